@@ -1,0 +1,141 @@
+#pragma once
+// Everything the edit area does that is not drawing or input handling: the
+// document text, selection, user edits with undo, program edits, the text
+// limit, the modified flag, search on character boundaries, display lines and
+// the counts behind the status bar. The Qt view (EditArea) draws it; the main
+// window's handlers and the search loops use it directly, so they are tested
+// without a window.
+//
+// Text: bytes in code page 932, every line break CR LF (an invariant: edits
+// normalise lone CR and LF in inserted text to CR LF). Positions are byte
+// offsets; the caret and both selection ends always stand on caret stops
+// (Cp932.h): never inside a double-byte character or between CR and LF.
+//
+// Text limit: counted in characters by the counting rule (CharCount.h, the
+// unit the counter shows in character mode; CR LF counts two). User edits
+// (typing, paste) are cut so the text stays within it; loads and program
+// replacements are never cut.
+//
+// Costs (n = document bytes, k = bytes of the edit or query result):
+//   Length, ByteAt, selection queries ........... O(1)
+//   CountCharacters, LineFromOffset ............. O(log n)
+//   LineStart, LineCount ........................ O(1) amortised
+//   an edit ..................................... O(k + log n) plus re-wrapping
+//                                                 the display lines it touches
+//   Text, LineText .............................. O(n)
+//   FindForward ................................. O(range), a memory scan
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Clipboard.h"
+#include "CharCount.h"
+#include "TextTypes.h"
+#include "WidthMeasurer.h"
+
+namespace tekpal {
+
+class EditModel {
+ public:
+  static constexpr CharIndex kDefaultTextLimit = 64 * 1024;
+  static constexpr CharIndex kRaisedTextLimit = 0x7FFFFFF0;
+
+  // `leadBytes` is the counting rule's lead-byte set (empty: every byte counts one).
+  explicit EditModel(const LeadByteSet& leadBytes);
+  ~EditModel();
+  EditModel(const EditModel&) = delete;
+  EditModel& operator=(const EditModel&) = delete;
+
+  // --- text ---
+  ByteOffset Length() const;
+  unsigned char ByteAt(ByteOffset pos) const;
+  std::string Text() const;
+  std::string TextRange(ByteOffset from, ByteOffset to) const;
+
+  // --- selection: anchor and caret; start is the lower end ---
+  ByteOffset Anchor() const;
+  ByteOffset Caret() const;
+  ByteOffset SelectionStart() const;
+  ByteOffset SelectionLength() const;
+  // Program: empty selection, caret at `pos` (moved back out of a character).
+  void SetSelectionStart(ByteOffset pos);
+  // Program: keeps the lower end s, caret at s + `length`, and asks the view to
+  // scroll the caret into view.
+  void SetSelectionLength(ByteOffset length);
+  // User or view: both ends, each moved out of a character (anchor and caret
+  // towards their own side).
+  void SetSelection(ByteOffset anchor, ByteOffset caret);
+  void SelectAll();
+
+  // --- user edits: recorded for undo, cut at the text limit, set modified ---
+  // Replaces the selection with `bytes` (line breaks normalised). Consecutive
+  // typing at the caret merges into one undo step.
+  void Type(std::string_view bytes);
+  void DeleteBackward();  // selection, or the caret stop before the caret
+  void DeleteForward();   // selection, or the caret stop after the caret
+  void Cut(Clipboard& clipboard);
+  void Copy(Clipboard& clipboard) const;
+  void Paste(Clipboard& clipboard);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void Undo();  // one step back; nothing when there is none
+  void Redo();
+
+  // --- program edits ---
+  // Replaces the selection; not recorded for undo and clears the undo history.
+  // Counts as a change for the modified flag. Never cut by the limit.
+  void ReplaceSelection(std::string_view bytes);
+  // Each stretch of the text in order, without copying (for saving).
+  void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
+
+  // Replaces the whole text with already normalised bytes (a load or New):
+  // caret at 0, undo history cleared, modified flag cleared.
+  void SetText(std::string text);
+
+  // --- text limit and modified flag ---
+  CharIndex TextLimit() const;
+  void SetTextLimit(CharIndex limit);
+  bool Modified() const;
+  void SetModified(bool modified);
+
+  // --- search ---
+  // First occurrence of `needle` lying wholly in [from, to) that begins on a
+  // character boundary, compared byte for byte; -1 when none or needle empty.
+  ByteOffset FindForward(std::string_view needle, ByteOffset from, ByteOffset to) const;
+
+  // --- counts for the status bar ---
+  // The counting rule over the whole text, up to `limit` bytes.
+  CharIndex CountCharacters(ByteOffset limit) const;
+
+  // --- display lines ---
+  // Wraps paragraphs at `width` pixels measured by `measurer` (kept by pointer,
+  // must outlive the model or be replaced). Without a measurer each paragraph
+  // is one display line.
+  void SetWrap(const WidthMeasurer* measurer, Pixels width);
+  LineIndex LineCount() const;  // screen rows; an empty last line not counted
+  LineIndex LineFromOffset(ByteOffset pos) const;
+  ByteOffset LineStart(LineIndex line) const;
+  ByteOffset LineEnd(LineIndex line) const;  // end of its text, before any line break
+  // Horizontal position of `pos` within its display line, and the caret stop
+  // nearest to x on `line`, from the same measured advances.
+  Pixels XFromOffset(LineIndex line, ByteOffset pos) const;
+  ByteOffset OffsetFromX(LineIndex line, Pixels x) const;
+  // The line text: every display line followed by CR LF (empty for an empty text).
+  std::string LineText() const;
+
+  // --- notifications, called after the change is complete ---
+  struct Observer {
+    std::function<void()> selectionChanged;              // selection or caret moved
+    std::function<void(ByteOffset from, ByteOffset removed, ByteOffset inserted)> textChanged;
+    std::function<void()> scrollCaretRequested;          // SetSelectionLength asks this
+    std::function<void()> layoutChanged;                 // display lines re-wrapped
+  };
+  void SetObserver(Observer observer);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tekpal
