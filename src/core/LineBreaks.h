@@ -1,0 +1,12 @@
+#pragma once
+// The document's line-break rule: CR LF stays one line break; a lone CR and a
+// lone LF each become CR LF. Every other byte passes unchanged.
+#include <string>
+
+namespace tekpal {
+
+// Normalises `text` in place. O(n); runs at memchr speed on text that is
+// already CR LF, and grows the string once when it is not.
+void NormalizeLineBreaks(std::string& text);
+
+}  // namespace tekpal
