@@ -1,7 +1,328 @@
 #include "LogoMain.h"
 
-TTekpalForm::TTekpalForm(QWidget* parent) : QMainWindow(parent) {
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSessionManager>
+#include <QVBoxLayout>
+#include <sys/stat.h>
+
+#include "CounterDisplay.h"
+#include "EditArea.h"
+#include "Error.h"
+#include "FileName.h"
+#include "Messages.h"
+#include "PlainTextFile.h"
+#include "ProfileFile.h"
+#include "Screen.h"
+#include "StatusBar.h"
+#include "StatusTexts.h"
+#include "ToolBar.h"
+
+using namespace tekpal;
+
+namespace {
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A path's bytes as the file system names them, for captions and messages.
+QString NativeName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// A dialog filter as Qt takes it: the shown text, then the pattern, which the
+// dialog keeps out of sight.
+QString DialogFilter(const FileFilter& filter) {
+  return Utf8(filter.shownAs) + QStringLiteral(" (") + Utf8(filter.pattern) + QStringLiteral(")");
+}
+
+}  // namespace
+
+TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(LeadByteSet{}) {
   setObjectName(QStringLiteral("TTekpalForm"));
-  setWindowTitle(QStringLiteral("　テクパル　　"));
-  resize(670, 324);
+  auto* client = new QWidget(this);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateCommands();
+  toolBar1_ = new ToolBar(actions_, client);
+  richEdit1_ = new EditArea(services_.leadBytes, client);
+  richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+  statusBar_ = new StatusBar(client);
+  layout->addWidget(toolBar1_);
+  layout->addWidget(richEdit1_, 1);
+  layout->addWidget(statusBar_);
+  setCentralWidget(client);
+  memo1_ = &toolBar1_->Memo1();
+  memo2_ = &toolBar1_->Memo2();
+  memo2_->SetTextColor(QColor(0, 255, 0));
+  setFocusProxy(richEdit1_);
+
+  connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
+  for (CounterDisplay* memo : {memo1_, memo2_}) {
+    connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
+  }
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    bool canClose = false;
+    Dispatch([&] { canClose = FormCloseQuery(); });
+    if (!canClose) manager.cancel();
+  });
+
+  openDialog_.filters = {DialogFilter(kOpenFilter)};
+  openDialog_.defaultSuffix = Utf8(kOpenFilter.defaultExtension);
+  for (const FileFilter& filter : kSaveFilters) saveDialog_.filters.append(DialogFilter(filter));
+  saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
+
+  resize(662, menuBar()->sizeHint().height() + 270);
+  Dispatch([this] { FormCreate(); });
+}
+
+TTekpalForm::~TTekpalForm() { Dispatch([this] { FormDestroy(); }); }
+
+EditModel& TTekpalForm::Document() const { return richEdit1_->Model(); }
+
+void TTekpalForm::Dispatch(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Error& error) {
+    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(error.what())));
+  }
+}
+
+// --- life of the window ---
+
+void TTekpalForm::FormCreate() {
+  const QRect area = services_.screen.WorkArea();
+  const WorkArea workArea{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  {
+    const ProfileFile settings(services_.settingsPath);
+    const WindowBounds current = OuterBounds();
+    SetOuterBounds(ClampWindowPosition(ReadWindowBounds(settings, workArea, current.width, current.height), workArea));
+  }
+  currentFile_.clear();
+  SetCaption(std::string(kCaptionPrefix), false);
+  countInChars_ = true;
+  setAcceptDrops(true);
+  richEdit2_.SetText(std::string());
+  RichEdit1SelectionChange();
+}
+
+void TTekpalForm::FirstShow() {
+  if (shown_) return;
+  shown_ = true;
+  Dispatch([this] { FormShow(); });
+  const QRect screen = services_.screen.Geometry();
+  const WindowBounds bounds = OuterBounds();
+  SetOuterBounds({std::max(0, (screen.height() - bounds.height) / 2), std::max(0, (screen.width() - bounds.width) / 2),
+                  bounds.width, bounds.height});
+  show();
+  richEdit1_->setFocus();
+}
+
+void TTekpalForm::FormShow() {
+  for (const std::string& argument : services_.arguments) OpenDocument(argument);
+}
+
+void TTekpalForm::WMDropFiles(const std::string& path) {
+  raise();
+  activateWindow();
+  OpenDocument(path);
+}
+
+void TTekpalForm::FileExit1Execute() { close(); }
+
+void TTekpalForm::FormDestroy() {
+  ProfileFile settings(services_.settingsPath);
+  WriteWindowBounds(settings, OuterBounds());
+}
+
+void TTekpalForm::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  Dispatch([&] { canClose = FormCloseQuery(); });
+  if (canClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TTekpalForm::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void TTekpalForm::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    event->acceptProposedAction();
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    Dispatch([&] { WMDropFiles(path); });
+    return;
+  }
+}
+
+// The outer rectangle, frame included, as the settings file keeps it.
+WindowBounds TTekpalForm::OuterBounds() const {
+  const QRect frame = frameGeometry();
+  return {frame.top(), frame.left(), frame.width(), frame.height()};
+}
+
+void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  move(bounds.left, bounds.top);
+  resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
+}
+
+// --- documents ---
+
+void TTekpalForm::SetCaption(const std::string& text, bool native) {
+  setWindowTitle(native ? NativeName(text) : Utf8(text));
+}
+
+void TTekpalForm::OpenDocument(const std::string& path) {
+  Document().SetText(ReadPlainTextFile(path));
+  Document().SetTextLimit(EditModel::kRaisedTextLimit);
+  setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileNameOf(path))));
+  RichEdit1SelectionChange();
+  currentFile_ = path;
+  Document().SetModified(false);
+}
+
+void TTekpalForm::FileNew1Execute() {
+  currentFile_.clear();
+  SetCaption(std::string(kCaptionPrefix), false);
+  Document().SetText(std::string());
+  RichEdit1SelectionChange();
+  Document().SetModified(false);
+}
+
+void TTekpalForm::FileOpen1Execute() {
+  const auto answer = services_.dialogs.AskOpenFile(openDialog_);
+  if (!answer) return;
+  openDialog_.path = answer->path;
+  openDialog_.filterIndex = answer->filterIndex;
+  OpenDocument(answer->path);
+}
+
+void TTekpalForm::SaveTo(const std::string& path) {
+  std::vector<std::string_view> pieces;
+  Document().ForEachPiece([&](std::string_view piece) { pieces.push_back(piece); });
+  WritePlainTextFile(path, pieces);
+}
+
+bool TTekpalForm::FileSave1Execute() {
+  if (!IsNamed(currentFile_)) return FileSaveAs1Execute();
+  SaveTo(currentFile_);
+  Document().SetModified(false);
+  return true;
+}
+
+bool TTekpalForm::FileSaveAs1Execute() {
+  const auto answer = services_.dialogs.AskSaveFile(saveDialog_);
+  if (!answer) return false;
+  saveDialog_.path = answer->path;
+  saveDialog_.filterIndex = answer->filterIndex;
+  struct stat info {};
+  if (::stat(answer->path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    const QString path = NativeName(AbsolutePath(answer->path));
+    const QString question = Utf8(FormatText(kOverwriteQuestion, {path.toStdString()}));
+    if (services_.dialogs.Confirm(question) != Dialogs::Answer::Yes) return false;
+  }
+  if (answer->filterIndex >= 1 && answer->filterIndex <= 4) {
+    saveDialog_.defaultSuffix = Utf8(kSaveFilters[answer->filterIndex - 1].defaultExtension);
+  }
+  SaveTo(answer->path);
+  currentFile_ = answer->path;
+  SetCaption(std::string(FileNameOf(currentFile_)), true);
+  Document().SetModified(false);
+  return true;
+}
+
+// Refuses the close when the user wants the text saved and it was not.
+bool TTekpalForm::FormCloseQuery() {
+  if (!Document().Modified()) return true;
+  services_.dialogs.QuestionBeep();
+  const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileNameOf(currentFile_)))
+                                             : Utf8(kUnnamedDocument);
+  switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
+    case Dialogs::Answer::Yes:
+      return FileSave1Execute();
+    case Dialogs::Answer::No:
+      return true;
+    case Dialogs::Answer::Cancel:
+      return false;
+  }
+  return false;
+}
+
+// --- counter and caret status ---
+
+void TTekpalForm::RichEdit1SelectionChange() {
+  UpdateCaretStatus();
+  UpdateCounter();
+}
+
+void TTekpalForm::UpdateCounter() {
+  const EditModel& model = Document();
+  const CounterText counter = CounterTextFor(countInChars_, model.CountCharacters(model.Length()), model.Length());
+  memo1_->setText(Utf8(counter.value));
+  memo1_->SetTextColor(QColor(counter.color.red, counter.color.green, counter.color.blue));
+  memo2_->setText(Utf8(counter.unit));
+  UpdateCaretStatus();
+}
+
+void TTekpalForm::UpdateCaretStatus() {
+  const EditModel& model = Document();
+  const ByteOffset start = model.SelectionStart();
+  const LineIndex line = model.LineFromOffset(start);
+  statusBar_->SetPanelText(2, Utf8(LineColumnText(line + 1, start - model.LineStart(line))));
+  statusBar_->SetPanelText(1, Utf8(countInChars_ ? CharOffsetText(model.CountCharacters(start)) : ByteOffsetText(start)));
+}
+
+void TTekpalForm::MemoClick() {
+  richEdit1_->setFocus();
+  countInChars_ = !countInChars_;
+  UpdateCounter();
+}
+
+// --- commands ---
+
+void TTekpalForm::CreateCommands() {
+  const std::map<CommandId, std::function<void()>> handlers = {
+      {CommandId::kFileNew1, [this] { FileNew1Execute(); }},
+      {CommandId::kFileOpen1, [this] { FileOpen1Execute(); }},
+      {CommandId::kFileSave1, [this] { FileSave1Execute(); }},
+      {CommandId::kFileSaveAs1, [this] { FileSaveAs1Execute(); }},
+      {CommandId::kFileExit1, [this] { FileExit1Execute(); }},
+  };
+  for (const Command& command : Commands()) {
+    auto* action = new QAction(Utf8(command.caption), this);
+    action->setObjectName(Utf8(command.name));
+    action->setToolTip(Utf8(ToolTip(command)));
+    action->setStatusTip(Utf8(LongHint(command.hint)));
+    if (command.shortcutKey != '\0') {
+      action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(command.shortcutKey)));
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (const auto handler = handlers.find(command.id); handler != handlers.end()) {
+      connect(action, &QAction::triggered, this, [this, run = handler->second] { Dispatch(run); });
+    }
+    actions_[command.id] = action;
+  }
+  for (const Menu& menu : MainMenus()) {
+    QMenu* qmenu = menuBar()->addMenu(Utf8(menu.caption));
+    for (const MenuItem& item : menu.items) {
+      if (item.command) {
+        qmenu->addAction(actions_.at(*item.command));
+      } else {
+        qmenu->addSeparator();
+      }
+    }
+  }
 }

@@ -1,9 +1,103 @@
 #pragma once
-// The main window.
+// The main window: its components, the document state and every handler.
+//
+// Handlers are named after the component and event they serve. Each command
+// or event is dispatched through Dispatch(), which shows an error raised by
+// the handler in the error box and lets the program go on.
 #include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CharCount.h"
+#include "CommandTable.h"
+#include "Dialogs.h"
+#include "EditModel.h"
+#include "Settings.h"
+
+class QAction;
+
+namespace tekpal {
+class Clipboard;
+class CounterDisplay;
+class EditArea;
+class Screen;
+class StatusBar;
+class ToolBar;
+}  // namespace tekpal
 
 class TTekpalForm : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TTekpalForm(QWidget* parent = nullptr);
+  // What the window reaches the system through; tests script these.
+  struct Services {
+    tekpal::Dialogs& dialogs;
+    tekpal::Screen& screen;
+    std::string settingsPath;
+    tekpal::LeadByteSet leadBytes;
+    std::vector<std::string> arguments;  // the command line after the program's own path
+  };
+
+  explicit TTekpalForm(Services services);
+  ~TTekpalForm() override;
+
+  // The first show: opens the command-line arguments, centres, shows.
+  void FirstShow();
+
+  // For the shell and for tests.
+  tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
+  tekpal::EditModel& Document() const;
+  const std::string& CurrentFile() const { return currentFile_; }
+  bool CountInChars() const { return countInChars_; }
+  tekpal::CounterDisplay& Memo1() const { return *memo1_; }
+  tekpal::CounterDisplay& Memo2() const { return *memo2_; }
+  tekpal::StatusBar& Status() const { return *statusBar_; }
+  QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void WMDropFiles(const std::string& path);
+  void FileExit1Execute();
+  void FormDestroy();
+
+  void OpenDocument(const std::string& path);
+  void FileNew1Execute();
+  void FileOpen1Execute();
+  bool FileSave1Execute();
+  bool FileSaveAs1Execute();
+  bool FormCloseQuery();
+
+  void UpdateCounter();
+  void UpdateCaretStatus();
+  void MemoClick();
+  void RichEdit1SelectionChange();
+
+  void CreateCommands();
+  void Dispatch(const std::function<void()>& handler);
+  void SetCaption(const std::string& utf8OrNative, bool native);
+  void SaveTo(const std::string& path);
+  tekpal::WindowBounds OuterBounds() const;
+  void SetOuterBounds(const tekpal::WindowBounds& bounds);
+
+  Services services_;
+  tekpal::EditArea* richEdit1_ = nullptr;
+  tekpal::EditModel richEdit2_;  // the print copy: never shown
+  tekpal::CounterDisplay* memo1_ = nullptr;
+  tekpal::CounterDisplay* memo2_ = nullptr;
+  tekpal::StatusBar* statusBar_ = nullptr;
+  tekpal::ToolBar* toolBar1_ = nullptr;
+  std::map<tekpal::CommandId, QAction*> actions_;
+
+  std::string currentFile_;
+  bool countInChars_ = true;
+  bool shown_ = false;
+  tekpal::FileDialogRequest openDialog_;
+  tekpal::FileDialogRequest saveDialog_;
 };

@@ -1,11 +1,28 @@
-// Program entry.
+// Program entry: the application title, the main window and the About box,
+// then the message loop, whose start shows the main window.
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <clocale>
 
+#include "Locale.h"
 #include "LogoMain.h"
+#include "Messages.h"
+#include "QtDialogs.h"
+#include "Screen.h"
+#include "Settings.h"
 
 int main(int argc, char* argv[]) {
+  std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
+  const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
   QApplication app(argc, argv);
-  TTekpalForm form;
-  form.show();
+  QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
+
+  tekpal::QtDialogs dialogs;
+  tekpal::QtScreen screen;
+  // Arguments are taken as the bytes they came as, never converted.
+  TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
+                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc)});
+  QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
   return app.exec();
 }

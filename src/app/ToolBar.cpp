@@ -1,0 +1,57 @@
+#include "ToolBar.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QToolButton>
+
+#include "CounterDisplay.h"
+#include "Pictures.h"
+
+namespace tekpal {
+
+ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) : QWidget(parent) {
+  setFixedHeight(kHeight);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  for (const ToolItem& item : ToolbarItems()) {
+    if (item.kind == ToolKind::kButton) {
+      auto* button = new QToolButton(this);
+      button->setObjectName(QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())));
+      button->setDefaultAction(actions.at(*item.command));
+      // The print command has no picture of its own; its button has one.
+      button->setIcon(Picture(item.image));
+      button->setAutoRaise(true);
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      button->setGeometry(item.x, kToolButtonY, kToolButtonWidth, kToolButtonHeight);
+      buttons_[item.name] = button;
+    } else if (item.kind == ToolKind::kCounter) {
+      panel1_ = new QFrame(this);
+      panel1_->setObjectName(QStringLiteral("Panel1"));
+      panel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      panel1_->setGeometry(item.x, kToolButtonY, 147, 22);
+      memo1_ = new CounterDisplay(Qt::AlignRight, panel1_);
+      memo1_->setObjectName(QStringLiteral("Memo1"));
+      memo1_->setGeometry(2, 2, 95, 18);
+      memo2_ = new CounterDisplay(Qt::AlignLeft, panel1_);
+      memo2_->setObjectName(QStringLiteral("Memo2"));
+      memo2_->setGeometry(95, 2, 50, 18);
+    }
+  }
+}
+
+QToolButton* ToolBar::Button(std::string_view name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+// An etched line along the top edge.
+void ToolBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, 0, width(), 0);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, 1, width(), 1);
+}
+
+}  // namespace tekpal

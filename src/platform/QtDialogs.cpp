@@ -1,0 +1,79 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Messages.h"
+
+namespace tekpal {
+
+namespace {
+
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// A box without a parent is application-modal and centred on the screen.
+void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
+  QMessageBox box(icon, title, text, QMessageBox::NoButton);
+  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog;
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(request.filters);
+  if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size()) {
+    dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
+  }
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.path.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.path)));
+  dialog.setSizeGripEnabled(true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FileDialogAnswer{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                          static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+}  // namespace
+
+void QtDialogs::ShowErrorBox(const QString& text) {
+  ShowBox(QMessageBox::Critical, Text(kApplicationTitle), text);
+}
+
+void QtDialogs::ShowErrorDialog(const QString& text) {
+  ShowBox(QMessageBox::Critical, Text(kErrorTitle), text);
+}
+
+void QtDialogs::ShowNotice(const QString& text) {
+  ShowBox(QMessageBox::NoIcon, Text(kApplicationTitle), text);
+}
+
+Dialogs::Answer QtDialogs::Confirm(const QString& text) {
+  QMessageBox box(QMessageBox::Question, Text(kConfirmTitle), text, QMessageBox::NoButton);
+  // Action roles keep the buttons in the order they are added, whatever the desktop's button layout.
+  QPushButton* yes = box.addButton(Text(kYesButton), QMessageBox::ActionRole);
+  QPushButton* no = box.addButton(Text(kNoButton), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Text(kCancelButton), QMessageBox::ActionRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == yes) return Answer::Yes;
+  if (box.clickedButton() == no) return Answer::No;
+  return Answer::Cancel;
+}
+
+std::optional<FileDialogAnswer> QtDialogs::AskOpenFile(const FileDialogRequest& request) {
+  return AskFile(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogAnswer> QtDialogs::AskSaveFile(const FileDialogRequest& request) {
+  return AskFile(request, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::QuestionBeep() { QApplication::beep(); }
+
+}  // namespace tekpal

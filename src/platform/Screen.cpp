@@ -1,0 +1,12 @@
+#include "Screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tekpal {
+
+QRect QtScreen::Geometry() const { return QGuiApplication::primaryScreen()->geometry(); }
+
+QRect QtScreen::WorkArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+}  // namespace tekpal
