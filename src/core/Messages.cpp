@@ -13,6 +13,12 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
+// A notice that names the find text on a line of its own between empty lines.
+std::string FindTextNotice(std::string_view head, std::string_view findText, std::string_view tail) {
+  std::string out(head);
+  return out.append(kEmptyLine).append(Quoted(findText)).append(kEmptyLine).append(tail);
+}
+
 }  // namespace
 
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
@@ -49,19 +55,11 @@ std::string CloseQuestion(std::string_view documentName) {
 }
 
 std::string NotFoundNotice(std::string_view findText) {
-  return std::string("ここから後の文書には、")
-      .append(kEmptyLine)
-      .append(Quoted(findText))
-      .append(kEmptyLine)
-      .append("は、見つかりません！");
+  return FindTextNotice("ここから後の文書には、", findText, "は、見つかりません！");
 }
 
 std::string AbsentNotice(std::string_view findText) {
-  return std::string("この文書から　")
-      .append(kEmptyLine)
-      .append(Quoted(findText))
-      .append(kEmptyLine)
-      .append("は、発見されませんでした！");
+  return FindTextNotice("この文書から　", findText, "は、発見されませんでした！");
 }
 
 std::string ReplacedNotice(long long count, std::string_view findText, std::string_view replaceText) {
