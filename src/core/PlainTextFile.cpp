@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Error.h"
+#include "LargeText.h"
 #include "LineBreaks.h"
 #include "Messages.h"
 
@@ -77,10 +78,11 @@ std::string ReadPlainTextFile(const std::string& path) {
   FileDescriptor file = OpenRegularFile(path, size);
   // One byte beyond the size seen, so the end shows as a short read; a file
   // that grows meanwhile is read to its new end.
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::string text;
+  ResizeLargeText(text, static_cast<std::size_t>(size) + 1);
   std::size_t used = 0;
   for (;;) {
-    if (used == text.size()) text.resize(text.size() * 2);
+    if (used == text.size()) ResizeLargeText(text, text.size() * 2);
     const ssize_t got = ::read(file.get(), text.data() + used, text.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw Error(std::string(kReadError));

@@ -88,11 +88,15 @@ TEST_F(PlainTextFileTest, ReadingMakesEveryLineBreakCrLf) {
 }
 
 TEST_F(PlainTextFileTest, ReadsALargeFileWhole) {
+  // Large enough for the buffer of huge pages, with lone LFs that make it grow once more.
   const std::string path = PathOf("large.txt");
-  std::string text;
-  for (int i = 0; text.size() < 3'000'000; ++i) text += std::to_string(i) + " \x82\xA0\r\n";
-  WritePlainTextFile(path, {text});
-  EXPECT_EQ(text, ReadPlainTextFile(path));
+  std::string lf, crLf;
+  for (int i = 0; crLf.size() < 6'000'000; ++i) {
+    lf += std::to_string(i) + " \x82\xA0\n";
+    crLf += std::to_string(i) + " \x82\xA0\r\n";
+  }
+  WritePlainTextFile(path, {lf});
+  EXPECT_EQ(crLf, ReadPlainTextFile(path));
 }
 
 TEST_F(PlainTextFileTest, WritingReplacesTheOldContent) {
