@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "Error.h"
+#include "TempFolder.h"
 
 namespace tekpal {
 namespace {
@@ -19,24 +17,11 @@ using namespace std::string_literals;
 
 class ProfileFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "profile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+  static void Put(const std::string& path, const std::string& bytes) { TempFolder::Put(path, bytes); }
+  static std::string Get(const std::string& path) { return TempFolder::Get(path); }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir_;
+  TempFolder folder_;
 };
 
 struct ReadCase {

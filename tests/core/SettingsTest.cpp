@@ -4,14 +4,12 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 
 #include "Error.h"
+#include "TempFolder.h"
 
 namespace tekpal {
 namespace {
@@ -79,23 +77,12 @@ TEST(ClampWindowPositionTest, MovesOnlyPositionsStrictlyBeyondTheLimits) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "tekpal.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Put(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
-  std::string Get() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Put(const std::string& bytes) const { TempFolder::Put(path_, bytes); }
+  std::string Get() const { return TempFolder::Get(path_); }
 
   static constexpr WorkArea kArea{-100, 40, 1820, 1040};
-  fs::path dir_;
-  std::string path_;
+  TempFolder folder_;
+  std::string path_ = folder_.PathOf("tekpal.ini");
 };
 
 TEST_F(SettingsFileTest, ReadTakesEachUnreadableKeyFromItsDefault) {
