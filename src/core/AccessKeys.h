@@ -1,0 +1,21 @@
+#pragma once
+// Automatic access keys: what a menu does to its captions when it opens.
+//
+// A caption has an access key when it holds "&" followed by a character other
+// than "&" ("&&" is a literal ampersand). Every caption without one gets a key
+// from 0-9 and A-Z that no caption of the same menu uses yet, letters compared
+// without regard to case. The free characters are handed out from the end of
+// that range: the lowest caption without a key gets the last free character,
+// the one above it the one before, and so on; when they run out, the remaining
+// captions stay as they are. The key is written as "(&K)" after the caption, or
+// before its closing "..." if it has one. Separators (empty captions) are
+// skipped. O(total length of the captions).
+#include <string>
+#include <vector>
+
+namespace tekpal {
+
+// `captions` are one menu's items from top to bottom (UTF-8).
+std::vector<std::string> WithAccessKeys(std::vector<std::string> captions);
+
+}  // namespace tekpal

@@ -1,0 +1,108 @@
+#pragma once
+// The main window's commands, menus and toolbar as data, so that the window
+// builds every action, menu item and button with one loop over these tables.
+//
+// Commands() holds one row per command, in CommandId order. A hint is stored as
+// "short|long": the short part is the tooltip, the long part goes to the status
+// bar; a hint without "|" (the About command's, the menu titles') serves as
+// both. A command's handler is the window's "<name>Execute", except for the
+// three standard edit commands, which act on whichever edit field has the focus.
+// Menu items and toolbar buttons refer to commands by id; separators have none.
+// Every function here is O(1) or returns a view of static data.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tekpal {
+
+enum class CommandId {
+  kFileNew1,
+  kFileOpen1,
+  kFileSave1,
+  kFileSaveAs1,
+  kFileSend1,
+  kFileExit1,
+  kEditCut1,
+  kEditCopy1,
+  kEditPaste1,
+  kHelpAbout1,
+  kFilePrint,
+  kEditUndo,
+  kEditReplace,
+  kEditSelectAll,
+};
+
+// What runs a command: a handler of the window, or a standard edit operation.
+enum class CommandKind { kHandler, kStandardCut, kStandardCopy, kStandardPaste };
+
+inline constexpr int kNoImage = -1;
+inline constexpr int kImageCount = 19;  // pictures 0..18 of the image list
+
+struct Command {
+  CommandId id;
+  std::string_view name;      // "FileNew1"
+  std::string_view category;  // groups the commands; nothing depends on it
+  std::string_view caption;   // with its access key, as "新規作成(&N)"
+  std::string_view hint;      // "short|long", or one text serving as both
+  char shortcutKey;           // Ctrl plus this capital letter, or '\0' for none
+  int image;                  // index into the image list, or kNoImage
+  CommandKind kind;
+};
+
+std::span<const Command> Commands();
+const Command& CommandFor(CommandId id);
+
+// The parts of a hint: before and after its first "|"; the whole text when it has none.
+std::string_view ShortHint(std::string_view hint);
+std::string_view LongHint(std::string_view hint);
+
+// "Ctrl+N", or empty for a command without a shortcut.
+std::string ShortcutText(const Command& command);
+
+// The stored key code: the Ctrl flag 0x4000 plus the letter's code (Ctrl+N is
+// 16462), or 0 for a command without a shortcut.
+std::int32_t ShortcutKeyCode(const Command& command);
+
+// "%s (%s)" with the short hint and the shortcut text, or the bare short hint
+// for a command without a shortcut.
+std::string ToolTip(const Command& command);
+
+struct MenuItem {
+  std::string_view name;             // the item's own name, as "FileNewItem" or the separator "N1"
+  std::optional<CommandId> command;  // nothing for a separator
+};
+
+struct Menu {
+  std::string_view name;     // "File1", or "PopupMenu1" for the right-click menu
+  std::string_view caption;  // the title in the menu bar; empty for the right-click menu
+  std::string_view hint;     // the title's own hint; empty for the right-click menu
+  std::span<const MenuItem> items;
+};
+
+// The menu bar's menus from left to right.
+std::span<const Menu> MainMenus();
+// The edit area's right-click menu.
+const Menu& ContextMenu();
+
+enum class ToolKind { kButton, kSeparator, kCounter };
+
+inline constexpr int kToolbarFirstX = 5;
+inline constexpr int kToolButtonWidth = 23;
+inline constexpr int kToolButtonHeight = 22;
+inline constexpr int kToolButtonY = 2;
+inline constexpr int kToolSeparatorWidth = 8;
+
+struct ToolItem {
+  std::string_view name;             // "ToolButton9", "Cut", "Panel1"
+  int x;                             // left edge on the toolbar
+  ToolKind kind;
+  std::optional<CommandId> command;  // for a button
+  int image;                         // a button's picture (its command's, but the print button's own)
+};
+
+// The toolbar from left to right: buttons, separators and the counter panel.
+std::span<const ToolItem> ToolbarItems();
+
+}  // namespace tekpal

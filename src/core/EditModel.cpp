@@ -1,0 +1,303 @@
+#include "EditModel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Cp932.h"
+#include "LineBreaks.h"
+#include "TextBuffer.h"
+#include "WrapLayout.h"
+
+namespace tekpal {
+
+namespace {
+
+// One undoable step: at `pos`, `removed` was replaced by `inserted`.
+struct UndoStep {
+  ByteOffset pos;
+  std::string removed;
+  std::string inserted;
+  ByteOffset anchorBefore;
+  ByteOffset caretBefore;
+  bool typing;
+};
+
+std::string Normalized(std::string_view bytes) {
+  std::string text(bytes);
+  NormalizeLineBreaks(text);
+  return text;
+}
+
+}  // namespace
+
+struct EditModel::Impl {
+  explicit Impl(const LeadByteSet& leadBytes) : text(leadBytes) {}
+
+  TextBuffer text;
+  WrapLayout layout;
+  ByteOffset anchor = 0;
+  ByteOffset caret = 0;
+  CharIndex limit = kDefaultTextLimit;
+  bool modified = false;
+  std::vector<UndoStep> undo;
+  std::vector<UndoStep> redo;
+  bool typingRun = false;  // the last undo step may take more typing
+  Observer observer;
+
+  ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
+  ByteOffset Outside(ByteOffset pos, bool forward) const {
+    return cp932::MoveOutsideCharacter(text, Clamp(pos), forward);
+  }
+  ByteOffset Start() const { return std::min(anchor, caret); }
+  ByteOffset End() const { return std::max(anchor, caret); }
+
+  void NotifySelection() {
+    if (observer.selectionChanged) observer.selectionChanged();
+  }
+
+  // Every selection change ends here; notifies when something moved.
+  void Select(ByteOffset newAnchor, ByteOffset newCaret, bool textChanged = false) {
+    typingRun = false;
+    const bool moved = newAnchor != anchor || newCaret != caret;
+    anchor = newAnchor;
+    caret = newCaret;
+    if (moved || textChanged) NotifySelection();
+  }
+
+  // Every text change ends here: indexes, layout, modified flag, observers.
+  // The selection is left to the caller, which ends with Select.
+  void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted) {
+    text.Replace(pos, removed, inserted);
+    const ByteOffset added = static_cast<ByteOffset>(inserted.size());
+    layout.Update(text, pos, removed, added);
+    modified = true;
+    if (observer.textChanged) observer.textChanged(pos, removed, added);
+  }
+
+  // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
+  // within the limit when it replaces [from, to).
+  std::string_view WithinLimit(ByteOffset from, ByteOffset to, std::string_view bytes) const {
+    if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
+    std::vector<ByteOffset> stops{0};
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    // Counts grow with the prefix: find the last stop that still fits.
+    std::size_t low = 0, high = stops.size() - 1;
+    while (low < high) {
+      const std::size_t mid = (low + high + 1) / 2;
+      if (text.CountWithReplacement(from, to - from, bytes.substr(0, stops[mid])) <= limit) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return bytes.substr(0, stops[low]);
+  }
+
+  // A user edit: replaces the selection, records undo, merges typing runs.
+  void UserReplace(std::string_view bytes, bool typing) {
+    const ByteOffset from = Start(), to = End();
+    const std::string normalized = Normalized(bytes);
+    const std::string_view kept = WithinLimit(from, to, normalized);
+    if (from == to && kept.empty()) return;
+    const bool merge = typing && typingRun && from == to && !undo.empty() && undo.back().typing &&
+                       undo.back().pos + static_cast<ByteOffset>(undo.back().inserted.size()) == from;
+    if (merge) {
+      undo.back().inserted.append(kept);
+    } else {
+      undo.push_back({from, text.Range(from, to), std::string(kept), anchor, caret, typing});
+    }
+    redo.clear();
+    Change(from, to - from, kept);
+    const ByteOffset after = from + static_cast<ByteOffset>(kept.size());
+    Select(after, after, true);
+    typingRun = typing;
+  }
+
+  void DeleteRange(ByteOffset from, ByteOffset to) {
+    if (from == to) return;
+    const ByteOffset a = anchor, c = caret;
+    anchor = caret = from;
+    undo.push_back({from, text.Range(from, to), std::string(), a, c, false});
+    redo.clear();
+    Change(from, to - from, {});
+    Select(from, from, true);
+  }
+
+  void ClearUndo() {
+    undo.clear();
+    redo.clear();
+    typingRun = false;
+  }
+};
+
+EditModel::EditModel(const LeadByteSet& leadBytes) : impl_(std::make_unique<Impl>(leadBytes)) {
+  impl_->layout.Rebuild(impl_->text);
+}
+EditModel::~EditModel() = default;
+
+ByteOffset EditModel::Length() const { return impl_->text.Length(); }
+
+unsigned char EditModel::ByteAt(ByteOffset pos) const {
+  return pos >= 0 && pos < Length() ? impl_->text[pos] : 0;
+}
+
+std::string EditModel::Text() const { return impl_->text.Range(0, Length()); }
+
+std::string EditModel::TextRange(ByteOffset from, ByteOffset to) const { return impl_->text.Range(from, to); }
+
+ByteOffset EditModel::Anchor() const { return impl_->anchor; }
+ByteOffset EditModel::Caret() const { return impl_->caret; }
+ByteOffset EditModel::SelectionStart() const { return impl_->Start(); }
+ByteOffset EditModel::SelectionLength() const { return impl_->End() - impl_->Start(); }
+
+void EditModel::SetSelectionStart(ByteOffset pos) {
+  const ByteOffset p = impl_->Outside(pos, false);
+  impl_->Select(p, p);
+}
+
+void EditModel::SetSelectionLength(ByteOffset length) {
+  const ByteOffset start = impl_->Start();
+  impl_->Select(start, impl_->Outside(start + std::max<ByteOffset>(0, length), true));
+  if (impl_->observer.scrollCaretRequested) impl_->observer.scrollCaretRequested();
+}
+
+void EditModel::SetSelection(ByteOffset anchor, ByteOffset caret) {
+  const bool anchorLow = anchor <= caret;
+  impl_->Select(impl_->Outside(anchor, !anchorLow), impl_->Outside(caret, anchorLow && anchor != caret));
+}
+
+void EditModel::SelectAll() { impl_->Select(0, Length()); }
+
+void EditModel::Type(std::string_view bytes) { impl_->UserReplace(bytes, true); }
+
+void EditModel::DeleteBackward() {
+  Impl& m = *impl_;
+  if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
+  m.DeleteRange(cp932::PreviousCaretStop(m.text, m.caret), m.caret);
+}
+
+void EditModel::DeleteForward() {
+  Impl& m = *impl_;
+  if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
+  m.DeleteRange(m.caret, cp932::NextCaretStop(m.text, m.caret));
+}
+
+void EditModel::Cut(Clipboard& clipboard) {
+  if (SelectionLength() == 0) return;
+  Copy(clipboard);
+  impl_->DeleteRange(impl_->Start(), impl_->End());
+}
+
+void EditModel::Copy(Clipboard& clipboard) const {
+  if (SelectionLength() > 0) clipboard.SetText(impl_->text.Range(impl_->Start(), impl_->End()));
+}
+
+void EditModel::Paste(Clipboard& clipboard) {
+  if (clipboard.HasText()) impl_->UserReplace(clipboard.Text(), false);
+}
+
+bool EditModel::CanUndo() const { return !impl_->undo.empty(); }
+bool EditModel::CanRedo() const { return !impl_->redo.empty(); }
+
+void EditModel::Undo() {
+  Impl& m = *impl_;
+  if (m.undo.empty()) return;
+  UndoStep step = std::move(m.undo.back());
+  m.undo.pop_back();
+  m.Change(step.pos, static_cast<ByteOffset>(step.inserted.size()), step.removed);
+  m.Select(step.anchorBefore, step.caretBefore, true);
+  m.redo.push_back(std::move(step));
+}
+
+void EditModel::Redo() {
+  Impl& m = *impl_;
+  if (m.redo.empty()) return;
+  UndoStep step = std::move(m.redo.back());
+  m.redo.pop_back();
+  m.Change(step.pos, static_cast<ByteOffset>(step.removed.size()), step.inserted);
+  const ByteOffset after = step.pos + static_cast<ByteOffset>(step.inserted.size());
+  m.Select(after, after, true);
+  step.typing = false;  // a redone run takes no more typing
+  m.undo.push_back(std::move(step));
+}
+
+void EditModel::ReplaceSelection(std::string_view bytes) {
+  Impl& m = *impl_;
+  const ByteOffset from = m.Start(), to = m.End();
+  const std::string normalized = Normalized(bytes);
+  m.ClearUndo();
+  m.Change(from, to - from, normalized);
+  const ByteOffset after = from + static_cast<ByteOffset>(normalized.size());
+  m.Select(after, after, true);
+}
+
+void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit) const {
+  impl_->text.ForEachPiece(visit);
+}
+
+void EditModel::SetText(std::string text) {
+  Impl& m = *impl_;
+  NormalizeLineBreaks(text);
+  const ByteOffset removed = Length();
+  const ByteOffset inserted = static_cast<ByteOffset>(text.size());
+  m.text.SetText(std::move(text));
+  m.layout.Rebuild(m.text);
+  m.ClearUndo();
+  m.modified = false;
+  m.anchor = m.caret = 0;
+  if (m.observer.textChanged) m.observer.textChanged(0, removed, inserted);
+  if (m.observer.layoutChanged) m.observer.layoutChanged();
+  m.NotifySelection();
+}
+
+CharIndex EditModel::TextLimit() const { return impl_->limit; }
+void EditModel::SetTextLimit(CharIndex limit) { impl_->limit = std::max<CharIndex>(0, limit); }
+bool EditModel::Modified() const { return impl_->modified; }
+void EditModel::SetModified(bool modified) { impl_->modified = modified; }
+
+ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, ByteOffset to) const {
+  const TextBuffer& text = impl_->text;
+  for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
+    if (cp932::MoveOutsideCharacter(text, found, false) == found) return found;
+  }
+  return -1;
+}
+
+CharIndex EditModel::CountCharacters(ByteOffset limit) const { return impl_->text.CountCharacters(limit); }
+
+void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
+  impl_->layout.SetMeasurer(measurer, width);
+  impl_->layout.Rebuild(impl_->text);
+  if (impl_->observer.layoutChanged) impl_->observer.layoutChanged();
+}
+
+LineIndex EditModel::LineCount() const {
+  const WrapLayout& layout = impl_->layout;
+  const LineIndex lines = layout.Lines();
+  return layout.LineStart(lines - 1) == Length() ? lines - 1 : lines;
+}
+
+LineIndex EditModel::LineFromOffset(ByteOffset pos) const { return impl_->layout.LineFromOffset(impl_->Clamp(pos)); }
+ByteOffset EditModel::LineStart(LineIndex line) const { return impl_->layout.LineStart(line); }
+ByteOffset EditModel::LineEnd(LineIndex line) const { return impl_->layout.LineEnd(impl_->text, line); }
+
+Pixels EditModel::XFromOffset(LineIndex line, ByteOffset pos) const {
+  return impl_->layout.XFromOffset(impl_->text, line, pos);
+}
+
+ByteOffset EditModel::OffsetFromX(LineIndex line, Pixels x) const {
+  return impl_->layout.OffsetFromX(impl_->text, line, x);
+}
+
+std::string EditModel::LineText() const {
+  std::string out;
+  for (LineIndex line = 0; line < LineCount(); ++line) {
+    out += impl_->text.Range(LineStart(line), LineEnd(line));
+    out += "\r\n";
+  }
+  return out;
+}
+
+void EditModel::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
+
+}  // namespace tekpal

@@ -1,0 +1,90 @@
+#pragma once
+// An INI file read and written with the semantics of the classic private-profile
+// functions, as the settings file needs them.
+//
+// Model. The file is bytes split into lines; a line ends at CR LF, a lone CR or
+// a lone LF (the last line may have no ending). Blanks are spaces and tabs.
+//  - A section header is a line whose first non-blank byte is "[" and which has
+//    a "]" after it; the name is the text between them, blanks trimmed. Text
+//    after the "]" is ignored.
+//  - A key line is any other line holding "="; the key is the text before the
+//    first "=", the value the text after it, each with blanks trimmed. A value
+//    enclosed in a matching pair of double or single quotes loses them, and a
+//    value is cut to its first kMaxValueBytes bytes, as the profile reader's
+//    buffer does.
+//  - A section holds the lines after its header up to the next header; lines
+//    before the first header belong to none. Every other line (comments,
+//    garbage, NUL bytes, binary data) is ignored when reading and kept as it is
+//    when writing.
+//  - Section and key names match without regard to ASCII case; the two bytes of
+//    a code page 932 character are compared as they stand, and a "]" that is
+//    the second byte of one does not end a header.
+//  - When a section or a key appears more than once, the first one wins, for
+//    reading and for writing alike.
+//
+// Writing a key replaces the value text of the line that holds it, quotes
+// included (the key as spelt there and the blanks around stay), or adds a line
+// "key=value" after the last non-blank line of its section, or adds the section
+// with that line at the end of the file; every other byte of the file stays as
+// it was. New lines take the file's own line ending (the first one it uses) and LF
+// in a file that has none. A missing file is created, with its missing folders
+// (mode 0700, as a per-user configuration folder wants).
+//
+// The write is an in-place rewrite of the existing file rather than a new file
+// renamed over it, so that the file keeps its inode: owner, mode, hard links,
+// symbolic links to it and extended attributes survive, and a read-only file
+// stays unwritten. It writes only the bytes from the first change on, reserves
+// the new length first (so a full disk fails before anything is touched),
+// truncates when the file shrinks and syncs before it reports success.
+//
+// Costs: the constructor reads the whole file, O(file size); every query scans
+// up to the end of the wanted section, O(file size), whatever the file holds
+// (no step is worse than linear); a write copies the file once in memory and
+// writes from the first changed byte on.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tekpal {
+
+// The settings write error; "%s" is the file's path.
+inline constexpr std::string_view kSettingsWriteError = "%s に書き込めません";
+
+class ProfileFile {
+ public:
+  static constexpr std::size_t kMaxValueBytes = 2047;
+
+  // Reads the file at `path`. Never fails: a missing file reads as empty; a file
+  // that exists but cannot be read (no permission, a folder, a device) reads as
+  // empty as well and refuses every write, so that what it holds is never
+  // overwritten unseen.
+  explicit ProfileFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+
+  // The value of `key` in `section`, or nothing when either is absent.
+  std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+
+  // The values of several keys of one section in one pass; result[i] is for keys[i].
+  std::vector<std::optional<std::string>> Read(std::string_view section,
+                                               std::span<const std::string_view> keys) const;
+
+  // Sets `key` of `section` to `value` and writes the file at once. `section` and
+  // `key` are non-empty, and no argument holds a line break. Nothing is written
+  // when the file already reads the same. Throws Error(kSettingsWriteError with
+  // the path) when the file cannot be written; then the file and this object
+  // are as before, except that a failed write may leave the file's tail
+  // partly rewritten when the system fails in the middle of it.
+  void Write(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  enum class State { kMissing, kRead, kUnreadable };
+
+  std::string path_;
+  std::string bytes_;  // the file's contents as last read or written
+  State state_ = State::kMissing;
+};
+
+}  // namespace tekpal

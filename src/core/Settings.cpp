@@ -1,0 +1,120 @@
+#include "Settings.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <limits>
+
+namespace tekpal {
+
+namespace {
+
+constexpr std::string_view kFormSection = "Form";
+
+struct BoundsKey {
+  std::string_view name;
+  std::int32_t WindowBounds::*field;
+};
+
+// In the order they are read and written.
+constexpr std::array<BoundsKey, 4> kBoundsKeys{{
+    {"Top", &WindowBounds::top},
+    {"Left", &WindowBounds::left},
+    {"Width", &WindowBounds::width},
+    {"Height", &WindowBounds::height},
+}};
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+std::string_view::size_type FileNameStart(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  int base = 10;
+  if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  // The magnitude may reach 2^31 for the most negative value; anything beyond
+  // is out of range however many digits follow.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (const char c : text) {
+    const int digit = DigitValue(c);
+    if (digit >= base) return std::nullopt;
+    magnitude = std::min(magnitude * base + digit, kLimit + 1);
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
+                              std::int32_t currentHeight) {
+  WindowBounds bounds{workArea.top, workArea.left, currentWidth, currentHeight};
+  std::array<std::string_view, kBoundsKeys.size()> names;
+  for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) names[i] = kBoundsKeys[i].name;
+  const std::vector<std::optional<std::string>> values = file.Read(kFormSection, names);
+  for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
+    if (!values[i]) continue;
+    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i])) bounds.*kBoundsKeys[i].field = *value;
+  }
+  return bounds;
+}
+
+WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea) {
+  // 64-bit, so that an edge near the end of the 32-bit range cannot wrap.
+  if (bounds.left > std::int64_t{workArea.right} - 100) bounds.left = workArea.left;
+  if (bounds.left < workArea.left) bounds.left = workArea.left;
+  if (bounds.top < workArea.top) bounds.top = workArea.top;
+  if (bounds.top > std::int64_t{workArea.bottom} - 100) bounds.top = workArea.top;
+  return bounds;
+}
+
+void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
+  for (const BoundsKey& key : kBoundsKeys) file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
+}
+
+std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
+                         const EnvironmentLookup& environment) {
+  const auto nameStart = FileNameStart(executablePath);
+  const auto dot = executablePath.rfind('.');
+  const auto stemEnd = (dot == std::string_view::npos || dot < nameStart) ? executablePath.size() : dot;
+  const std::string besideExecutable = std::string(executablePath.substr(0, stemEnd)) + ".ini";
+  if (executableFolderWritable) return besideExecutable;
+
+  const std::string fileName = besideExecutable.substr(nameStart);
+  const char* configHome = environment("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/tekpal/" + fileName;
+  const char* home = environment("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/tekpal/" + fileName;
+  return besideExecutable;
+}
+
+std::string SettingsPath(std::string_view executablePath) {
+  const auto nameStart = FileNameStart(executablePath);
+  const std::string folder = nameStart == 0 ? "." : std::string(executablePath.substr(0, nameStart));
+  return SettingsPath(executablePath, ::access(folder.c_str(), W_OK) == 0,
+                      [](const char* name) { return std::getenv(name); });
+}
+
+}  // namespace tekpal

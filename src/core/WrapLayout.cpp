@@ -1,0 +1,127 @@
+#include "WrapLayout.h"
+
+#include <algorithm>
+
+#include "CharClass.h"
+#include "Cp932.h"
+
+namespace tekpal {
+
+namespace {
+
+constexpr std::int32_t kUnmeasured = -1;
+
+// The code and byte length of the character at boundary `q` < Length().
+struct CharAt {
+  std::uint16_t code;
+  int length;
+};
+
+CharAt ReadChar(const TextBuffer& text, ByteOffset q) {
+  const unsigned char b = text[q];
+  if (cp932::IsLeadByte(b) && q + 1 < text.Length()) {
+    const unsigned char t = text[q + 1];
+    if (cp932::IsTrailByte(t)) return {static_cast<std::uint16_t>(b << 8 | t), 2};
+  }
+  return {b, 1};
+}
+
+bool IsLineBreakAt(const TextBuffer& text, ByteOffset q) {
+  return text[q] == '\r' && q + 1 < text.Length() && text[q + 1] == '\n';
+}
+
+}  // namespace
+
+WrapLayout::WrapLayout() : starts_{0} {}
+
+void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
+  measurer_ = measurer;
+  width_ = width;
+  tabWidth_ = measurer ? std::max<Pixels>(1, measurer->TabWidth()) : 1;
+  advances_.assign(measurer ? 0x10000 : 0, kUnmeasured);
+}
+
+Pixels WrapLayout::Advance(std::uint16_t code) const {
+  std::int32_t& cached = advances_[code];
+  if (cached == kUnmeasured) cached = std::max<Pixels>(0, measurer_->Advance(code));
+  return cached;
+}
+
+Pixels WrapLayout::NextTabStop(Pixels x) const { return (x / tabWidth_ + 1) * tabWidth_; }
+
+WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
+  const ByteOffset n = text.Length();
+  const std::uint8_t* traits = CharTraitsTable();
+  Pixels x = 0;
+  ByteOffset lastBreak = start;
+  std::uint8_t previous = 0;
+  for (ByteOffset q = start;;) {
+    if (q >= n) return {n, n + 1, false};
+    if (IsLineBreakAt(text, q)) return {q + 2, q + 2, true};
+    const CharAt c = ReadChar(text, q);
+    if (measurer_) {
+      const std::uint8_t t = traits[c.code];
+      const Pixels w = c.code == '\t' ? NextTabStop(x) - x : Advance(c.code);
+      if (q > start && CanBreakBetween(previous, t)) lastBreak = q;
+      if (q > start && x + w > width_ && !(t & CharTraits::kHangs)) return {lastBreak > start ? lastBreak : q, q + 2, false};
+      x += w;
+      previous = t;
+    }
+    q += c.length;
+  }
+}
+
+void WrapLayout::Rebuild(const TextBuffer& text) {
+  starts_.assign(1, 0);
+  for (ByteOffset s = 0;;) {
+    const Line line = WrapLine(text, s);
+    if (line.end >= text.Length() && !line.paragraphEnd) break;
+    starts_.push_back(line.end);
+    s = line.end;
+  }
+}
+
+void WrapLayout::Update(const TextBuffer& text, ByteOffset, ByteOffset, ByteOffset) { Rebuild(text); }
+
+LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const {
+  const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
+  return std::max<LineIndex>(0, (it - starts_.begin()) - 1);
+}
+
+ByteOffset WrapLayout::LineStart(LineIndex line) const {
+  return starts_[std::clamp<LineIndex>(line, 0, Lines() - 1)];
+}
+
+ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {
+  line = std::clamp<LineIndex>(line, 0, Lines() - 1);
+  const ByteOffset next = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
+  const bool breakEnds = next - 2 >= LineStart(line) && text[next - 2] == '\r' && text[next - 1] == '\n';
+  return breakEnds ? next - 2 : next;
+}
+
+Pixels WrapLayout::XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const {
+  const ByteOffset end = std::min(pos, LineEnd(text, line));
+  Pixels x = 0;
+  for (ByteOffset q = LineStart(line); q < end;) {
+    const CharAt c = ReadChar(text, q);
+    if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(c.code);
+    q += c.length;
+  }
+  return x;
+}
+
+ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const {
+  const ByteOffset end = LineEnd(text, line);
+  Pixels left = 0;
+  ByteOffset q = LineStart(line);
+  while (q < end) {
+    const CharAt c = ReadChar(text, q);
+    const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(c.code);
+    if (x < left + (right - left + 1) / 2) return q;
+    left = right;
+    q += c.length;
+  }
+  return end;
+}
+
+}  // namespace tekpal

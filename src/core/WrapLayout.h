@@ -1,0 +1,73 @@
+#pragma once
+// Display lines: where each paragraph of a TextBuffer breaks into screen rows
+// at a width, measured through a WidthMeasurer.
+//
+// Model: the line starts s0 = 0 < s1 < ... of every display line, the last one
+// included even when it is empty (after a final CR LF, or for an empty text).
+// A line runs to the next line's start; a paragraph's last line holds its CR LF.
+// Without a measurer every paragraph is one line.
+//
+// Rule for one line: characters are laid out left to right (tabs advance to
+// the next tab stop); at the first character that does not fit, the line
+// breaks at the last break opportunity after its start (CanBreakBetween in
+// CharClass.h), or before that character when there is none. A line holds at
+// least one character; ASCII spaces and tabs may pass the right edge.
+//
+// Costs (n = text bytes):
+//   Lines, LineStart ................... O(1)
+//   LineFromOffset ..................... O(log lines)
+//   Rebuild ............................ O(n)
+//   Update ............................. O(n)
+//   XFromOffset, OffsetFromX ........... O(line)
+// Out-of-range lines and offsets are clamped.
+#include <cstdint>
+#include <vector>
+
+#include "TextBuffer.h"
+#include "TextTypes.h"
+#include "WidthMeasurer.h"
+
+namespace tekpal {
+
+class WrapLayout {
+ public:
+  WrapLayout();
+
+  // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
+  void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
+  void Rebuild(const TextBuffer& text);
+  // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
+  void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+
+  LineIndex Lines() const { return static_cast<LineIndex>(starts_.size()); }
+  LineIndex LineFromOffset(ByteOffset pos) const;
+  ByteOffset LineStart(LineIndex line) const;
+
+  Pixels XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const;
+  // The character boundary on `line` nearest to `x`, before the line's break.
+  ByteOffset OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const;
+  // End of `line`'s text: its next line's start, less a CR LF that ends it.
+  ByteOffset LineEnd(const TextBuffer& text, LineIndex line) const;
+
+  // One line laid out from `start`: where it ends (the next line's start) and
+  // one past the last position its layout looked at (Length() + 1 when it saw
+  // the end of the text).
+  struct Line {
+    ByteOffset end;
+    ByteOffset readEnd;
+    bool paragraphEnd;  // ended by a CR LF
+  };
+  Line WrapLine(const TextBuffer& text, ByteOffset start) const;
+
+ private:
+  Pixels Advance(std::uint16_t code) const;
+  Pixels NextTabStop(Pixels x) const;
+
+  const WidthMeasurer* measurer_ = nullptr;
+  Pixels width_ = 0;
+  Pixels tabWidth_ = 1;
+  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured
+  std::vector<ByteOffset> starts_;              // never empty
+};
+
+}  // namespace tekpal

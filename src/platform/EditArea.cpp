@@ -1,0 +1,745 @@
+#include "EditArea.h"
+
+#include <QFocusEvent>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextCharFormat>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "CharClass.h"
+#include "Cp932.h"
+#include "TextCodec.h"
+
+namespace tekpal {
+namespace {
+
+constexpr int kFontPixelSize = 16;
+constexpr int kAutoScrollMilliseconds = 50;
+constexpr int kCaretWidth = 1;
+
+QFont EditFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(kFontPixelSize);
+  return font;
+}
+
+// The model's bytes as the Cp932 boundary functions read them.
+struct ModelBytes {
+  const EditModel& model;
+  ByteOffset size() const { return model.Length(); }
+  unsigned char operator[](ByteOffset pos) const { return model.ByteAt(pos); }
+};
+
+// UTF-16 units of FromDocumentBytes(bytes) before byte `pos`, and back: the
+// byte offset of the first character boundary at or after `unit` units.
+qsizetype UnitsBefore(std::string_view bytes, std::size_t pos) {
+  return FromDocumentBytes(bytes.substr(0, std::min(pos, bytes.size()))).size();
+}
+
+ByteOffset OffsetOfUnit(std::string_view bytes, qsizetype unit) {
+  ByteOffset pos = 0;
+  for (qsizetype units = 0; pos < static_cast<ByteOffset>(bytes.size()) && units < unit;) {
+    const int length = CharacterAt(bytes, pos).length;
+    units += FromDocumentBytes(bytes.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length))).size();
+    pos += length;
+  }
+  return pos;
+}
+
+// Words for double-click and Ctrl+Left/Right: a run of characters of one
+// CharClass. A line break is a run of its own.
+constexpr int kLineBreakRun = -1;
+
+int RunKind(const ModelBytes& bytes, ByteOffset pos) {
+  if (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') return kLineBreakRun;
+  return static_cast<int>(ClassOf(CharacterAt(bytes, pos).code));
+}
+
+ByteOffset RunStart(const ModelBytes& bytes, ByteOffset pos, int kind) {
+  while (pos > 0) {
+    const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
+    if (RunKind(bytes, previous) != kind) break;
+    pos = previous;
+  }
+  return pos;
+}
+
+ByteOffset RunEnd(const ModelBytes& bytes, ByteOffset pos, int kind) {
+  while (pos < bytes.size() && RunKind(bytes, pos) == kind) pos = cp932::NextCaretStop(bytes, pos);
+  return pos;
+}
+
+constexpr int kSpaceRun = static_cast<int>(CharClass::kSpace);
+
+// Ctrl+Right: past the run at `pos` and the blanks after it; a line break is one step.
+ByteOffset NextWordStop(const ModelBytes& bytes, ByteOffset pos) {
+  if (pos >= bytes.size()) return pos;
+  const int kind = RunKind(bytes, pos);
+  if (kind == kLineBreakRun) return cp932::NextCaretStop(bytes, pos);
+  return RunEnd(bytes, RunEnd(bytes, pos, kind), kSpaceRun);
+}
+
+// Ctrl+Left: back over blanks, then to the start of the run before them.
+ByteOffset PreviousWordStop(const ModelBytes& bytes, ByteOffset pos) {
+  pos = RunStart(bytes, pos, kSpaceRun);
+  if (pos == 0) return 0;
+  const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
+  const int kind = RunKind(bytes, previous);
+  return kind == kLineBreakRun ? previous : RunStart(bytes, previous, kind);
+}
+
+}  // namespace
+
+enum class EditArea::Command : int {
+  // Moves: Shift extends the selection.
+  kLeft, kRight, kWordLeft, kWordRight, kUp, kDown, kPageUp, kPageDown,
+  kLineStart, kLineEnd, kDocumentStart, kDocumentEnd,
+  // Edits and keys taken without effect.
+  kBackspace, kDelete, kNewLine, kUndo, kRedo, kInsertTab, kNothing,
+};
+
+const EditArea::KeyBinding EditArea::kKeyBindings[] = {
+    {Qt::Key_Left, Qt::NoModifier, Command::kLeft},
+    {Qt::Key_Right, Qt::NoModifier, Command::kRight},
+    {Qt::Key_Left, Qt::ControlModifier, Command::kWordLeft},
+    {Qt::Key_Right, Qt::ControlModifier, Command::kWordRight},
+    {Qt::Key_Up, Qt::NoModifier, Command::kUp},
+    {Qt::Key_Down, Qt::NoModifier, Command::kDown},
+    {Qt::Key_PageUp, Qt::NoModifier, Command::kPageUp},
+    {Qt::Key_PageDown, Qt::NoModifier, Command::kPageDown},
+    {Qt::Key_Home, Qt::NoModifier, Command::kLineStart},
+    {Qt::Key_End, Qt::NoModifier, Command::kLineEnd},
+    {Qt::Key_Home, Qt::ControlModifier, Command::kDocumentStart},
+    {Qt::Key_End, Qt::ControlModifier, Command::kDocumentEnd},
+    {Qt::Key_Backspace, Qt::NoModifier, Command::kBackspace},
+    {Qt::Key_Backspace, Qt::ShiftModifier, Command::kBackspace},
+    {Qt::Key_Delete, Qt::NoModifier, Command::kDelete},
+    {Qt::Key_Return, Qt::NoModifier, Command::kNewLine},
+    {Qt::Key_Return, Qt::ShiftModifier, Command::kNewLine},
+    {Qt::Key_Enter, Qt::NoModifier, Command::kNewLine},
+    {Qt::Key_Enter, Qt::ShiftModifier, Command::kNewLine},
+    {Qt::Key_Z, Qt::ControlModifier, Command::kUndo},
+    {Qt::Key_Y, Qt::ControlModifier, Command::kRedo},
+    {Qt::Key_Tab, Qt::ControlModifier, Command::kInsertTab},
+    // Focus navigation finds only this control; whatever reaches it inserts nothing.
+    {Qt::Key_Tab, Qt::NoModifier, Command::kNothing},
+    {Qt::Key_Backtab, Qt::ShiftModifier, Command::kNothing},
+};
+
+EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(std::make_unique<EditModel>(leadBytes)), measurer_(EditFont()) {
+  setFont(measurer_.Font());
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+  viewport()->setCursor(Qt::IBeamCursor);
+
+  connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+    caretOn_ = !caretOn_;
+    viewport()->update(CaretRect());
+  });
+  autoScrollTimer_.setInterval(kAutoScrollMilliseconds);
+  connect(&autoScrollTimer_, &QTimer::timeout, this, &EditArea::AutoScroll);
+
+  model_->SetObserver({
+      .selectionChanged = [this] { OnSelectionChanged(); },
+      .textChanged = [this](ByteOffset from, ByteOffset, ByteOffset) { OnTextChanged(from); },
+      .scrollCaretRequested = [this] { ScrollCaretIntoView(); },
+      .layoutChanged =
+          [this] {
+            UpdateScrollRange();
+            viewport()->update();
+          },
+  });
+  Rewrap();
+}
+
+EditArea::~EditArea() { model_->SetObserver({}); }
+
+// --- geometry -------------------------------------------------------------
+
+LineIndex EditArea::TopLine() const { return verticalScrollBar()->value(); }
+
+LineIndex EditArea::RowCount() const { return model_->LineFromOffset(model_->Length()) + 1; }
+
+int EditArea::VisibleRows() const { return std::max(1, viewport()->height() / measurer_.LineHeight()); }
+
+LineIndex EditArea::CaretLine() const {
+  const ByteOffset caret = model_->Caret();
+  LineIndex line = model_->LineFromOffset(caret);
+  if (caretAtLineEnd_ && line > 0 && model_->LineStart(line) == caret && model_->LineEnd(line - 1) == caret) {
+    --line;
+  }
+  return line;
+}
+
+EditArea::Hit EditArea::HitTest(QPoint position) const {
+  const int lineHeight = measurer_.LineHeight();
+  const auto row = static_cast<LineIndex>(std::floor(static_cast<double>(position.y()) / lineHeight));
+  const LineIndex line = std::clamp<LineIndex>(TopLine() + row, 0, RowCount() - 1);
+  const ByteOffset offset = model_->OffsetFromX(line, position.x() - kMargin);
+  return {offset, offset == model_->LineEnd(line)};
+}
+
+QRect EditArea::CaretRect() const {
+  const LineIndex line = CaretLine();
+  int x = kMargin + model_->XFromOffset(line, model_->Caret());
+  if (preedit_) x += static_cast<int>(preedit_->layout.lineAt(0).cursorToX(preedit_->cursor));
+  const int lineHeight = measurer_.LineHeight();
+  return {x, static_cast<int>(line - TopLine()) * lineHeight, kCaretWidth, lineHeight};
+}
+
+void EditArea::ScrollCaretIntoView() {
+  const LineIndex line = CaretLine();
+  const LineIndex top = TopLine();
+  const int rows = VisibleRows();
+  if (line < top) {
+    verticalScrollBar()->setValue(static_cast<int>(line));
+  } else if (line >= top + rows) {
+    verticalScrollBar()->setValue(static_cast<int>(line - rows + 1));
+  }
+}
+
+// --- model notifications and repainting -------------------------------------
+
+void EditArea::Rewrap() {
+  const Pixels width = std::max(1, viewport()->width() - 2 * kMargin);
+  if (width == wrapWidth_) return;
+  const ByteOffset topOffset = model_->LineStart(TopLine());
+  wrapWidth_ = width;
+  model_->SetWrap(&measurer_, width);
+  UpdateScrollRange();
+  verticalScrollBar()->setValue(static_cast<int>(model_->LineFromOffset(topOffset)));
+  viewport()->update();
+}
+
+void EditArea::UpdateScrollRange() {
+  const int rows = VisibleRows();
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, static_cast<int>(std::max<LineIndex>(0, RowCount() - rows)));
+  bar->setPageStep(rows);
+  bar->setSingleStep(1);
+}
+
+// The rows holding offsets from..to, and the row above (where a caret at a
+// wrap point may stand), as far as they are visible.
+void EditArea::RepaintRows(ByteOffset from, ByteOffset to) {
+  const LineIndex top = TopLine();
+  const LineIndex first = std::max(top, model_->LineFromOffset(from) - 1);
+  const LineIndex last = std::min<LineIndex>(top + VisibleRows(), model_->LineFromOffset(to));
+  if (first > last) return;
+  const int lineHeight = measurer_.LineHeight();
+  viewport()->update(0, static_cast<int>(first - top) * lineHeight, viewport()->width(),
+                     static_cast<int>(last - first + 1) * lineHeight);
+}
+
+void EditArea::RepaintFrom(ByteOffset from) {
+  const LineIndex row = std::max<LineIndex>(0, model_->LineFromOffset(from) - 1 - TopLine());
+  const int y = static_cast<int>(std::min<LineIndex>(row, VisibleRows() + 1)) * measurer_.LineHeight();
+  viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+}
+
+void EditArea::OnSelectionChanged() {
+  if (!moving_) {
+    caretAtLineEnd_ = false;
+    desiredX_ = -1;
+  }
+  RepaintRows(shownLow_, shownHigh_);
+  shownLow_ = model_->SelectionStart();
+  shownHigh_ = shownLow_ + model_->SelectionLength();
+  RepaintRows(shownLow_, shownHigh_);
+  RestartBlink();
+  UpdateInputMethod(Qt::ImQueryInput);
+  emit selectionChanged();
+}
+
+void EditArea::OnTextChanged(ByteOffset from) {
+  if (!moving_) caretAtLineEnd_ = false;
+  UpdateScrollRange();
+  RepaintFrom(from);
+}
+
+void EditArea::RestartBlink() {
+  caretOn_ = true;
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  if (hasFocus() && flashTime > 0) {
+    blinkTimer_.start(flashTime / 2);
+  } else {
+    blinkTimer_.stop();
+  }
+}
+
+void EditArea::UpdateInputMethod(Qt::InputMethodQueries queries) const {
+  if (hasFocus()) QGuiApplication::inputMethod()->update(queries);
+}
+
+// --- selection --------------------------------------------------------------
+
+void EditArea::MoveCaret(ByteOffset anchor, ByteOffset caret, bool atLineEnd, Pixels desiredX) {
+  const bool rowMayChange = atLineEnd != caretAtLineEnd_;
+  caretAtLineEnd_ = atLineEnd;
+  desiredX_ = desiredX;
+  moving_ = true;
+  model_->SetSelection(anchor, caret);
+  moving_ = false;
+  if (rowMayChange) {  // the same offset may now be drawn on the other row
+    RepaintRows(model_->Caret(), model_->Caret());
+    UpdateInputMethod(Qt::ImQueryInput);
+  }
+}
+
+void EditArea::MoveCaretTo(Hit hit, bool extend, Pixels desiredX) {
+  MoveCaret(extend ? model_->Anchor() : hit.offset, hit.offset, hit.atLineEnd, desiredX);
+}
+
+// The run holding the character at `pos`; at a line's end, the run before it.
+void EditArea::SelectWordAt(ByteOffset pos) {
+  const ModelBytes bytes{*model_};
+  if (pos > 0 && (pos == bytes.size() || RunKind(bytes, pos) == kLineBreakRun)) {
+    const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
+    if (RunKind(bytes, previous) != kLineBreakRun) pos = previous;
+  }
+  const int kind = pos < bytes.size() ? RunKind(bytes, pos) : kLineBreakRun;
+  if (kind == kLineBreakRun) return MoveCaret(pos, pos);
+  MoveCaret(RunStart(bytes, pos, kind), RunEnd(bytes, pos, kind));
+}
+
+// --- keyboard ---------------------------------------------------------------
+
+const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  for (const KeyBinding& binding : kKeyBindings) {
+    if (binding.key != event.key()) continue;
+    const bool isMove = binding.command <= Command::kDocumentEnd;
+    const Qt::KeyboardModifiers compared = isMove ? modifiers & ~Qt::ShiftModifier : modifiers;
+    if (compared == binding.modifiers) return &binding;
+  }
+  return nullptr;
+}
+
+bool EditArea::IsTypedText(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = event.text();
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
+}
+
+bool EditArea::event(QEvent* event) {
+  // Keys this control handles win over the window's shortcuts; all others
+  // (Ctrl+C, Ctrl+U, ...) stay shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (FindBinding(key) != nullptr || IsTypedText(key)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void EditArea::keyPressEvent(QKeyEvent* event) {
+  if (const KeyBinding* binding = FindBinding(*event)) {
+    Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0);
+  } else if (IsTypedText(*event)) {
+    TypeBytes(ToDocumentBytes(event->text()));
+  } else {
+    event->ignore();  // the window's
+    return;
+  }
+  event->accept();
+}
+
+void EditArea::TypeBytes(const std::string& bytes) {
+  model_->Type(bytes);
+  ScrollCaretIntoView();
+}
+
+void EditArea::MoveVertically(LineIndex rows, bool extend) {
+  const LineIndex line = CaretLine();
+  const Pixels x = desiredX_ >= 0 ? desiredX_ : model_->XFromOffset(line, model_->Caret());
+  const LineIndex target = std::clamp<LineIndex>(line + rows, 0, RowCount() - 1);
+  const ByteOffset offset = model_->OffsetFromX(target, x);
+  MoveCaretTo({offset, offset == model_->LineEnd(target)}, extend, x);
+}
+
+void EditArea::Run(Command command, bool extend) {
+  EditModel& model = *model_;
+  const ModelBytes bytes{model};
+  const ByteOffset caret = model.Caret();
+  const ByteOffset selectionEnd = model.SelectionStart() + model.SelectionLength();
+  const bool collapse = !extend && model.SelectionLength() > 0;
+  switch (command) {
+    case Command::kLeft:
+      MoveCaretTo({collapse ? model.SelectionStart() : cp932::PreviousCaretStop(bytes, caret), false}, extend);
+      break;
+    case Command::kRight:
+      MoveCaretTo({collapse ? selectionEnd : cp932::NextCaretStop(bytes, caret), false}, extend);
+      break;
+    case Command::kWordLeft:
+      MoveCaretTo({PreviousWordStop(bytes, caret), false}, extend);
+      break;
+    case Command::kWordRight:
+      MoveCaretTo({NextWordStop(bytes, caret), false}, extend);
+      break;
+    case Command::kUp:
+      MoveVertically(-1, extend);
+      break;
+    case Command::kDown:
+      MoveVertically(1, extend);
+      break;
+    case Command::kPageUp:
+    case Command::kPageDown: {
+      const int rows = command == Command::kPageUp ? -VisibleRows() : VisibleRows();
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+      MoveVertically(rows, extend);
+      break;
+    }
+    case Command::kLineStart:
+      MoveCaretTo({model.LineStart(CaretLine()), false}, extend);
+      break;
+    case Command::kLineEnd:
+      MoveCaretTo({model.LineEnd(CaretLine()), true}, extend);
+      break;
+    case Command::kDocumentStart:
+      MoveCaretTo({0, false}, extend);
+      break;
+    case Command::kDocumentEnd:
+      MoveCaretTo({model.Length(), false}, extend);
+      break;
+    case Command::kBackspace:
+      model.DeleteBackward();
+      break;
+    case Command::kDelete:
+      model.DeleteForward();
+      break;
+    case Command::kNewLine:
+      model.Type("\r\n");
+      break;
+    case Command::kUndo:
+      model.Undo();
+      break;
+    case Command::kRedo:
+      model.Redo();
+      break;
+    case Command::kInsertTab:
+      model.Type("\t");
+      break;
+    case Command::kNothing:
+      return;
+  }
+  ScrollCaretIntoView();
+}
+
+// --- mouse ------------------------------------------------------------------
+
+void EditArea::mousePressEvent(QMouseEvent* event) {
+  CommitPreedit();
+  const QPoint position = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);
+    MoveCaretTo(HitTest(position), (event->modifiers() & Qt::ShiftModifier) != 0);
+    ScrollCaretIntoView();
+    dragging_ = true;
+  }
+  emit mousePressed(event->button(), event->modifiers(), position);
+}
+
+void EditArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  CommitPreedit();
+  const QPoint position = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = false;
+    SelectWordAt(HitTest(position).offset);
+  }
+  emit mousePressed(event->button(), event->modifiers(), position);
+}
+
+void EditArea::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+  dragPosition_ = event->position().toPoint();
+  DragTo(dragPosition_);
+  const bool outside = dragPosition_.y() < 0 || dragPosition_.y() >= viewport()->height();
+  if (!outside) {
+    autoScrollTimer_.stop();
+  } else if (!autoScrollTimer_.isActive()) {
+    autoScrollTimer_.start();
+  }
+}
+
+void EditArea::mouseReleaseEvent(QMouseEvent*) {
+  dragging_ = false;
+  autoScrollTimer_.stop();
+}
+
+// Extends the selection to `position`, held to the rows in view: scrolling
+// past an edge is the auto-scroll timer's, one row per tick.
+void EditArea::DragTo(QPoint position) {
+  const int lineHeight = measurer_.LineHeight();
+  const int y = std::clamp(position.y(), 0, VisibleRows() * lineHeight - 1);
+  MoveCaretTo(HitTest({position.x(), y}), true);
+}
+
+void EditArea::AutoScroll() {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->value() + (dragPosition_.y() < 0 ? -1 : 1));
+  DragTo(dragPosition_);
+}
+
+// --- focus ------------------------------------------------------------------
+
+void EditArea::focusInEvent(QFocusEvent* event) {
+  selectionShown_ = true;
+  RestartBlink();
+  viewport()->update();
+  QAbstractScrollArea::focusInEvent(event);
+}
+
+void EditArea::focusOutEvent(QFocusEvent* event) {
+  CommitPreedit();
+  // A popup (the context menu) leaves the selection in view, as it leaves the focus on Windows.
+  if (event->reason() != Qt::PopupFocusReason) selectionShown_ = false;
+  blinkTimer_.stop();
+  viewport()->update();
+  QAbstractScrollArea::focusOutEvent(event);
+}
+
+// --- input methods ----------------------------------------------------------
+
+void EditArea::inputMethodEvent(QInputMethodEvent* event) {
+  RepaintRows(model_->Caret(), model_->Caret());
+  if (event->replacementLength() > 0) ReplaceAroundCaret(event->replacementStart(), event->replacementLength());
+  if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
+    preedit_.reset();
+    TypeBytes(ToDocumentBytes(event->commitString()));
+  }
+  if (event->preeditString().isEmpty()) {
+    preedit_.reset();
+  } else {
+    preedit_ = std::make_unique<Preedit>();
+    preedit_->text = event->preeditString();
+    preedit_->cursor = static_cast<int>(preedit_->text.size());
+    QTextCharFormat underline;
+    underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QList<QTextLayout::FormatRange> formats{{0, static_cast<int>(preedit_->text.size()), underline}};
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+      if (attribute.type == QInputMethodEvent::Cursor) {
+        preedit_->cursor = attribute.start;
+        preedit_->cursorVisible = attribute.length != 0;
+      } else if (attribute.type == QInputMethodEvent::TextFormat) {
+        const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+        if (format.isValid()) formats.append({attribute.start, attribute.length, format});
+      }
+    }
+    QTextLayout& layout = preedit_->layout;
+    layout.setText(preedit_->text);
+    layout.setFont(measurer_.Font());
+    layout.setFormats(formats);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+  }
+  RepaintRows(model_->Caret(), model_->Caret());
+  RestartBlink();
+  UpdateInputMethod(Qt::ImCursorRectangle);
+  event->accept();
+}
+
+// Selects `length` UTF-16 units from `start` units after the caret, on the caret's row.
+void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
+  const LineIndex line = CaretLine();
+  const ByteOffset lineStart = model_->LineStart(line);
+  const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
+  const qsizetype from = UnitsBefore(bytes, static_cast<std::size_t>(model_->Caret() - lineStart)) + start;
+  MoveCaret(lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, from)),
+            lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, from + length)));
+}
+
+// A composition still open when the user clicks or leaves is kept, as Qt's own
+// editors keep it: the input method is asked to commit it, and whatever it
+// leaves pending is typed here.
+void EditArea::CommitPreedit() {
+  if (!preedit_) return;
+  QGuiApplication::inputMethod()->commit();
+  if (!preedit_) return;
+  const std::string bytes = ToDocumentBytes(preedit_->text);
+  preedit_.reset();
+  TypeBytes(bytes);
+  QGuiApplication::inputMethod()->reset();
+}
+
+QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return true;
+  if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
+  if (query == Qt::ImFont) return measurer_.Font();
+  if (query == Qt::ImCursorRectangle) return CaretRect().translated(viewport()->geometry().topLeft());
+
+  // The rest in UTF-16 units of the caret's row.
+  const LineIndex line = CaretLine();
+  const ByteOffset lineStart = model_->LineStart(line);
+  const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
+  const auto within = [&](ByteOffset pos) {
+    return static_cast<std::size_t>(std::clamp<ByteOffset>(pos - lineStart, 0, static_cast<ByteOffset>(bytes.size())));
+  };
+  const std::string_view text(bytes);
+  const std::size_t caret = within(model_->Caret());
+  const std::size_t anchor = within(model_->Anchor());
+  switch (query) {
+    case Qt::ImSurroundingText:
+      return FromDocumentBytes(text);
+    case Qt::ImCursorPosition:
+      return static_cast<int>(UnitsBefore(text, caret));
+    case Qt::ImAnchorPosition:
+      return static_cast<int>(UnitsBefore(text, anchor));
+    case Qt::ImCurrentSelection:
+      return FromDocumentBytes(text.substr(std::min(caret, anchor), std::max(caret, anchor) - std::min(caret, anchor)));
+    case Qt::ImTextBeforeCursor:
+      return FromDocumentBytes(text.substr(0, caret));
+    case Qt::ImTextAfterCursor:
+      return FromDocumentBytes(text.substr(caret));
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// --- painting ---------------------------------------------------------------
+
+void EditArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Rewrap();
+  UpdateScrollRange();
+}
+
+void EditArea::scrollContentsBy(int, int) {
+  viewport()->update();
+  UpdateInputMethod(Qt::ImCursorRectangle);
+}
+
+int EditArea::PreeditWidth() const {
+  return preedit_ ? static_cast<int>(std::ceil(preedit_->layout.lineAt(0).naturalTextWidth())) : 0;
+}
+
+void EditArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, palette().color(QPalette::Base));
+  const int lineHeight = measurer_.LineHeight();
+  const LineIndex top = TopLine();
+  const LineIndex last = std::min(top + dirty.bottom() / lineHeight, RowCount() - 1);
+  for (LineIndex line = top + dirty.top() / lineHeight; line <= last; ++line) {
+    PaintRow(painter, line, static_cast<int>(line - top) * lineHeight);
+  }
+  if (hasFocus() && caretOn_ && (!preedit_ || preedit_->cursorVisible)) {
+    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+  }
+}
+
+// One display line: the selection's background, then each character at its x
+// from the measurer's advances and tab stops, as the layout places them (the
+// row is walked once instead of asking XFromOffset per character, and only as
+// far as the view is wide). On the caret's row the composition stands at the
+// caret and the rest of the row moves right by its width.
+void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
+  const EditModel& model = *model_;
+  const ByteOffset start = model.LineStart(line);
+  const ByteOffset end = model.LineEnd(line);
+  const ByteOffset caret = model.Caret();
+  const bool composing = preedit_ && line == CaretLine();
+  const int shift = composing ? PreeditWidth() : 0;
+  const int lineHeight = measurer_.LineHeight();
+  const int baseline = y + measurer_.Ascent();
+  const int right = viewport()->width();
+  const Pixels tabWidth = measurer_.TabWidth();
+
+  ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
+  bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
+  if (selectionShown_ && model.SelectionLength() > 0) {
+    const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
+    selectedFrom = std::clamp(low, start, end);
+    selectedTo = std::clamp(high, start, end);
+    breakSelected = low <= end && high > end && model.ByteAt(end) == '\r';
+  }
+  const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
+  int highlightLeft = -1, highlightRight = -1;
+
+  QList<quint32> glyphs[2];
+  QList<QPointF> positions[2];
+  struct Other {  // drawn one by one: placeholders and characters the primary font lacks
+    int x;
+    std::uint16_t code;
+    int selected;
+  };
+  std::vector<Other> others;
+  // Every character advances at least one pixel, so this many bytes reach past the right edge.
+  const std::string bytes = model.TextRange(start, std::min<ByteOffset>(end, start + 2 * (right + 1)));
+  const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
+  Pixels layoutX = 0;
+  for (ByteOffset pos = 0;; ) {
+    const ByteOffset offset = start + pos;
+    const int x = kMargin + layoutX + (composing && offset >= caret ? shift : 0);
+    if (offset == selectedFrom) highlightLeft = x;
+    if (offset == selectedTo) highlightRight = x;
+    if (offset >= shown || x > right) break;
+    const Character character = CharacterAt(bytes, pos);
+    const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
+    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
+    if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
+      glyphs[selected].append(look.glyph);
+      positions[selected].append(QPointF(x, baseline));
+    } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
+      others.push_back({x, character.code, selected});
+    }
+    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? (layoutX / tabWidth + 1) * tabWidth : layoutX + look.advance;
+    pos += character.length;
+  }
+  if (highlightLeft >= 0) {
+    if (highlightRight < 0) highlightRight = right;  // the selection runs on past the view's edge
+    if (breakSelected) highlightRight += measurer_.Advance(' ');
+    painter.fillRect(QRect(highlightLeft, y, highlightRight - highlightLeft, lineHeight),
+                     palette().color(QPalette::Highlight));
+  }
+  for (int selected : {0, 1}) {
+    if (glyphs[selected].isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(measurer_.RawFont());
+    run.setGlyphIndexes(glyphs[selected]);
+    run.setPositions(positions[selected]);
+    painter.setPen(colours[selected]);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
+  for (const Other& other : others) {
+    painter.setPen(colours[other.selected]);
+    const QString text = measurer_.TextOf(other.code);
+    if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
+      painter.setFont(measurer_.Font());
+      painter.drawText(QPoint(other.x, baseline), text);
+    } else {
+      const QRect box(other.x + 1, y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
+      painter.drawRect(box.adjusted(0, 0, -1, -1));
+      painter.setFont(measurer_.PlaceholderFont());
+      painter.drawText(box, Qt::AlignCenter, text);
+    }
+  }
+  if (composing) {
+    const int x = kMargin + model.XFromOffset(line, caret);
+    painter.fillRect(QRect(x, y, shift, lineHeight), palette().color(QPalette::Base));
+    painter.setPen(colours[0]);
+    preedit_->layout.draw(&painter, QPointF(x, baseline - preedit_->layout.lineAt(0).ascent()));
+  }
+}
+
+}  // namespace tekpal

@@ -1,0 +1,150 @@
+#pragma once
+// The edit control's Qt view: draws an EditModel through its display lines and
+// turns mouse, keyboard and input-method input into model edits.
+//
+// The view owns the model and is the model's only observer; the window listens
+// to the signals below. The vertical scroll position is a display line (the
+// top row); the scroll range follows the model's line count. Painting asks the
+// model only for the visible rows (LineStart/LineEnd/XFromOffset), so a paint,
+// a keystroke and a caret move cost O(visible text + log n), never O(document).
+//
+// Characters are drawn one by one at the x the model gives from the measurer's
+// advances, the same advances the caret and hit-testing use. Bytes that do not
+// decode and control bytes are drawn as placeholders (FontWidthMeasurer).
+//
+// Keys the view handles itself: arrows, Home/End, Page Up/Down (Shift extends,
+// Ctrl moves by word or to the document's ends), Backspace, Delete, Enter
+// (CR LF), Ctrl+Z undo, Ctrl+Y redo, Ctrl+Tab (a tab), and printable text.
+// Tab and Shift+Tab insert nothing. Every other key, and every Ctrl or Alt
+// chord with a letter (cut, copy, paste, select all, the window's commands),
+// is left to the window.
+//
+// The selection and the caret show only while the view has the focus. The
+// context menu is the window's: it opens on mousePressed, never from the
+// keyboard's menu key.
+#include <QAbstractScrollArea>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <memory>
+
+#include "CharCount.h"
+#include "EditModel.h"
+#include "FontWidthMeasurer.h"
+
+namespace tekpal {
+
+class EditArea : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMargin = 2;  // pixels between the frame and the text, left and right
+
+  explicit EditArea(const LeadByteSet& leadBytes, QWidget* parent = nullptr);
+  ~EditArea() override;
+
+  EditModel& Model() { return *model_; }
+  const EditModel& Model() const { return *model_; }
+  const FontWidthMeasurer& Measurer() const { return measurer_; }
+
+  LineIndex TopLine() const;
+  // Scrolls the least that brings the caret's row fully into view.
+  void ScrollCaretIntoView();
+
+ signals:
+  // After every change of the selection or the caret, by the user or the program.
+  void selectionChanged();
+  // Any mouse button going down in the text; `position` is relative to the text area.
+  void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  enum class Command : int;  // what a key does (EditArea.cpp)
+  struct KeyBinding {
+    int key;
+    Qt::KeyboardModifiers modifiers;  // for a move: besides Shift, which extends the selection
+    Command command;
+  };
+  static const KeyBinding kKeyBindings[];
+  struct Hit {
+    ByteOffset offset;
+    bool atLineEnd;  // the caret belongs to the end of a wrapped row, not the start of the next
+  };
+  // Text an input method is composing: shown at the caret, not yet in the model.
+  struct Preedit {
+    QString text;
+    QTextLayout layout;  // one line, with the input method's formats
+    int cursor = 0;
+    bool cursorVisible = true;
+  };
+
+  // Rows: every display line, plus the empty row after a final line break.
+  LineIndex RowCount() const;
+  LineIndex CaretLine() const;
+  int VisibleRows() const;
+  Hit HitTest(QPoint position) const;
+  QRect CaretRect() const;
+  void MoveCaret(ByteOffset anchor, ByteOffset caret, bool atLineEnd = false, Pixels desiredX = -1);
+  void MoveCaretTo(Hit hit, bool extend, Pixels desiredX = -1);
+
+  static const KeyBinding* FindBinding(const QKeyEvent& event);
+  static bool IsTypedText(const QKeyEvent& event);
+  void Run(Command command, bool extend);
+  void MoveVertically(LineIndex rows, bool extend);
+  void TypeBytes(const std::string& bytes);
+
+  void SelectWordAt(ByteOffset pos);
+  void DragTo(QPoint position);
+  void AutoScroll();
+  void CommitPreedit();
+  void ReplaceAroundCaret(qsizetype start, qsizetype length);
+
+  void Rewrap();
+  void UpdateScrollRange();
+  void RepaintRows(ByteOffset from, ByteOffset to);
+  void RepaintFrom(ByteOffset from);
+  void OnSelectionChanged();
+  void OnTextChanged(ByteOffset from);
+  void RestartBlink();
+  void UpdateInputMethod(Qt::InputMethodQueries queries) const;
+
+  void PaintRow(QPainter& painter, LineIndex line, int y) const;
+  int PreeditWidth() const;
+
+  std::unique_ptr<EditModel> model_;
+  FontWidthMeasurer measurer_;
+  Pixels wrapWidth_ = -1;
+
+  // The caret's row when it stands at a wrap point: the end of the upper row
+  // (set by End, or a click past a row's end) or the start of the lower one.
+  bool caretAtLineEnd_ = false;
+  Pixels desiredX_ = -1;  // kept across Up/Down and Page Up/Down; -1: take the caret's
+  bool moving_ = false;   // the view itself is moving the caret (keeps the two above)
+  ByteOffset shownLow_ = 0, shownHigh_ = 0;  // the selection as last painted
+
+  bool selectionShown_ = false;
+  bool caretOn_ = true;
+  QTimer blinkTimer_;
+
+  bool dragging_ = false;
+  QPoint dragPosition_;
+  QTimer autoScrollTimer_;
+
+  std::unique_ptr<Preedit> preedit_;  // null while nothing is being composed
+};
+
+}  // namespace tekpal

@@ -1,0 +1,64 @@
+#pragma once
+// How the edit area's font draws each character, and how wide: the advances
+// the wrap layout measures with (and so the caret, hit-testing and selection)
+// are the ones painting places glyphs by.
+//
+// A character is drawn in one of four ways, decided once per code and cached:
+//   kGlyph        a glyph of the primary font, drawn in a glyph run;
+//   kText         a character the primary font lacks, drawn as text so that
+//                 Qt's font fallback finds it; its advance measured the same way;
+//   kPlaceholder  a byte that does not decode, or a control byte (C0 other than
+//                 tab, and DEL): a small box with the code in hex;
+//   kTab          nothing; the layout places it at the next tab stop.
+// Widths are whole pixels, at least one (each advance rounded once, here), so
+// positions add up exactly. Advance and Look cost O(1) after a code's first use.
+#include <QFont>
+#include <QRawFont>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "WidthMeasurer.h"
+
+namespace tekpal {
+
+class FontWidthMeasurer : public WidthMeasurer {
+ public:
+  static constexpr Pixels kTabWidth = 48;
+
+  enum class Kind : std::uint8_t { kUnknown, kGlyph, kText, kPlaceholder, kTab };
+  struct Look {
+    Kind kind = Kind::kUnknown;
+    quint32 glyph = 0;  // kGlyph: index in RawFont()
+    Pixels advance = 0;
+  };
+
+  explicit FontWidthMeasurer(const QFont& font);
+
+  Pixels Advance(std::uint16_t code) const override;
+  Pixels TabWidth() const override;
+
+  const Look& LookOf(std::uint16_t code) const;
+  // The character's text (kText) or the placeholder's label (kPlaceholder).
+  QString TextOf(std::uint16_t code) const;
+  static QString PlaceholderLabel(std::uint16_t code);
+
+  const QFont& Font() const { return font_; }
+  const QFont& PlaceholderFont() const { return placeholderFont_; }
+  const QRawFont& RawFont() const { return rawFont_; }
+  int LineHeight() const { return lineHeight_; }
+  int Ascent() const { return ascent_; }
+
+ private:
+  Look Measure(std::uint16_t code) const;
+
+  QFont font_;
+  QFont placeholderFont_;
+  QRawFont rawFont_;
+  int lineHeight_;
+  int ascent_;
+  mutable std::vector<Look> looks_;  // by code, filled on first use
+};
+
+}  // namespace tekpal

@@ -1,0 +1,146 @@
+#include "CommandTable.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
+#include <set>
+
+namespace tekpal {
+namespace {
+
+TEST(CommandTableTest, ShortcutsAreTheStoredKeyCodes) {
+  const std::map<std::string_view, std::int32_t> codes = {
+      {"FileNew1", 16462}, {"FileOpen1", 16463}, {"FileSave1", 16467},  {"EditCut1", 16472},
+      {"EditCopy1", 16451}, {"EditPaste1", 16470}, {"FilePrint", 16464}, {"EditUndo", 16469},
+      {"EditSelectAll", 16449},
+  };
+  for (const Command& command : Commands()) {
+    SCOPED_TRACE(command.name);
+    const auto it = codes.find(command.name);
+    EXPECT_EQ(ShortcutKeyCode(command), it == codes.end() ? 0 : it->second);
+    const std::string text = ShortcutText(command);
+    EXPECT_EQ(text, it == codes.end() ? "" : "Ctrl+" + std::string(1, static_cast<char>(it->second - 0x4000)));
+  }
+}
+
+TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
+  const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+      {"a|b|c", "a", "b|c"},
+      {"abc", "abc", "abc"},
+      {"|x", "", "x"},
+      {"x|", "x", ""},
+      {"", "", ""},
+  };
+  for (const auto& [hint, shortHint, longHint] : cases) {
+    EXPECT_EQ(ShortHint(hint), shortHint) << hint;
+    EXPECT_EQ(LongHint(hint), longHint) << hint;
+  }
+}
+
+TEST(CommandTableTest, OnlyTheAboutHintServesAsBothParts) {
+  for (const Command& command : Commands()) {
+    EXPECT_EQ(command.hint.find('|') == std::string_view::npos, command.id == CommandId::kHelpAbout1)
+        << command.name;
+  }
+  EXPECT_EQ(LongHint(CommandFor(CommandId::kHelpAbout1).hint), "バージョン情報を表示します。");
+}
+
+TEST(CommandTableTest, ToolTipsAndStatusTexts) {
+  const std::tuple<CommandId, std::string_view, std::string_view> cases[] = {
+      {CommandId::kFileNew1, "新規 (Ctrl+N)", "新規に文書を作成します。"},
+      {CommandId::kFilePrint, "印刷 (Ctrl+P)", "この文書を印刷します。"},
+      {CommandId::kEditUndo, "レスキュー (Ctrl+U)", "１回前の操作状態に戻します。"},
+      {CommandId::kEditReplace, "検索・置換", "文字列を検索・置換します。"},
+      {CommandId::kFileSend1, "送信", "この文書を電子メールで送ります。"},
+      {CommandId::kFileExit1, "終了", "このソフトを終了します。"},
+  };
+  for (const auto& [id, toolTip, statusText] : cases) {
+    const Command& command = CommandFor(id);
+    EXPECT_EQ(command.id, id);
+    EXPECT_EQ(ToolTip(command), toolTip);
+    EXPECT_EQ(LongHint(command.hint), statusText);
+  }
+}
+
+// True when glibc converts the UTF-8 `text` to code page 932 without a loss.
+bool EncodesInCodePage932(std::string_view text) {
+  const iconv_t cd = ::iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in(text);
+  std::string out(in.size() * 2 + 1, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const bool converted = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+  ::iconv_close(cd);
+  return converted && inLeft == 0;
+}
+
+TEST(CommandTableTest, EveryTextEncodesInCodePage932) {
+  std::vector<std::string_view> texts;
+  for (const Command& command : Commands()) texts.insert(texts.end(), {command.caption, command.hint});
+  for (const Menu& menu : MainMenus()) texts.insert(texts.end(), {menu.caption, menu.hint});
+  for (const std::string_view text : texts) EXPECT_TRUE(EncodesInCodePage932(text)) << text;
+}
+
+TEST(CommandTableTest, ImagesAreInTheImageList) {
+  const std::set<std::string_view> withoutImage = {"FileSaveAs1", "FileExit1", "HelpAbout1", "FilePrint"};
+  for (const Command& command : Commands()) {
+    SCOPED_TRACE(command.name);
+    if (withoutImage.contains(command.name)) {
+      EXPECT_EQ(command.image, kNoImage);
+    } else {
+      EXPECT_GE(command.image, 0);
+      EXPECT_LT(command.image, kImageCount);
+    }
+  }
+}
+
+TEST(CommandTableTest, EveryCommandHasExactlyOneMenuBarItem) {
+  std::map<CommandId, int> uses;
+  for (const Menu& menu : MainMenus()) {
+    for (const MenuItem& item : menu.items) {
+      if (item.command) ++uses[*item.command];
+    }
+  }
+  for (const Command& command : Commands()) EXPECT_EQ(uses[command.id], 1) << command.name;
+}
+
+TEST(CommandTableTest, MenusAndToolbarItemsHaveDistinctNames) {
+  std::set<std::string_view> names;
+  std::size_t count = 0;
+  for (const Menu& menu : MainMenus()) {
+    names.insert(menu.name);
+    for (const MenuItem& item : menu.items) names.insert(item.name);
+    count += 1 + menu.items.size();
+  }
+  names.insert(ContextMenu().name);
+  for (const MenuItem& item : ContextMenu().items) names.insert(item.name);
+  count += 1 + ContextMenu().items.size();
+  for (const ToolItem& item : ToolbarItems()) names.insert(item.name);
+  count += ToolbarItems().size();
+  EXPECT_EQ(names.size(), count);
+}
+
+TEST(CommandTableTest, ToolbarLaysButtonsAndSeparatorsSideBySide) {
+  int x = kToolbarFirstX;
+  for (const ToolItem& item : ToolbarItems()) {
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(item.x, x);
+    EXPECT_EQ(item.command.has_value(), item.kind == ToolKind::kButton);
+    if (item.kind == ToolKind::kButton) {
+      EXPECT_GE(item.image, 0);
+      EXPECT_LT(item.image, kImageCount);
+      const int commandImage = CommandFor(*item.command).image;
+      // A button shows its command's image; only the print button has one of its own.
+      EXPECT_EQ(item.image == commandImage, *item.command != CommandId::kFilePrint);
+    }
+    x += item.kind == ToolKind::kButton ? kToolButtonWidth : kToolSeparatorWidth;
+  }
+  EXPECT_EQ(ToolbarItems().back().kind, ToolKind::kCounter);
+}
+
+}  // namespace
+}  // namespace tekpal

@@ -1,0 +1,159 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <map>
+
+#include "Error.h"
+#include "TempFolder.h"
+
+namespace tekpal {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+TEST(ParseProfileIntTest, FollowsTheWholeNumberRule) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"5", 5},
+      {" \t-12", -12},
+      {"+7", 7},
+      {"000000000000000000000042", 42},
+      {"0x2A0", 672},
+      {"0X2a0", 672},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"+0x2A0", 672},
+      {"2147483647", kMax},
+      {"-2147483648", kMin},
+      {"0x7FFFFFFF", kMax},
+      {"-0x80000000", kMin},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"12a", std::nullopt},
+      {"5 ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"- 5", std::nullopt},
+      {"+-5", std::nullopt},
+      {"0x-5", std::nullopt},
+      {"$0x5", std::nullopt},
+      {"0xG", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"0x80000000", std::nullopt},
+      {"0xFFFFFFFF", std::nullopt},
+      {"99999999999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseProfileInt(text), value) << '"' << text << '"';
+}
+
+TEST(ClampWindowPositionTest, MovesOnlyPositionsStrictlyBeyondTheLimits) {
+  const WorkArea area{10, 20, 1010, 720};  // left, top, right, bottom
+  struct Case {
+    std::int32_t left, top, clampedLeft, clampedTop;
+  };
+  const Case cases[] = {
+      {500, 300, 500, 300},
+      {910, 620, 910, 620},  // right - 100 and bottom - 100 themselves stay
+      {911, 621, 10, 20},
+      {10, 20, 10, 20},
+      {9, 19, 10, 20},
+      {kMin, kMax, 10, 20},
+  };
+  for (const Case& c : cases) {
+    const WindowBounds clamped = ClampWindowPosition({c.top, c.left, 3000, -5}, area);
+    EXPECT_EQ(clamped, (WindowBounds{c.clampedTop, c.clampedLeft, 3000, -5})) << c.left << ", " << c.top;
+  }
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void Put(const std::string& bytes) const { TempFolder::Put(path_, bytes); }
+  std::string Get() const { return TempFolder::Get(path_); }
+
+  static constexpr WorkArea kArea{-100, 40, 1820, 1040};
+  TempFolder folder_;
+  std::string path_ = folder_.PathOf("tekpal.ini");
+};
+
+TEST_F(SettingsFileTest, ReadTakesEachUnreadableKeyFromItsDefault) {
+  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{40, -100, 670, 324}));
+
+  Put("[form]\r\nLEFT=0x14\r\nWidth=abc\r\nHeight=2147483648\r\ntop=-$10\r\n");
+  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{-16, 20, 670, 324}));
+}
+
+TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
+  const WindowBounds bounds{kMin, -8, 0, kMax};
+  ProfileFile file(path_);
+  WriteWindowBounds(file, bounds);
+  EXPECT_EQ(Get(), "[Form]\nTop=-2147483648\nLeft=-8\nWidth=0\nHeight=2147483647\n");
+  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 1, 1), bounds);
+}
+
+TEST_F(SettingsFileTest, KeysAfterAFailedWriteAreNotWritten) {
+  const std::string before = "[Form]\nTop=1\nLeft=2\nWidth=3\nHeight=4\n";
+  Put(before);
+  ProfileFile file(path_);
+  // Let the file grow by one byte: Top (one digit more) fits, Left (two more) does not,
+  // and Width (same length) would fit again if it were tried.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = before.size() + 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_THROW(WriteWindowBounds(file, {10, 200, 7, 4}), Error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(Get(), "[Form]\nTop=10\nLeft=2\nWidth=3\nHeight=4\n");
+}
+
+TEST(SettingsPathTest, BesideTheExecutableOrInTheUsersConfigFolder) {
+  using Environment = std::map<std::string, std::string>;
+  struct Case {
+    const char* executable;
+    bool folderWritable;
+    Environment environment;
+    const char* expected;
+  };
+  const Environment home{{"HOME", "/home/u"}};
+  const Case cases[] = {
+      {"/opt/app/build/tekpal", true, home, "/opt/app/build/tekpal.ini"},
+      {"/opt/app.d/tekpal", true, home, "/opt/app.d/tekpal.ini"},
+      {"/opt/tekpal.bin", true, home, "/opt/tekpal.ini"},
+      {"/opt/tekpal.tar.gz", true, home, "/opt/tekpal.tar.ini"},
+      {"tekpal", true, home, "tekpal.ini"},
+      {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}}, "/cfg/tekpal/tekpal.ini"},
+      {"/usr/bin/tekpal.x", false, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/u"}},
+       "/home/u/.config/tekpal/tekpal.ini"},
+      {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}},
+       "/home/u/.config/tekpal/tekpal.ini"},
+      {"/usr/bin/tekpal", false, {}, "/usr/bin/tekpal.ini"},
+  };
+  for (const Case& c : cases) {
+    const auto lookup = [&c](const char* name) -> const char* {
+      const auto it = c.environment.find(name);
+      return it == c.environment.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(SettingsPath(c.executable, c.folderWritable, lookup), c.expected) << c.executable;
+  }
+}
+
+TEST(SettingsPathTest, AsksTheSystemWhetherTheFolderIsWritable) {
+  const std::string folder = fs::temp_directory_path().string();
+  EXPECT_EQ(SettingsPath(folder + "/tekpal"), folder + "/tekpal.ini");
+}
+
+}  // namespace
+}  // namespace tekpal

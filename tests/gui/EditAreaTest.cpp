@@ -1,0 +1,497 @@
+// The edit area in a real (offscreen) widget: keys, mouse, input methods, the
+// clipboard and painting, against the bytes the model ends up holding.
+#include <QAction>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+#include "Cp932.h"
+#include "EditArea.h"
+#include "QtClipboard.h"
+#include "TextCodec.h"
+
+using namespace std::string_literals;
+using tekpal::ByteOffset;
+using tekpal::EditArea;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+tekpal::LeadByteSet Cp932LeadBytes() {
+  tekpal::LeadByteSet set;
+  for (int b = 0; b < 256; ++b) set[b] = tekpal::cp932::IsLeadByte(static_cast<unsigned char>(b));
+  return set;
+}
+
+// A focused edit area holding `text`, caret at `caret`, in a top-level window.
+struct Fixture {
+  explicit Fixture(const std::string& text, ByteOffset caret = 0, QSize size = {320, 200}) {
+    window.resize(size);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area = new EditArea(Cp932LeadBytes(), &window);
+    layout->addWidget(area);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    area->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    area->Model().SetText(text);
+    area->Model().SetSelectionStart(caret);
+  }
+  tekpal::EditModel& Model() { return area->Model(); }
+  // The point in the text area where the character at `pos` begins.
+  QPoint PointAt(ByteOffset pos) {
+    const auto line = Model().LineFromOffset(pos);
+    const int x = EditArea::kMargin + Model().XFromOffset(line, pos);
+    const int y = static_cast<int>(line - area->TopLine()) * area->Measurer().LineHeight() + 4;
+    return {x, y};
+  }
+  QWidget window;
+  EditArea* area = nullptr;
+};
+
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+
+// Key presses carrying `text`, one character each, as a keyboard layout sends them.
+void TypeText(QWidget* target, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QVariant Query(Qt::InputMethodQuery query) {
+  QInputMethodQueryEvent event(query);
+  QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+  return event.value(query);
+}
+
+void SendInputMethod(QWidget* target, const QString& preedit, const QString& commit, int replaceStart = 0,
+                     int replaceLength = 0) {
+  QInputMethodEvent event(preedit, {});
+  event.setCommitString(commit, replaceStart, replaceLength);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+class EditAreaTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typingEncodesToCodePage932_data();
+  void typingEncodesToCodePage932();
+  void deletingTakesWholeCharacters_data();
+  void deletingTakesWholeCharacters();
+  void movingStopsOnCharacters_data();
+  void movingStopsOnCharacters();
+  void shiftExtendsAndArrowCollapses();
+  void upDownKeepTheColumn();
+  void endStaysOnTheWrappedRow();
+  void doubleClickSelectsARunOfOneKind_data();
+  void doubleClickSelectsARunOfOneKind();
+  void dragPastTheBottomScrollsAndExtends();
+  void rightPressReportsAndKeepsSelection();
+  void tabInsertsNothingCtrlTabInserts();
+  void undoRedoKeysAndWindowShortcuts();
+  void placeholderKeepsTheByte();
+  void glyphsStandAtTheModelsPositions();
+  void selectionShowsOnlyWithFocus();
+  void scrollBarFollowsLineCountAndWidth();
+  void inputMethodCommitAndPreedit();
+  void inputMethodReplacementAndQueries();
+  void preeditIsCommittedOnClickAndFocusLoss();
+  void clipboardKeepsBytesThatDoNotDecode();
+  void clipboardTakesOtherProgramsText();
+  void textCodecConvertsByCharacter_data();
+  void textCodecConvertsByCharacter();
+  void textCodecEncodesSurrogates();
+};
+
+void EditAreaTest::typingEncodesToCodePage932_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<std::string>("expected");
+  QTest::newRow("ascii") << "ab c" << "ab c"s;
+  QTest::newRow("kana and kanji") << "あ漢ｱ" << "\x82\xA0\x8A\xBF\xB1"s;
+  QTest::newRow("jis-style wave dash") << "〜" << "\x81\x60"s;
+  QTest::newRow("no code: question mark") << "€" << "?"s;
+}
+
+void EditAreaTest::typingEncodesToCodePage932() {
+  QFETCH(QString, typed);
+  QFETCH(std::string, expected);
+  Fixture f("");
+  TypeText(f.area, typed);
+  QCOMPARE(f.Model().Text(), expected);
+  QCOMPARE(f.Model().Caret(), static_cast<ByteOffset>(expected.size()));
+  QTest::keyClick(f.area, Qt::Key_Return);
+  QCOMPARE(f.Model().Text(), expected + "\r\n");
+}
+
+void EditAreaTest::deletingTakesWholeCharacters_data() {
+  QTest::addColumn<std::string>("text");
+  QTest::addColumn<int>("caret");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<std::string>("expected");
+  QTest::addColumn<int>("expectedCaret");
+  QTest::newRow("backspace double-byte") << "A\x82\xA0"s << 3 << int(Qt::Key_Backspace) << "A"s << 1;
+  QTest::newRow("backspace CR LF") << "A\r\nB"s << 3 << int(Qt::Key_Backspace) << "AB"s << 1;
+  QTest::newRow("backspace lone lead byte") << "A\x82"s << 2 << int(Qt::Key_Backspace) << "A"s << 1;
+  QTest::newRow("delete double-byte") << "\x82\xA0" "B"s << 0 << int(Qt::Key_Delete) << "B"s << 0;
+  QTest::newRow("delete CR LF") << "A\r\nB"s << 1 << int(Qt::Key_Delete) << "AB"s << 1;
+  QTest::newRow("backspace at start") << "AB"s << 0 << int(Qt::Key_Backspace) << "AB"s << 0;
+}
+
+void EditAreaTest::deletingTakesWholeCharacters() {
+  QFETCH(std::string, text);
+  QFETCH(int, caret);
+  QFETCH(int, key);
+  QFETCH(std::string, expected);
+  QFETCH(int, expectedCaret);
+  Fixture f(text, caret);
+  QTest::keyClick(f.area, static_cast<Qt::Key>(key));
+  QCOMPARE(f.Model().Text(), expected);
+  QCOMPARE(f.Model().Caret(), ByteOffset{expectedCaret});
+}
+
+// Each row: the caret after each press of the key, from `caret`.
+void EditAreaTest::movingStopsOnCharacters_data() {
+  QTest::addColumn<std::string>("text");
+  QTest::addColumn<int>("caret");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QList<int>>("stops");
+  const std::string mixed = "A\x82\xA0\r\nB"s;  // A, あ, CR LF, B
+  QTest::newRow("right") << mixed << 0 << int(Qt::Key_Right) << 0 << QList<int>{1, 3, 5, 6, 6};
+  QTest::newRow("left") << mixed << 6 << int(Qt::Key_Left) << 0 << QList<int>{5, 3, 1, 0, 0};
+  const std::string words = Sjis("漢字かなabc12 x");  // 4 + 4 + 5 bytes, a blank, x
+  QTest::newRow("ctrl+right") << words << 0 << int(Qt::Key_Right) << int(Qt::ControlModifier)
+                              << QList<int>{4, 8, 14, 15};
+  QTest::newRow("ctrl+left") << words << 15 << int(Qt::Key_Left) << int(Qt::ControlModifier)
+                             << QList<int>{14, 8, 4, 0};
+  QTest::newRow("ctrl+end, ctrl+home") << mixed << 3 << int(Qt::Key_End) << int(Qt::ControlModifier)
+                                       << QList<int>{6};
+  QTest::newRow("home") << "ab\r\ncd"s << 5 << int(Qt::Key_Home) << 0 << QList<int>{4};
+  QTest::newRow("end") << "ab\r\ncd"s << 1 << int(Qt::Key_End) << 0 << QList<int>{2};
+}
+
+void EditAreaTest::movingStopsOnCharacters() {
+  QFETCH(std::string, text);
+  QFETCH(int, caret);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QList<int>, stops);
+  Fixture f(text, caret);
+  for (int stop : stops) {
+    QTest::keyClick(f.area, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.Model().Caret(), ByteOffset{stop});
+    QCOMPARE(f.Model().SelectionLength(), ByteOffset{0});
+  }
+}
+
+void EditAreaTest::shiftExtendsAndArrowCollapses() {
+  Fixture f("A\x82\xA0\x82\xA2Z"s, 1);
+  QTest::keyClick(f.area, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(f.area, Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(f.Model().Anchor(), ByteOffset{1});
+  QCOMPARE(f.Model().Caret(), ByteOffset{5});
+  QTest::keyClick(f.area, Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(f.Model().SelectionLength(), ByteOffset{2});
+  QTest::keyClick(f.area, Qt::Key_Left);  // collapses to the lower end
+  QCOMPARE(f.Model().Caret(), ByteOffset{1});
+  QCOMPARE(f.Model().SelectionLength(), ByteOffset{0});
+}
+
+void EditAreaTest::upDownKeepTheColumn() {
+  // Rows "WWWW", "W", "WWWW": Down twice from the first row's end passes the
+  // short row and comes back to the same column.
+  Fixture f("WWWW\r\nW\r\nWWWW"s, 4);
+  QTest::keyClick(f.area, Qt::Key_Down);
+  QCOMPARE(f.Model().Caret(), ByteOffset{7});
+  QTest::keyClick(f.area, Qt::Key_Down);
+  QCOMPARE(f.Model().Caret(), ByteOffset{13});
+  QTest::keyClick(f.area, Qt::Key_Up, Qt::ShiftModifier);
+  QCOMPARE(f.Model().Anchor(), ByteOffset{13});
+  QCOMPARE(f.Model().Caret(), ByteOffset{7});
+}
+
+void EditAreaTest::endStaysOnTheWrappedRow() {
+  Fixture f(std::string(200, 'm'), 0, {160, 200});
+  QVERIFY(f.Model().LineCount() > 1);
+  QTest::keyClick(f.area, Qt::Key_End);
+  QCOMPARE(f.Model().Caret(), f.Model().LineEnd(0));
+  const int lineHeight = f.area->Measurer().LineHeight();
+  const QRect rowEnd = Query(Qt::ImCursorRectangle).toRect();
+  QVERIFY2(rowEnd.top() < f.area->viewport()->y() + lineHeight, "caret drawn on the first row");
+  QTest::keyClick(f.area, Qt::Key_Home);
+  QCOMPARE(f.Model().Caret(), ByteOffset{0});
+  QTest::keyClick(f.area, Qt::Key_Down);
+  QTest::keyClick(f.area, Qt::Key_Home);  // the second row's start is the first row's end
+  QCOMPARE(f.Model().Caret(), f.Model().LineStart(1));
+  QVERIFY(Query(Qt::ImCursorRectangle).toRect().top() >= rowEnd.top() + lineHeight);
+}
+
+void EditAreaTest::doubleClickSelectsARunOfOneKind_data() {
+  QTest::addColumn<int>("clicked");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  // 漢字 0-4, かな 4-8, カナ 8-12, abc12 12-17, blank, x 18-19
+  QTest::newRow("kanji") << 2 << 0 << 4;
+  QTest::newRow("hiragana") << 4 << 4 << 8;
+  QTest::newRow("katakana") << 10 << 8 << 12;
+  QTest::newRow("latin and digits") << 15 << 12 << 17;
+}
+
+void EditAreaTest::doubleClickSelectsARunOfOneKind() {
+  QFETCH(int, clicked);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  Fixture f(Sjis("漢字かなカナabc12 x"));
+  QTest::mouseDClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(clicked));
+  QCOMPARE(f.Model().SelectionStart(), ByteOffset{from});
+  QCOMPARE(f.Model().SelectionLength(), ByteOffset{to - from});
+}
+
+void EditAreaTest::dragPastTheBottomScrollsAndExtends() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\r\n";
+  Fixture f(text, 0, {200, 120});
+  QWidget* viewport = f.area->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, f.PointAt(0));
+  const QPointF below(20, viewport->height() + 30);
+  QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &move);
+  QTRY_VERIFY(f.area->TopLine() >= 3);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, below.toPoint());
+  const int top = f.area->TopLine();
+  QTest::qWait(200);
+  QCOMPARE(f.area->TopLine(), top);  // the release stops the scrolling
+  QCOMPARE(f.Model().Anchor(), ByteOffset{0});
+  QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) >= top + 1);
+}
+
+void EditAreaTest::rightPressReportsAndKeepsSelection() {
+  Fixture f("abcdef");
+  f.Model().SetSelection(1, 3);
+  QSignalSpy pressed(f.area, &EditArea::mousePressed);
+  QTest::mousePress(f.area->viewport(), Qt::RightButton, Qt::ShiftModifier, {200, 5});
+  QCOMPARE(pressed.count(), 1);
+  QCOMPARE(pressed[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+  QCOMPARE(pressed[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+  QCOMPARE(pressed[0][2].toPoint(), QPoint(200, 5));
+  QCOMPARE(f.Model().SelectionStart(), ByteOffset{1});
+  QCOMPARE(f.Model().SelectionLength(), ByteOffset{2});
+}
+
+void EditAreaTest::tabInsertsNothingCtrlTabInserts() {
+  Fixture f("ab", 1);
+  QTest::keyClick(f.area, Qt::Key_Tab);
+  QTest::keyClick(f.area, Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(f.Model().Text(), "ab"s);
+  QVERIFY(f.area->hasFocus());
+  QTest::keyClick(f.area, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(f.Model().Text(), "a\tb"s);
+}
+
+void EditAreaTest::undoRedoKeysAndWindowShortcuts() {
+  Fixture f("");
+  QAction copy(&f.window), undoElsewhere(&f.window);
+  copy.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  undoElsewhere.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  f.window.addAction(&copy);
+  f.window.addAction(&undoElsewhere);
+  QSignalSpy copied(&copy, &QAction::triggered);
+  QSignalSpy stolen(&undoElsewhere, &QAction::triggered);
+
+  QTest::keyClicks(f.area, "ab");
+  QTest::keyClick(f.area, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(copied.count(), 1);  // the window's command, not the edit area's
+  QCOMPARE(f.Model().Text(), "ab"s);
+  QTest::keyClick(f.area, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(f.Model().Text(), ""s);
+  QCOMPARE(stolen.count(), 0);  // the edit area's own key wins
+  QTest::keyClick(f.area, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(f.Model().Text(), "ab"s);
+}
+
+void EditAreaTest::placeholderKeepsTheByte() {
+  Fixture f("A\0\x80" "B"s, 0);
+  QTest::keyClick(f.area, Qt::Key_Right);
+  QTest::keyClick(f.area, Qt::Key_Right);
+  QCOMPARE(f.Model().Caret(), ByteOffset{2});  // NUL is one character
+  QTest::keyClicks(f.area, "x");
+  QCOMPARE(f.Model().Text(), "A\0x\x80" "B"s);
+  // Each placeholder takes room of its own, so the caret can be seen on either side.
+  for (ByteOffset pos : {1, 3}) QVERIFY(f.Model().XFromOffset(0, pos + 1) > f.Model().XFromOffset(0, pos));
+  QCOMPARE(f.area->Measurer().LookOf(0x00).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+  QCOMPARE(f.area->Measurer().LookOf(0x80).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+}
+
+// Ink of every drawn character must lie within the advance the model gives
+// it: a narrow and a wide glyph alternate with blanks, so glyphs placed by any
+// other measure drift into the blanks within a few dozen characters.
+void EditAreaTest::glyphsStandAtTheModelsPositions() {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += Sjis("i W あ ");
+  text += "\x01"s;
+  Fixture f(text, 0, {900, 80});
+  f.area->clearFocus();  // no caret
+  QCOMPARE(f.Model().LineCount(), 1);
+  const QImage image = f.area->viewport()->grab().toImage();
+  const int lineHeight = f.area->Measurer().LineHeight();
+  const QRgb background = image.pixel(image.width() - 1, 0);
+  std::vector<bool> allowed(image.width(), false);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const int length = tekpal::CharacterAt(text, pos).length;
+    if (text[pos] != ' ') {
+      const int from = EditArea::kMargin + f.Model().XFromOffset(0, pos);
+      const int to = EditArea::kMargin + f.Model().XFromOffset(0, pos + length);
+      for (int x = std::max(0, from - 1); x <= std::min(image.width() - 1, to); ++x) allowed[x] = true;
+    }
+    pos += length;
+  }
+  int inkColumns = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < lineHeight; ++y) {
+      if (image.pixel(x, y) == background) continue;
+      ++inkColumns;
+      QVERIFY2(allowed[x], qPrintable(QStringLiteral("ink at x=%1 outside every character").arg(x)));
+      break;
+    }
+  }
+  QVERIFY(inkColumns > 100);
+}
+
+void EditAreaTest::selectionShowsOnlyWithFocus() {
+  Fixture f("selected text");
+  f.Model().SetSelection(0, 8);
+  const QRgb highlight = f.area->palette().color(QPalette::Highlight).rgb();
+  const auto highlighted = [&] {
+    const QImage image = f.area->viewport()->grab().toImage();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, 2) == highlight;
+    return count;
+  };
+  QVERIFY(highlighted() > 20);
+  f.area->clearFocus();
+  QCOMPARE(highlighted(), 0);
+}
+
+void EditAreaTest::scrollBarFollowsLineCountAndWidth() {
+  Fixture f("short", 0, {200, 120});
+  QVERIFY(!f.area->verticalScrollBar()->isVisible());
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "word ";
+  f.Model().SetText(paragraph);
+  const auto wideRows = f.Model().LineCount();
+  QVERIFY(wideRows > f.area->viewport()->height() / f.area->Measurer().LineHeight());
+  QTRY_VERIFY(f.area->verticalScrollBar()->isVisible());
+  const int visibleRows = f.area->viewport()->height() / f.area->Measurer().LineHeight();
+  QCOMPARE(f.area->verticalScrollBar()->maximum(), int(f.Model().LineCount()) - visibleRows);
+  f.window.resize(120, 120);
+  QTRY_VERIFY(f.Model().LineCount() > wideRows);  // narrower: re-wrapped into more rows
+  QTest::keyClick(f.area, Qt::Key_End, Qt::ControlModifier);
+  const int top = f.area->TopLine();
+  QVERIFY(top > 0);
+  QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) < top + visibleRows + 1);
+}
+
+void EditAreaTest::inputMethodCommitAndPreedit() {
+  Fixture f("ab", 1);
+  QCOMPARE(Query(Qt::ImEnabled).toBool(), true);
+  SendInputMethod(f.area, QStringLiteral("にほん"), {});
+  QCOMPARE(f.Model().Text(), "ab"s);  // composing changes no byte
+  const int caretX = Query(Qt::ImCursorRectangle).toRect().x();
+  SendInputMethod(f.area, {}, QStringLiteral("日本〜"));
+  QCOMPARE(f.Model().Text(), "a" + Sjis("日本") + "\x81\x60" "b");
+  QCOMPARE(f.Model().Caret(), ByteOffset{7});
+  QVERIFY(Query(Qt::ImCursorRectangle).toRect().x() > caretX);
+  SendInputMethod(f.area, {}, QString::fromUcs4(U"\U0001F600"));  // a surrogate pair: no code
+  QCOMPARE(f.Model().Text(), "a" + Sjis("日本") + "\x81\x60?b");
+  QTest::keyClick(f.area, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(f.Model().Text() != "a" + Sjis("日本") + "\x81\x60?b");  // committed text is undoable
+}
+
+void EditAreaTest::inputMethodReplacementAndQueries() {
+  // Second row "あいう", caret after い: queries speak UTF-16 units of that row.
+  Fixture f("xy\r\n" + Sjis("あいう"), 8);
+  QCOMPARE(Query(Qt::ImSurroundingText).toString(), QStringLiteral("あいう"));
+  QCOMPARE(Query(Qt::ImCursorPosition).toInt(), 2);
+  f.Model().SetSelection(6, 8);
+  QCOMPARE(Query(Qt::ImAnchorPosition).toInt(), 1);
+  QCOMPARE(Query(Qt::ImCurrentSelection).toString(), QStringLiteral("い"));
+  f.Model().SetSelectionStart(8);
+  SendInputMethod(f.area, {}, QStringLiteral("イ"), -1, 1);  // replace い
+  QCOMPARE(f.Model().Text(), "xy\r\n" + Sjis("あイう"));
+  QCOMPARE(f.Model().Caret(), ByteOffset{8});
+}
+
+void EditAreaTest::preeditIsCommittedOnClickAndFocusLoss() {
+  Fixture f("ab", 2);
+  SendInputMethod(f.area, QStringLiteral("かな"), {});
+  QTest::mouseClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(0));
+  QCOMPARE(f.Model().Text(), "ab" + Sjis("かな"));
+  QCOMPARE(f.Model().Caret(), ByteOffset{0});  // the click then places the caret
+  SendInputMethod(f.area, QStringLiteral("字"), {});
+  f.area->clearFocus();
+  QCOMPARE(f.Model().Text(), Sjis("字") + "ab" + Sjis("かな"));
+  f.area->setFocus();
+  QTest::mouseClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(0));
+  QCOMPARE(f.Model().Text(), Sjis("字") + "ab" + Sjis("かな"));  // nothing committed twice
+}
+
+void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
+  const std::string bytes = "A\0\x80\x82\r\n\xFD\x85\x40\x82\xA0"s;
+  Fixture f(bytes);
+  tekpal::QtClipboard clipboard;
+  f.Model().SelectAll();
+  f.Model().Copy(clipboard);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(data->hasFormat(tekpal::QtClipboard::kDocumentBytesMime));
+  QVERIFY(data->text().endsWith(QStringLiteral("あ")));  // other programs get Unicode text
+  f.Model().SetText("");
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), bytes);
+}
+
+void EditAreaTest::clipboardTakesOtherProgramsText() {
+  tekpal::QtClipboard clipboard;
+  QGuiApplication::clipboard()->clear();
+  QVERIFY(!clipboard.HasText());
+  QGuiApplication::clipboard()->setText(QStringLiteral("〜−\nｶﾅ€"));
+  QVERIFY(clipboard.HasText());
+  QCOMPARE(clipboard.Text(), "\x81\x60\x81\x7C\n\xB6\xC5?"s);
+  Fixture f("");
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), "\x81\x60\x81\x7C\r\n\xB6\xC5?"s);  // line breaks made CR LF
+}
+
+void EditAreaTest::textCodecConvertsByCharacter_data() {
+  QTest::addColumn<std::string>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("pair") << "A\x82\xA0"s << QStringLiteral("Aあ");
+  QTest::newRow("unmapped pair is one character") << "\x82\x41Z"s << QStringLiteral("\uFFFDZ");
+  QTest::newRow("lone lead before a break") << "\x82\r\n"s << QStringLiteral("\uFFFD\r\n");
+  QTest::newRow("bytes that never decode") << "\x80\xA0\xFD"s << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+  QTest::newRow("controls as themselves") << "\0\x7F\t"s << QString::fromUtf16(u"\u0000\u007F\t", 3);
+}
+
+void EditAreaTest::textCodecConvertsByCharacter() {
+  QFETCH(std::string, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(tekpal::FromDocumentBytes(bytes), text);
+}
+
+void EditAreaTest::textCodecEncodesSurrogates() {
+  QCOMPARE(tekpal::ToDocumentBytes(QString::fromUcs4(U"\U0001F600x")), "?x"s);  // a pair is one character
+  QCOMPARE(tekpal::ToDocumentBytes(QString(QChar(0xD800)) + "x"), "?x"s);
+}
+
+QTEST_MAIN(EditAreaTest)
+#include "EditAreaTest.moc"
