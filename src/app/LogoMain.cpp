@@ -57,7 +57,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   setCentralWidget(client);
   memo1_ = &toolBar1_->Memo1();
   memo2_ = &toolBar1_->Memo2();
-  memo2_->SetTextColor(QColor(0, 255, 0));
+  memo2_->SetTextColor(QColor(kUnitColour.red, kUnitColour.green, kUnitColour.blue));
   setFocusProxy(richEdit1_);
 
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
@@ -188,7 +188,7 @@ void TTekpalForm::SetCaption(const std::string& text, bool native) {
 void TTekpalForm::OpenDocument(const std::string& path) {
   Document().SetText(ReadPlainTextFile(path));
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
-  setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileNameOf(path))));
+  setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path))));
   RichEdit1SelectionChange();
   currentFile_ = path;
   Document().SetModified(false);
@@ -230,7 +230,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   saveDialog_.filterIndex = answer->filterIndex;
   struct stat info {};
   if (::stat(answer->path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    const QString path = NativeName(AbsolutePath(answer->path));
+    const QString path = NativeName(answer->path);
     const QString question = Utf8(FormatText(kOverwriteQuestion, {path.toStdString()}));
     if (services_.dialogs.Confirm(question) != Dialogs::Answer::Yes) return false;
   }
@@ -239,7 +239,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   }
   SaveTo(answer->path);
   currentFile_ = answer->path;
-  SetCaption(std::string(FileNameOf(currentFile_)), true);
+  SetCaption(std::string(FileName(currentFile_)), true);
   Document().SetModified(false);
   return true;
 }
@@ -248,7 +248,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
 bool TTekpalForm::FormCloseQuery() {
   if (!Document().Modified()) return true;
   services_.dialogs.QuestionBeep();
-  const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileNameOf(currentFile_)))
+  const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileName(currentFile_)))
                                              : Utf8(kUnnamedDocument);
   switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
     case Dialogs::Answer::Yes:
@@ -270,9 +270,10 @@ void TTekpalForm::RichEdit1SelectionChange() {
 
 void TTekpalForm::UpdateCounter() {
   const EditModel& model = Document();
-  const CounterText counter = CounterTextFor(countInChars_, model.CountCharacters(model.Length()), model.Length());
+  const CounterTexts counter =
+      CounterFor(countInChars_, countInChars_ ? model.CountCharacters(model.Length()) : model.Length());
   memo1_->setText(Utf8(counter.value));
-  memo1_->SetTextColor(QColor(counter.color.red, counter.color.green, counter.color.blue));
+  memo1_->SetTextColor(QColor(counter.valueColour.red, counter.valueColour.green, counter.valueColour.blue));
   memo2_->setText(Utf8(counter.unit));
   UpdateCaretStatus();
 }
@@ -281,8 +282,8 @@ void TTekpalForm::UpdateCaretStatus() {
   const EditModel& model = Document();
   const ByteOffset start = model.SelectionStart();
   const LineIndex line = model.LineFromOffset(start);
-  statusBar_->SetPanelText(2, Utf8(LineColumnText(line + 1, start - model.LineStart(line))));
-  statusBar_->SetPanelText(1, Utf8(countInChars_ ? CharOffsetText(model.CountCharacters(start)) : ByteOffsetText(start)));
+  statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.LineStart(line))));
+  statusBar_->SetPanelText(1, Utf8(OffsetPanelText(countInChars_, countInChars_ ? model.CountCharacters(start) : start)));
 }
 
 void TTekpalForm::MemoClick() {

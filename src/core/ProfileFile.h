@@ -44,13 +44,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include "Messages.h"
 #include <string_view>
 #include <vector>
 
 namespace tekpal {
 
 // The settings write error; "%s" is the file's path.
-inline constexpr std::string_view kSettingsWriteError = "%s に書き込めません";
 
 class ProfileFile {
  public:
