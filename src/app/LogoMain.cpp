@@ -16,6 +16,7 @@
 #include "Error.h"
 #include "FileName.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "PlainTextFile.h"
 #include "ProfileFile.h"
 #include "Screen.h"
@@ -305,6 +306,7 @@ void TTekpalForm::CreateCommands() {
   for (const Command& command : Commands()) {
     auto* action = new QAction(Utf8(command.caption), this);
     action->setObjectName(Utf8(command.name));
+    action->setIcon(Picture(command.image));
     action->setToolTip(Utf8(ToolTip(command)));
     action->setStatusTip(Utf8(LongHint(command.hint)));
     if (command.shortcutKey != '\0') {

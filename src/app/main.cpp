@@ -8,6 +8,7 @@
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
+#include "Pictures.h"
 #include "QtDialogs.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
   const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
+  QApplication::setWindowIcon(tekpal::WindowIcon());
 
   tekpal::QtDialogs dialogs;
   tekpal::QtScreen screen;
