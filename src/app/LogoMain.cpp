@@ -77,6 +77,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
   resize(662, menuBar()->sizeHint().height() + 270);
+  winId();  // the native window, so that the frame's size is known where the platform tells it early
   Dispatch([this] { FormCreate(); });
 }
 
@@ -178,6 +179,18 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   move(bounds.left, bounds.top);
   resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
+  outerSize_ = QSize(bounds.width, bounds.height);
+}
+
+// A window manager tells the frame's size only once the window is on the
+// screen; the first activation fits the outer size to what was asked, so that
+// a run that does not resize the window writes back the size it read.
+void TTekpalForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outerSize_.isEmpty()) return;
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  if (frameGeometry().size() != outerSize_) resize(outerSize_ - frameExtra);
+  outerSize_ = QSize();
 }
 
 // --- documents ---

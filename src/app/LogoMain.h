@@ -56,6 +56,7 @@ class TTekpalForm : public QMainWindow {
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -98,6 +99,7 @@ class TTekpalForm : public QMainWindow {
   std::string currentFile_;
   bool countInChars_ = true;
   bool shown_ = false;
+  QSize outerSize_;  // the outer size asked for, until the frame's size is known
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;
 };
