@@ -54,9 +54,9 @@ void TextBuffer::InsertBlock(Index block, ByteOffset start) {
 }
 
 void TextBuffer::RemoveBlock(Index block) {
-  blocks_.RemovePartition(block);
-  chars_.RemovePartition(block);
-  breaks_.RemovePartition(block);
+  blocks_.RemovePartitions(block, 1);
+  chars_.RemovePartitions(block, 1);
+  breaks_.RemovePartitions(block, 1);
   carry_.Delete(block, 1);
 }
 

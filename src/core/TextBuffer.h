@@ -37,9 +37,7 @@ namespace tekpal {
 
 class TextBuffer {
  public:
-  static constexpr ByteOffset kBlockSize = 4096;
-
-  explicit TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize = kBlockSize);
+  TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize);
 
   ByteOffset Length() const { return bytes_.Length(); }
   std::size_t size() const { return static_cast<std::size_t>(Length()); }

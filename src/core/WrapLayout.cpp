@@ -32,7 +32,7 @@ bool IsLineBreakAt(const TextBuffer& text, ByteOffset q) {
 
 }  // namespace
 
-WrapLayout::WrapLayout() : starts_{0} {}
+WrapLayout::WrapLayout() = default;
 
 void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   measurer_ = measurer;
@@ -72,24 +72,49 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
 }
 
 void WrapLayout::Rebuild(const TextBuffer& text) {
-  starts_.assign(1, 0);
+  lines_ = {};
+  lines_.SetStart(1, text.Length());
   for (ByteOffset s = 0;;) {
     const Line line = WrapLine(text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
-    starts_.push_back(line.end);
+    lines_.InsertPartition(lines_.Partitions(), line.end);
     s = line.end;
   }
 }
 
-void WrapLayout::Update(const TextBuffer& text, ByteOffset, ByteOffset, ByteOffset) { Rebuild(text); }
-
-LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const {
-  const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-  return std::max<LineIndex>(0, (it - starts_.begin()) - 1);
+void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  // Line starts inside the removed bytes are gone; those after it move.
+  const LineIndex holding = lines_.PartitionFromPosition(pos);
+  lines_.RemovePartitions(holding + 1, lines_.PartitionFromPosition(pos + removed) - holding);
+  lines_.Shift(holding, inserted - removed);
+  LineIndex firstShifted = holding + 1;  // from here on, the old starts after the edit
+  // Restart at the first line whose layout read a changed byte.
+  LineIndex line = holding;
+  while (line > 0 && WrapLine(text, lines_.Start(line - 1)).readEnd > pos) --line;
+  for (ByteOffset start = lines_.Start(line);;) {
+    const Line wrapped = WrapLine(text, start);
+    const bool another = wrapped.end < text.Length() || wrapped.paragraphEnd;
+    // Old starts before the new end (or all that remain, at the end of the text) are stale.
+    LineIndex stale = line + 1;
+    while (stale < Lines() && (!another || lines_.Start(stale) < wrapped.end)) ++stale;
+    lines_.RemovePartitions(line + 1, stale - (line + 1));
+    firstShifted = std::max(line + 1, firstShifted - (stale - (line + 1)));
+    if (!another) return;
+    if (line + 1 < Lines() && lines_.Start(line + 1) == wrapped.end) {
+      if (line + 1 >= firstShifted) return;  // in step with the old lines again
+    } else {
+      lines_.InsertPartition(line + 1, wrapped.end);
+      if (line + 1 <= firstShifted) ++firstShifted;
+    }
+    ++line;
+    start = wrapped.end;
+  }
 }
 
+LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const { return lines_.PartitionFromPosition(pos); }
+
 ByteOffset WrapLayout::LineStart(LineIndex line) const {
-  return starts_[std::clamp<LineIndex>(line, 0, Lines() - 1)];
+  return lines_.Start(std::clamp<LineIndex>(line, 0, Lines() - 1));
 }
 
 ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {
