@@ -77,6 +77,8 @@ struct EditModel::Impl {
   // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
   // within the limit when it replaces [from, to).
   std::string_view WithinLimit(ByteOffset from, ByteOffset to, std::string_view bytes) const {
+    // A text never has more characters than bytes.
+    if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
     for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));

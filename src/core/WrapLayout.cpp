@@ -17,7 +17,8 @@ struct CharAt {
   int length;
 };
 
-CharAt ReadChar(const TextBuffer& text, ByteOffset q) {
+template <class Bytes>
+CharAt ReadChar(const Bytes& text, ByteOffset q) {
   const unsigned char b = text[q];
   if (cp932::IsLeadByte(b) && q + 1 < text.Length()) {
     const unsigned char t = text[q + 1];
@@ -26,9 +27,13 @@ CharAt ReadChar(const TextBuffer& text, ByteOffset q) {
   return {b, 1};
 }
 
-bool IsLineBreakAt(const TextBuffer& text, ByteOffset q) {
-  return text[q] == '\r' && q + 1 < text.Length() && text[q + 1] == '\n';
-}
+// The whole text read in one piece.
+struct ByteView {
+  const unsigned char* bytes;
+  ByteOffset length;
+  unsigned char operator[](ByteOffset pos) const { return bytes[pos]; }
+  ByteOffset Length() const { return length; }
+};
 
 }  // namespace
 
@@ -50,6 +55,11 @@ Pixels WrapLayout::Advance(std::uint16_t code) const {
 Pixels WrapLayout::NextTabStop(Pixels x) const { return (x / tabWidth_ + 1) * tabWidth_; }
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
+  return WrapLineIn(text, start);
+}
+
+template <class Bytes>
+WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
   const std::uint8_t* traits = CharTraitsTable();
   Pixels x = 0;
@@ -57,7 +67,7 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
   std::uint8_t previous = 0;
   for (ByteOffset q = start;;) {
     if (q >= n) return {n, n + 1, false};
-    if (IsLineBreakAt(text, q)) return {q + 2, q + 2, true};
+    if (text[q] == '\r' && q + 1 < n && text[q + 1] == '\n') return {q + 2, q + 2, true};
     const CharAt c = ReadChar(text, q);
     if (measurer_) {
       const std::uint8_t t = traits[c.code];
@@ -71,11 +81,13 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
   }
 }
 
-void WrapLayout::Rebuild(const TextBuffer& text) {
+void WrapLayout::Rebuild(TextBuffer& buffer) {
+  const std::string_view bytes = buffer.Contiguous();
+  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), buffer.Length()};
   lines_ = {};
   lines_.SetStart(1, text.Length());
   for (ByteOffset s = 0;;) {
-    const Line line = WrapLine(text, s);
+    const Line line = WrapLineIn(text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
     lines_.InsertPartition(lines_.Partitions(), line.end);
     s = line.end;

@@ -43,7 +43,8 @@ class WrapLayout {
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
-  void Rebuild(const TextBuffer& text);
+  // Wraps the whole text (moving its gap to the end, to read it in one piece).
+  void Rebuild(TextBuffer& text);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
 
@@ -68,6 +69,10 @@ class WrapLayout {
   Line WrapLine(const TextBuffer& text, ByteOffset start) const;
 
  private:
+  // WrapLine over any byte source with operator[] and Length().
+  template <class Bytes>
+  Line WrapLineIn(const Bytes& text, ByteOffset start) const;
+
   Pixels Advance(std::uint16_t code) const;
   Pixels NextTabStop(Pixels x) const;
 
