@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <clocale>
 
+#include "About.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
@@ -12,6 +13,7 @@
 #include "QtDialogs.h"
 #include "Screen.h"
 #include "Settings.h"
+#include "ToolTipStyle.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
@@ -19,12 +21,15 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
   QApplication::setWindowIcon(tekpal::WindowIcon());
+  QApplication::setStyle(new tekpal::ToolTipStyle);
 
   tekpal::QtDialogs dialogs;
   tekpal::QtScreen screen;
   // Arguments are taken as the bytes they came as, never converted.
   TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
                     locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc)});
+  TAboutBox aboutBox;  // destroyed before the main window
+  form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
   return app.exec();
 }
