@@ -30,9 +30,10 @@ bool FileLines::Fill() {
     failed_ = n < 0;
     return false;
   }
+  const std::size_t oldEnd = end_;
   end_ += static_cast<std::size_t>(n);
-  if (cr_ == end_ - n) cr_ = kUnknown;  // "none" meant none up to the old end
-  if (lf_ == end_ - n) lf_ = kUnknown;
+  if (cr_ == oldEnd) cr_ = kUnknown;  // "none" meant none up to the old end
+  if (lf_ == oldEnd) lf_ = kUnknown;
   return true;
 }
 
