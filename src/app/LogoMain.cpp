@@ -1,8 +1,10 @@
 #include "LogoMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
@@ -73,6 +75,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
   }
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TTekpalForm::ApplicationIdle);
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = false;
     Dispatch([&] { canClose = FormCloseQuery(); });
@@ -382,6 +386,17 @@ bool TTekpalForm::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+// At idle the hint is that of the control under the mouse, or of its nearest
+// enclosing control that has one; an open menu keeps its own.
+void TTekpalForm::ApplicationIdle() {
+  if (QApplication::activePopupWidget()) return;
+  QString hint;
+  for (QWidget* w = QApplication::widgetAt(QCursor::pos()); w && hint.isEmpty(); w = w->parentWidget()) {
+    hint = w->statusTip();
+  }
+  ApplicationEvents1Hint(hint);
 }
 
 void TTekpalForm::ApplicationEvents1Hint(const QString& hint) {

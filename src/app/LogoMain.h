@@ -85,6 +85,7 @@ class TTekpalForm : public QMainWindow {
   void MemoClick();
   void RichEdit1SelectionChange();
 
+  void ApplicationIdle();
   void ApplicationEvents1Hint(const QString& hint);
   void HelpAbout1Execute();
 

@@ -46,10 +46,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include "Messages.h"
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Messages.h"
 
 namespace tekpal {
 
