@@ -582,8 +582,8 @@ void EditArea::CommitPreedit() {
   QGuiApplication::inputMethod()->reset();
 }
 
+// ImEnabled is left to QWidget, which answers it from WA_InputMethodEnabled.
 QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
-  if (query == Qt::ImEnabled) return true;
   if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
   if (query == Qt::ImFont) return measurer_.Font();
   if (query == Qt::ImCursorRectangle) return CaretRect().translated(viewport()->geometry().topLeft());
