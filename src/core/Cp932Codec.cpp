@@ -11,8 +11,12 @@ namespace {
 
 constexpr std::uint16_t kNoCode = 0xFFFF;  // 0xFF is never a lead byte
 
-constexpr int LeadIndex(unsigned lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1); }
-constexpr int TrailIndex(unsigned trail) { return trail <= 0x7E ? trail - 0x40 : trail - 0x80 + (0x7E - 0x40 + 1); }
+constexpr int LeadIndex(unsigned lead) {
+  return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
+}
+constexpr int TrailIndex(unsigned trail) {
+  return trail <= 0x7E ? trail - 0x40 : trail - 0x80 + (0x7E - 0x40 + 1);
+}
 
 // Code points that Linux programs produce for characters the code page keeps
 // under other code points; Windows encodes them to these codes.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "LargeText.h"
+
 namespace tekpal {
 
 namespace {
@@ -24,7 +26,7 @@ void NormalizeLineBreaks(std::string& text) {
   const std::size_t lone = CountLoneBreaks(text.data(), text.size());
   if (lone == 0) return;
   std::size_t from = text.size();
-  text.resize(text.size() + lone);
+  ResizeLargeText(text, text.size() + lone);
   std::size_t to = text.size();
   // Fill from the back so the bytes not yet moved are never overwritten.
   while (from > 0) {

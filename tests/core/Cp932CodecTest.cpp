@@ -12,7 +12,8 @@ namespace {
 
 std::uint16_t CodeOf(const std::string& bytes) {
   const auto first = static_cast<unsigned char>(bytes[0]);
-  return static_cast<std::uint16_t>(bytes.size() == 2 ? first << 8 | static_cast<unsigned char>(bytes[1]) : first);
+  return static_cast<std::uint16_t>(bytes.size() == 2 ? first << 8 | static_cast<unsigned char>(bytes[1])
+                                                      : first);
 }
 
 // glibc's own CP932 encoder, an independent judge of which code a character gets.

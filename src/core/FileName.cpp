@@ -1,0 +1,18 @@
+#include "FileName.h"
+
+namespace tekpal {
+
+std::string_view FileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view Extension(std::string_view path) {
+  const std::string_view name = FileName(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+bool IsNamed(std::string_view currentFile) { return !Extension(currentFile).empty(); }
+
+}  // namespace tekpal

@@ -1,0 +1,27 @@
+#pragma once
+// The file name rules and the caption prefix.
+//
+// A path is the native byte string it was given, never converted. Its file
+// name is the text after its last "/" (the whole path without one); its
+// extension is the text from the last "." of the file name on, dot included,
+// else empty. Backslash and colon are ordinary characters here. Neither "/"
+// nor "." can be the second byte of a code page 932 character (those start
+// at 0x40) or part of a UTF-8 sequence, so a byte search finds whole
+// characters only. Each function is O(length of the path) and returns a view
+// into `path`.
+#include <string_view>
+
+namespace tekpal {
+
+// The caption of a new document, and the start of the caption after an open:
+// an ideographic space, the product name, two ideographic spaces.
+inline constexpr std::string_view kCaptionPrefix = "　テクパル　　";
+
+std::string_view FileName(std::string_view path);
+std::string_view Extension(std::string_view path);
+
+// A document is named when the extension of its file is not empty; Save then
+// writes it directly. An empty path is unnamed.
+bool IsNamed(std::string_view currentFile);
+
+}  // namespace tekpal

@@ -1,0 +1,29 @@
+#pragma once
+// Document files: plain bytes with no header, read and written without any
+// conversion but the line-break rule on reading (a lone CR or LF becomes CR LF).
+//
+// Paths are native byte strings, used as given. Failures throw Error with the
+// user's message; the open and create errors name the path made absolute
+// against the current folder (not resolved) and the system's description of
+// the failure in the user's language. Both operations are O(size of the text):
+// one read loop into one string, one write per piece.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tekpal {
+
+// The file's bytes with every line break made CR LF. Only a regular file is
+// read: a folder fails with the description of EISDIR, anything else that is
+// no regular file (a FIFO, a device) with that of EINVAL, before any byte is
+// read, so /dev/zero or a FIFO without writer never blocks. A read that fails
+// part-way throws the read error.
+std::string ReadPlainTextFile(const std::string& path);
+
+// Creates or truncates the file and writes `pieces` one after the other,
+// exactly. A file that cannot be created throws the create error; a write,
+// flush to disk or close that fails throws the write error (the file may then
+// hold part of the text).
+void WritePlainTextFile(const std::string& path, const std::vector<std::string_view>& pieces);
+
+}  // namespace tekpal

@@ -1,0 +1,43 @@
+#include "FileName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Cp932Text.h"
+
+namespace tekpal {
+namespace {
+
+TEST(FileNameTest, NameAndExtension) {
+  struct Case {
+    std::string path, name, extension;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"memo.txt", "memo.txt", ".txt"},
+      {"/home/user/work/memo.txt", "memo.txt", ".txt"},
+      {"../notes/README", "README", ""},
+      {"dir.old/README", "README", ""},  // a dot in a folder name is not the file's
+      {"name.", "name.", "."},
+      {".profile", ".profile", ".profile"},
+      {"archive.tar.gz", "archive.tar.gz", ".gz"},
+      {"/tmp/", "", ""},
+      {"dir.old\\README", "dir.old\\README", ".old\\README"},  // backslash is an ordinary character
+      {"C:memo", "C:memo", ""},
+      {"/x/\x95\x5C.txt", "\x95\x5C.txt", ".txt"},  // 表.txt in code page 932: its 0x5C is no separator
+      {"/x/\xFF\x81.b\x82.", "\xFF\x81.b\x82.", "."},  // native bytes, not code page 932 pairs
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.name, FileName(c.path)) << c.path;
+    EXPECT_EQ(c.extension, Extension(c.path)) << c.path;
+    EXPECT_EQ(!c.extension.empty(), IsNamed(c.path)) << c.path;
+  }
+}
+
+TEST(FileNameTest, CaptionPrefixBytes) {
+  EXPECT_EQ("\x81\x40\x83\x65\x83\x4E\x83\x70\x83\x8B\x81\x40\x81\x40", testing::ToCp932(kCaptionPrefix));
+}
+
+}  // namespace
+}  // namespace tekpal

@@ -1,0 +1,62 @@
+#include "StatusTexts.h"
+
+#include <gtest/gtest.h>
+
+#include "Cp932Text.h"
+
+namespace tekpal {
+
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "rgb(" << +c.red << "," << +c.green << "," << +c.blue << ")";
+}
+
+namespace {
+
+using testing::ToCp932;
+
+TEST(StatusTextsTest, CounterPerMode) {
+  const CounterTexts chars = CounterFor(true, 6);
+  EXPECT_EQ("6", chars.value);
+  EXPECT_EQ((Rgb{255, 255, 0}), chars.valueColour);
+  EXPECT_EQ("\x20\x95\xB6\x8E\x9A", ToCp932(chars.unit));
+
+  const CounterTexts bytes = CounterFor(false, 1234567);
+  EXPECT_EQ("1234567", bytes.value);  // no grouping
+  EXPECT_EQ((Rgb{0, 255, 255}), bytes.valueColour);
+  EXPECT_EQ("\x20\x83\x6F\x83\x43\x83\x67", ToCp932(bytes.unit));
+
+  EXPECT_EQ("0", CounterFor(true, 0).value);
+}
+
+TEST(StatusTextsTest, OffsetPanelPadsToThreePlaces) {
+  const std::string chars = "\x95\xB6\x8E\x9A\x96\xDA";          // 文字目
+  const std::string bytes = "\x83\x6F\x83\x43\x83\x67\x96\xDA";  // バイト目
+  struct Case {
+    bool countInChars;
+    std::int64_t offset;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {true, 0, " 0  " + chars},
+      {true, 5, " 5  " + chars},
+      {true, 12, " 12 " + chars},
+      {true, 123, " 123" + chars},
+      {true, 1234, " 1234" + chars},
+      {false, 6, " 6  " + bytes},
+      {false, 100000000, " 100000000" + bytes},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.shown, ToCp932(OffsetPanelText(c.countInChars, c.offset))) << c.offset;
+  }
+}
+
+TEST(StatusTextsTest, LinePanelCountsLinesFromOne) {
+  const std::string line = "\x20\x8D\x73\x81\x40";        // " 行　"
+  const std::string column = "\x20\x97\xF1\x20\x20\x20";  // " 列   "
+  EXPECT_EQ("1" + line + "0" + column, ToCp932(LinePanelText(0, 0)));
+  EXPECT_EQ("2" + line + "2" + column, ToCp932(LinePanelText(1, 2)));
+  EXPECT_EQ("1000000" + line + "4096" + column, ToCp932(LinePanelText(999999, 4096)));
+}
+
+}  // namespace
+}  // namespace tekpal
