@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "Cp932.h"
 #include "EditArea.h"
+#include "Locale.h"
 #include "QtClipboard.h"
 #include "TextCodec.h"
 
@@ -26,19 +26,13 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-tekpal::LeadByteSet Cp932LeadBytes() {
-  tekpal::LeadByteSet set;
-  for (int b = 0; b < 256; ++b) set[b] = tekpal::cp932::IsLeadByte(static_cast<unsigned char>(b));
-  return set;
-}
-
 // A focused edit area holding `text`, caret at `caret`, in a top-level window.
 struct Fixture {
   explicit Fixture(const std::string& text, ByteOffset caret = 0, QSize size = {320, 200}) {
     window.resize(size);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    area = new EditArea(Cp932LeadBytes(), &window);
+    area = new EditArea(tekpal::LeadBytesOf(932), &window);
     layout->addWidget(area);
     window.show();
     QApplication::setActiveWindow(&window);
