@@ -511,7 +511,7 @@ void EditArea::focusInEvent(QFocusEvent* event) {
 
 void EditArea::focusOutEvent(QFocusEvent* event) {
   CommitPreedit();
-  // A popup (the context menu) leaves the selection in view, as it leaves the focus on Windows.
+  // The selection stays in view while a popup (the context menu) has the focus.
   if (event->reason() != Qt::PopupFocusReason) selectionShown_ = false;
   blinkTimer_.stop();
   viewport()->update();
