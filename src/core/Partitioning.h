@@ -11,7 +11,7 @@
 // Costs (P = partitions, d = distance in partitions from the pending shift):
 //   Start ................................. O(1)
 //   PartitionFromPosition ................. O(log P)
-//   Shift, InsertPartition, RemovePartition O(d) amortised, plus the gap move
+//   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
 // Partition numbers must be in range (unchecked).
 #include "SplitVector.h"
 
@@ -72,11 +72,13 @@ class Partitioning {
     ++stepPartition_;
   }
 
-  // Joins partition `partition` (> 0) into the one before it.
-  void RemovePartition(Index partition) {
-    if (partition > stepPartition_) ApplyStep(partition);
-    --stepPartition_;
-    starts_.Delete(partition, 1);
+  // Joins partitions partition..partition+count-1 (partition > 0) into the one before them.
+  void RemovePartitions(Index partition, Index count) {
+    if (count <= 0) return;
+    const Index last = partition + count - 1;
+    if (last > stepPartition_) ApplyStep(last);
+    stepPartition_ -= count;
+    starts_.Delete(partition, count);
   }
 
   void SetStart(Index partition, T pos) {

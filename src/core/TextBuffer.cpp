@@ -7,6 +7,7 @@ namespace tekpal {
 
 TextBuffer::TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : leadBytes_(leadBytes), blockSize_(std::max<ByteOffset>(2, blockSize)) {
+  for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
   ResetIndexes();
 }
 
@@ -28,6 +29,29 @@ void TextBuffer::ForEachPiece(const std::function<void(std::string_view)>& visit
   const ByteOffset part1 = bytes_.Part1Length();
   if (part1 > 0) visit(std::string_view(bytes_.Part1(), part1));
   if (Length() > part1) visit(std::string_view(bytes_.Part2(), Length() - part1));
+}
+
+std::string_view TextBuffer::Contiguous() {
+  bytes_.MoveGap(Length());
+  return {bytes_.Part1(), static_cast<std::size_t>(Length())};
+}
+
+const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
+  const ByteOffset part1 = bytes_.Part1Length();
+  if (to <= part1) return bytes_.Part1() + from;
+  if (from >= part1) return bytes_.Part2() + (from - part1);
+  return nullptr;
+}
+
+LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+  LineIndex count = 0;
+  const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
+  for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
+    if (begin == end) continue;
+    const char* span = Span(begin, end);
+    count += std::count(span, span + (end - begin), '\n');
+  }
+  return count;
 }
 
 void TextBuffer::ResetIndexes() {
@@ -54,9 +78,9 @@ void TextBuffer::InsertBlock(Index block, ByteOffset start) {
 }
 
 void TextBuffer::RemoveBlock(Index block) {
-  blocks_.RemovePartition(block);
-  chars_.RemovePartition(block);
-  breaks_.RemovePartition(block);
+  blocks_.RemovePartitions(block, 1);
+  chars_.RemovePartitions(block, 1);
+  breaks_.RemovePartitions(block, 1);
   carry_.Delete(block, 1);
 }
 
@@ -103,9 +127,7 @@ void TextBuffer::Recount(Index first, Index last) {
     const CharIndex count = CountInBlock(i, end, &walkEnd);
     chars_.Shift(i, count - (chars_.Start(i + 1) - chars_.Start(i)));
     if (i <= last) {
-      LineIndex lineBreaks = 0;
-      for (ByteOffset p = blocks_.Start(i); p < end; ++p) lineBreaks += bytes_[p] == '\n';
-      breaks_.Shift(i, lineBreaks - (breaks_.Start(i + 1) - breaks_.Start(i)));
+      breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), end) - (breaks_.Start(i + 1) - breaks_.Start(i)));
     }
     carry = static_cast<char>(walkEnd - end);
   }
@@ -115,8 +137,13 @@ CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* wa
   const ByteOffset length = Length();
   CharIndex count = 0;
   ByteOffset p = blocks_.Start(block) + carry_[block];
-  for (; p < limit; ++count) {
-    p += (leadBytes_[(*this)[p]] && p + 1 < length && bytes_[p + 1] != 0) ? 2 : 1;
+  const ByteOffset spanEnd = std::min(limit + 1, length);
+  if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
+    // The common case, without the gap test per byte: every byte the walk reads is in the span.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(span) - p;
+    for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+  } else {
+    for (; p < limit; ++count) p += (lead_[(*this)[p]] && p + 1 < length && (*this)[p + 1] != 0) ? 2 : 1;
   }
   *walkEnd = p;
   return count;
@@ -161,9 +188,7 @@ LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
   pos = Clamp(pos);
   if (pos == 0) return 0;
   const Index block = BlockBefore(pos);
-  LineIndex paragraph = breaks_.Start(block);
-  for (ByteOffset p = blocks_.Start(block); p < pos; ++p) paragraph += bytes_[p] == '\n';
-  return paragraph;
+  return breaks_.Start(block) + CountLineBreaks(blocks_.Start(block), pos);
 }
 
 ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {

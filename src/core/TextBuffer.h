@@ -24,6 +24,7 @@
 //   Find ............................................... O(range), a memchr scan
 //   Range .............................................. O(k)
 // Positions out of range are clamped to 0..Length().
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,7 @@ namespace tekpal {
 
 class TextBuffer {
  public:
-  static constexpr ByteOffset kBlockSize = 4096;
-
-  explicit TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize = kBlockSize);
+  TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize);
 
   ByteOffset Length() const { return bytes_.Length(); }
   std::size_t size() const { return static_cast<std::size_t>(Length()); }
@@ -49,6 +48,9 @@ class TextBuffer {
   std::string Range(ByteOffset from, ByteOffset to) const;
   // The text as at most two contiguous pieces, in order.
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
+
+  // The whole text in one piece; moves the gap to the end (O(bytes after it)).
+  std::string_view Contiguous();
 
   void SetText(std::string text);
   // Replaces `removed` bytes at `pos` by `bytes`.
@@ -79,6 +81,9 @@ class TextBuffer {
   // Characters beginning in [start of `block` .. limit), limit inside the block.
   CharIndex CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const;
   bool Matches(ByteOffset pos, std::string_view needle) const;
+  // Bytes [from, to) when they lie on one side of the gap, else null.
+  const char* Span(ByteOffset from, ByteOffset to) const;
+  LineIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
   void ResetIndexes();
   void InsertBlock(Index block, ByteOffset start);
   void RemoveBlock(Index block);  // joins it into the block before
@@ -90,6 +95,7 @@ class TextBuffer {
   void Recount(Index first, Index last);
 
   LeadByteSet leadBytes_;
+  std::array<bool, 256> lead_{};  // leadBytes_ as a table for the counting walks
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "RandomText.h"
+#include "TestText.h"
 
 namespace tekpal {
 namespace {
@@ -29,8 +29,9 @@ TEST(PartitioningTest, LazyShiftMatchesPlainStarts) {
       }
       case 1:
         if (p > 0) {
-          partitioning.RemovePartition(p);
-          plain.erase(plain.begin() + p);
+          const std::ptrdiff_t count = std::min<std::ptrdiff_t>(partitions - p, 1 + step % 3);
+          partitioning.RemovePartitions(p, count);
+          plain.erase(plain.begin() + p, plain.begin() + p + count);
         }
         break;
       case 2: {

@@ -4,17 +4,12 @@
 
 #include <algorithm>
 
-#include "RandomText.h"
+#include "TestText.h"
 
 namespace tekpal {
 namespace {
 
-LeadByteSet Cp932LeadBytes() {
-  LeadByteSet set;
-  for (int b = 0x81; b <= 0x9F; ++b) set.set(b);
-  for (int b = 0xE0; b <= 0xFC; ++b) set.set(b);
-  return set;
-}
+using testing::Cp932LeadBytes;
 
 // Every query at every offset against the plain rules over a std::string.
 void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const LeadByteSet& lead) {

@@ -1,11 +1,21 @@
 #pragma once
-// Seeded random bytes for the randomized tests: the seed comes from
-// TEKPAL_SEED when set, so a failure printed with its seed can be replayed.
+// Text for the core tests: the code page 932 lead-byte set, and seeded random
+// bytes for the randomized tests (the seed comes from TEKPAL_SEED when set, so
+// a failure printed with its seed can be replayed).
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "CharCount.h"
+
 namespace tekpal::testing {
+
+inline LeadByteSet Cp932LeadBytes() {
+  LeadByteSet set;
+  for (int b = 0x81; b <= 0x9F; ++b) set.set(b);
+  for (int b = 0xE0; b <= 0xFC; ++b) set.set(b);
+  return set;
+}
 
 inline unsigned TestSeed() {
   const char* env = std::getenv("TEKPAL_SEED");
