@@ -52,10 +52,14 @@ struct View {
 
 std::size_t Megabytes(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)) << 20; }
 
-// Two keystrokes per iteration: a letter typed at the end, then Backspace.
+// Two keystrokes per iteration: a letter typed at the end, then Backspace. The
+// first edit after a load moves the buffer's gap to the caret once; it is
+// made before timing, so the figure is the steady cost of typing.
 void BM_KeystrokeAtEnd(benchmark::State& state) {
   View view(Megabytes(state));
   view.area.Model().SetSelectionStart(view.area.Model().Length());
+  view.Key(Qt::Key_A, QStringLiteral("a"));
+  view.Key(Qt::Key_Backspace);
   for (auto _ : state) {
     view.Key(Qt::Key_A, QStringLiteral("a"));
     view.Key(Qt::Key_Backspace);
