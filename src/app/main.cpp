@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
   const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
+  QGuiApplication::setDesktopFileName(QStringLiteral(TEKPAL_APP_ID));  // the installed desktop entry's ID
   QApplication::setWindowIcon(tekpal::WindowIcon());
   QApplication::setStyle(new tekpal::ToolTipStyle);
 
