@@ -23,7 +23,8 @@ constexpr int kTwipsPerInch = 1440;
 QString ProposedOutputFile(const QString& documentName) {
   const qsizetype dot = documentName.lastIndexOf(u'.');
   QString base = dot > 0 ? documentName.left(dot) : documentName;
-  if (base.isEmpty()) base = QString::fromUtf8(kUnnamedDocument.data(), static_cast<qsizetype>(kUnnamedDocument.size()));
+  if (base.isEmpty())
+    base = QString::fromUtf8(kUnnamedDocument.data(), static_cast<qsizetype>(kUnnamedDocument.size()));
   return QDir::homePath() + u'/' + base + QStringLiteral(".pdf");
 }
 
@@ -44,7 +45,8 @@ bool QtPrinter::ExecuteDialog(const QString& documentName) {
     if (!printer->isValid()) Fail(kNoDefaultPrinter);
     printer_ = std::move(printer);
   }
-  if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setOutputFileName(ProposedOutputFile(documentName));
+  if (printer_->outputFormat() == QPrinter::PdfFormat)
+    printer_->setOutputFileName(ProposedOutputFile(documentName));
   QPrintDialog dialog(printer_.get());
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                     QAbstractPrintDialog::PrintShowPageSize);

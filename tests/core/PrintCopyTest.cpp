@@ -1,5 +1,3 @@
-#include "PrintCopy.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "Error.h"
 #include "FixedWidths.h"
 #include "Messages.h"
+#include "PrintCopy.h"
 #include "TestText.h"
 
 namespace tekpal {

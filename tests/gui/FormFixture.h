@@ -11,12 +11,19 @@
 
 namespace tekpal {
 
-inline QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 struct FormFixture {
   FormFixture(Printer& printer, Mail& mail, QSize size = {400, 300})
-      : form({dialogs, screen, folder.filePath(QStringLiteral("tekpal.ini")).toStdString(), LeadBytesOf(932), {},
-              printer, mail}) {
+      : form({dialogs,
+              screen,
+              folder.filePath(QStringLiteral("tekpal.ini")).toStdString(),
+              LeadBytesOf(932),
+              {},
+              printer,
+              mail}) {
     form.resize(size);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qWarning("the window was not exposed");
@@ -27,7 +34,8 @@ struct FormFixture {
   // Opens `name` in the temporary folder holding `bytes` through the Open command.
   void Open(const QString& name, const QByteArray& bytes) {
     QFile file(folder.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qWarning("cannot write the test file");
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qWarning("cannot write the test file");
     file.close();
     dialogs.fileAnswers.push_back(FileDialogAnswer{QFile::encodeName(file.fileName()).toStdString(), 1});
     Trigger(CommandId::kFileOpen1);

@@ -25,8 +25,9 @@ class FakeMailCommand {
     QDir(folder_.path()).mkdir(QStringLiteral("bin"));
     QDir(folder_.path()).mkdir(QStringLiteral("empty"));
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_MAIL_LOG\"\n"
-                 "exit \"${FAKE_MAIL_EXIT:-0}\"\n");
+    script.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_MAIL_LOG\"\n"
+        "exit \"${FAKE_MAIL_EXIT:-0}\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("FAKE_MAIL_LOG", log_.toLocal8Bit());

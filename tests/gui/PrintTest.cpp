@@ -24,7 +24,8 @@ QList<QStringList> PdfPages(const QString& path) {
   QProcess pdftotext;
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
                                                 QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-  if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0) qWarning("pdftotext failed on %s", qPrintable(path));
+  if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+    qWarning("pdftotext failed on %s", qPrintable(path));
   QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
   pages.removeLast();  // pdftotext ends every page with a form feed
   QList<QStringList> result;
@@ -75,6 +76,7 @@ class PrintTest : public QObject {
   void PagesHoldTheScreenRowsInOrder();
   void PaperBreaksARowWiderThanThePage();
   void EmptyDocumentGivesOneEmptyPage();
+  void PageLowerThanALineStillHoldsOne();
   void DialogOffersItsChoicesAndKeepsThem();
   void UnwritableOutputIsAnInvalidPrinter();
   void JobRunsPageByPage();
@@ -87,7 +89,8 @@ void PrintTest::PagesHoldTheScreenRowsInOrder() {
   QtPrinter printer(WriteTo(out.filePath(QStringLiteral("job.pdf"))));
   XdgEmail mail;
   FormFixture f(printer, mail);
-  QString text = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron\r\n");
+  QString text =
+      QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron\r\n");
   for (int i = 1; i <= 120; ++i) text += QStringLiteral("行 %1 日本語の文書\r\n").arg(i);
   f.Open(QStringLiteral("表.txt"), QByteArray::fromStdString(ToDocumentBytes(text)));
   const QStringList rows = ScreenRows(f.form.Document());
@@ -133,6 +136,24 @@ void PrintTest::EmptyDocumentGivesOneEmptyPage() {
   QCOMPARE(PdfPages(out.filePath(QStringLiteral("empty.pdf"))), QList<QStringList>{QStringList{}});
   QCOMPARE(PdfTitle(out.filePath(QStringLiteral("empty.pdf"))), QString());
   QVERIFY(f.dialogs.shown.empty());
+}
+
+// Each line gets a page of its own, clipped, rather than no page ever holding it.
+void PrintTest::PageLowerThanALineStillHoldsOne() {
+  QTemporaryDir out;
+  const QString path = out.filePath(QStringLiteral("low.pdf"));
+  QtPrinter printer([&](QPrintDialog& dialog) {
+    WriteTo(path)(dialog);
+    dialog.printer()->setPageSize(
+        QPageSize(QSizeF(100, 3), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+    dialog.printer()->setPageMargins({});
+    return int(QDialog::Accepted);
+  });
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  f.form.Document().SetText("one\r\ntwo\r\nthree");
+  f.Trigger(CommandId::kFilePrint);
+  QCOMPARE(PdfPages(path).size(), 3);
 }
 
 void PrintTest::DialogOffersItsChoicesAndKeepsThem() {
@@ -203,48 +224,55 @@ void PrintTest::JobRunsPageByPage() {
 }
 
 void PrintTest::Failures_data() {
-  QTest::addColumn<int>("step");             // a ScriptedPrinter::Step, or -1 for none
-  QTest::addColumn<QString>("message");      // what that step raises
-  QTest::addColumn<bool>("longDocument");    // a line text past the print copy's limit
+  QTest::addColumn<int>("step");           // a ScriptedPrinter::Step, or -1 for none
+  QTest::addColumn<QString>("message");    // what that step raises
+  QTest::addColumn<bool>("longDocument");  // a line text past the print copy's limit
   QTest::addColumn<int>("failingPage");
-  QTest::addColumn<QString>("box");          // the error box's text, empty for none
+  QTest::addColumn<int>("charactersPerPage");
+  QTest::addColumn<QString>("box");  // the error box's text, empty for none
   QTest::addColumn<QStringList>("log");
 
   const QStringList begun{"dialog ", "begin "};
   QTest::newRow("no default printer") << int(ScriptedPrinter::Step::kBeforeDialog) << Utf8(kNoDefaultPrinter)
-                                      << false << -1 << Utf8(kNoDefaultPrinter) + u'.' << QStringList{};
-  QTest::newRow("no device settings") << int(ScriptedPrinter::Step::kAfterOk) << Utf8(kPrinterFeatureUnsupported)
-                                      << false << -1 << Utf8(kPrinterFeatureUnsupported) + u'.'
-                                      << QStringList{"dialog "};
-  QTest::newRow("busy after OK") << int(ScriptedPrinter::Step::kAfterOk) << Utf8(kPrintingInProgress) << false << -1
-                                 << Utf8(kPrintingInProgress) + u'.' << QStringList{"dialog "};
+                                      << false << -1 << 10 << Utf8(kNoDefaultPrinter) + u'.' << QStringList{};
+  QTest::newRow("no device settings")
+      << int(ScriptedPrinter::Step::kAfterOk) << Utf8(kPrinterFeatureUnsupported) << false << -1 << 10
+      << Utf8(kPrinterFeatureUnsupported) + u'.' << QStringList{"dialog "};
+  QTest::newRow("busy after OK") << int(ScriptedPrinter::Step::kAfterOk) << Utf8(kPrintingInProgress) << false
+                                 << -1 << 10 << Utf8(kPrintingInProgress) + u'.' << QStringList{"dialog "};
   QTest::newRow("not valid") << int(ScriptedPrinter::Step::kBegin) << Utf8(kPrinterNotValid) << false << -1
-                             << Utf8(kPrinterNotValid) + u'.' << QStringList{"dialog "};
-  QTest::newRow("busy at begin") << int(ScriptedPrinter::Step::kBegin) << Utf8(kPrintingInProgress) << false << -1
-                                 << Utf8(kPrintingInProgress) + u'.' << QStringList{"dialog "};
-  QTest::newRow("print copy full") << -1 << QString() << true << -1 << Utf8(kPrintCopyInsertError) + u'.'
-                                   << QStringList{"dialog "};
-  QTest::newRow("formatting fails on page 2") << -1 << QString() << false << 1 << QString()
-                                              << (begun + QStringList{"page 0 in 4804x4802", "new page",
-                                                                      "page 10 in 4804x4802", "end"});
+                             << 10 << Utf8(kPrinterNotValid) + u'.' << QStringList{"dialog "};
+  QTest::newRow("busy at begin") << int(ScriptedPrinter::Step::kBegin) << Utf8(kPrintingInProgress) << false
+                                 << -1 << 10 << Utf8(kPrintingInProgress) + u'.' << QStringList{"dialog "};
+  QTest::newRow("print copy full") << -1 << QString() << true << -1 << 10
+                                   << Utf8(kPrintCopyInsertError) + u'.' << QStringList{"dialog "};
+  QTest::newRow("formatting fails on page 2")
+      << -1 << QString() << false << 1 << 10 << QString()
+      << (begun + QStringList{"page 0 in 4804x4802", "new page", "page 10 in 4804x4802", "end"});
+  QTest::newRow("a page that holds nothing") << -1 << QString() << false << -1 << 0 << QString()
+                                             << (begun + QStringList{"page 0 in 4804x4802", "end"});
 }
 
 // Each failure shows its message in the error box and stops the command there;
-// a formatting failure ends the job normally with what was drawn.
+// a formatting failure, or a page that takes nothing, ends the job normally
+// with what was drawn.
 void PrintTest::Failures() {
   QFETCH(int, step);
   QFETCH(QString, message);
   QFETCH(bool, longDocument);
   QFETCH(int, failingPage);
+  QFETCH(int, charactersPerPage);
   QFETCH(QString, box);
   QFETCH(QStringList, log);
   ScriptedPrinter printer;
   printer.answers = {true};
   if (step >= 0) printer.failures[ScriptedPrinter::Step(step)] = message.toStdString();
   printer.failingPage = failingPage;
+  printer.charactersPerPage = charactersPerPage;
   XdgEmail mail;
   FormFixture f(printer, mail);
-  const std::string text = longDocument ? std::string(EditModel::kDefaultTextLimit, 'a') : "0123456789abcdefghij";
+  const std::string text =
+      longDocument ? std::string(EditModel::kDefaultTextLimit, 'a') : "0123456789abcdefghij";
   f.form.Document().SetText(text);
   f.form.Document().SetSelection(2, 5);
   f.Trigger(CommandId::kFilePrint);

@@ -21,9 +21,9 @@ class ScriptedPrinter : public Printer {
   std::map<Step, std::string> failures;      // a step that raises the message
   PrintableArea area{1001, 2001, 300, 600};  // twips 4804 x 4802: both round down
   qsizetype charactersPerPage = 10;
-  int failingPage = -1;                      // the page (from 0) whose formatting answers -1
+  int failingPage = -1;  // the page (from 0) whose formatting answers -1
   QStringList log;
-  QString printed;                           // the text every page drew, in order
+  QString printed;  // the text every page drew, in order
 
   bool ExecuteDialog(const QString& documentName) override {
     Raise(Step::kBeforeDialog);
