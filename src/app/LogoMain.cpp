@@ -1,16 +1,22 @@
 #include "LogoMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QMimeData>
 #include <QSessionManager>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include "About.h"
+#include "AccessKeys.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
 #include "Error.h"
@@ -64,12 +70,18 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   memo1_ = &toolBar1_->Memo1();
   memo2_ = &toolBar1_->Memo2();
   memo2_->SetTextColor(QColor(kUnitColour.red, kUnitColour.green, kUnitColour.blue));
+  for (const auto& [memo, hint] : {std::pair{memo1_, kCounterValueHint}, std::pair{memo2_, kCounterUnitHint}}) {
+    memo->setToolTip(Utf8(ShortHint(hint)));
+    memo->setStatusTip(Utf8(LongHint(hint)));
+  }
   setFocusProxy(richEdit1_);
 
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
   }
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TTekpalForm::ApplicationIdle);
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = false;
     Dispatch([&] { canClose = FormCloseQuery(); });
@@ -82,6 +94,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
   resize(662, menuBar()->sizeHint().height() + 270);
+  winId();  // the native window, so that the frame's size is known where the platform tells it early
   Dispatch([this] { FormCreate(); });
 }
 
@@ -183,6 +196,18 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   move(bounds.left, bounds.top);
   resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
+  outerSize_ = QSize(bounds.width, bounds.height);
+}
+
+// A window manager tells the frame's size only once the window is on the
+// screen; the first activation fits the outer size to what was asked, so that
+// a run that does not resize the window writes back the size it read.
+void TTekpalForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outerSize_.isEmpty()) return;
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  if (frameGeometry().size() != outerSize_) resize(outerSize_ - frameExtra);
+  outerSize_ = QSize();
 }
 
 // --- documents ---
@@ -322,6 +347,7 @@ void TTekpalForm::CreateCommands() {
       {CommandId::kFileExit1, [this] { FileExit1Execute(); }},
       {CommandId::kFilePrint, [this] { FilePrintExecute(); }},
       {CommandId::kFileSend1, [this] { FileSend1Execute(); }},
+      {CommandId::kHelpAbout1, [this] { HelpAbout1Execute(); }},
   };
   for (const Command& command : Commands()) {
     auto* action = new QAction(Utf8(command.caption), this);
@@ -340,12 +366,63 @@ void TTekpalForm::CreateCommands() {
   }
   for (const Menu& menu : MainMenus()) {
     QMenu* qmenu = menuBar()->addMenu(Utf8(menu.caption));
-    for (const MenuItem& item : menu.items) {
-      if (item.command) {
-        qmenu->addAction(actions_.at(*item.command));
-      } else {
-        qmenu->addSeparator();
-      }
+    qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
+    connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu] { ApplicationEvents1Hint(qmenu->menuAction()->statusTip()); });
+    BuildMenu(menu, qmenu);
+  }
+}
+
+// Fills a menu from its table and gives it the menu behaviour every menu shares:
+// access keys the first time it opens, and the highlighted item's hint.
+void TTekpalForm::BuildMenu(const Menu& menu, QMenu* qmenu) {
+  qmenu->setObjectName(Utf8(menu.name));
+  qmenu->setToolTipsVisible(false);
+  for (const MenuItem& item : menu.items) {
+    if (item.command) {
+      qmenu->addAction(actions_.at(*item.command));
+    } else {
+      qmenu->addSeparator()->setObjectName(Utf8(item.name));
     }
   }
+  connect(qmenu, &QMenu::aboutToShow, this, [qmenu] {
+    std::vector<std::string> captions;
+    const QList<QAction*> items = qmenu->actions();
+    for (const QAction* action : items) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+    const std::vector<std::string> keyed = WithAccessKeys(captions);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (!items[i]->isSeparator()) items[i]->setText(Utf8(keyed[static_cast<std::size_t>(i)]));
+    }
+  });
+  connect(qmenu, &QMenu::hovered, this, [this](QAction* action) { ApplicationEvents1Hint(action->statusTip()); });
+  connect(qmenu, &QMenu::aboutToHide, this, [this] { ApplicationEvents1Hint(QString()); });
+}
+
+// --- hints ---
+
+// Status tips arrive as the mouse enters and leaves controls with a hint.
+bool TTekpalForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+// At idle the hint is that of the control under the mouse, or of its nearest
+// enclosing control that has one; an open menu keeps its own.
+void TTekpalForm::ApplicationIdle() {
+  if (QApplication::activePopupWidget()) return;
+  QString hint;
+  for (QWidget* w = QApplication::widgetAt(QCursor::pos()); w && hint.isEmpty(); w = w->parentWidget()) {
+    hint = w->statusTip();
+  }
+  ApplicationEvents1Hint(hint);
+}
+
+void TTekpalForm::ApplicationEvents1Hint(const QString& hint) {
+  if (statusBar_->PanelText(0) != hint) statusBar_->SetPanelText(0, hint);
+}
+
+void TTekpalForm::HelpAbout1Execute() {
+  if (aboutBox_) aboutBox_->ShowModal();
 }

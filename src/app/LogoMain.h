@@ -17,6 +17,8 @@
 #include "Settings.h"
 
 class QAction;
+class QMenu;
+class TAboutBox;
 
 namespace tekpal {
 class Clipboard;
@@ -48,6 +50,8 @@ class TTekpalForm : public QMainWindow {
 
   // The first show: opens the command-line arguments, centres, shows.
   void FirstShow();
+  // The About box, created after the main window by the program entry.
+  void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
   // For the shell and for tests.
   tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
@@ -60,6 +64,8 @@ class TTekpalForm : public QMainWindow {
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
 
  protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -86,7 +92,12 @@ class TTekpalForm : public QMainWindow {
   void MemoClick();
   void RichEdit1SelectionChange();
 
+  void ApplicationIdle();
+  void ApplicationEvents1Hint(const QString& hint);
+  void HelpAbout1Execute();
+
   void CreateCommands();
+  void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
   void Dispatch(const std::function<void()>& handler);
   void SetCaption(const std::string& utf8OrNative, bool native);
   void SaveTo(const std::string& path);
@@ -100,11 +111,13 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay* memo2_ = nullptr;
   tekpal::StatusBar* statusBar_ = nullptr;
   tekpal::ToolBar* toolBar1_ = nullptr;
+  TAboutBox* aboutBox_ = nullptr;
   std::map<tekpal::CommandId, QAction*> actions_;
 
   std::string currentFile_;
   bool countInChars_ = true;
   bool shown_ = false;
+  QSize outerSize_;  // the outer size asked for, until the frame's size is known
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;
 };

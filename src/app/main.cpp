@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <clocale>
 
+#include "About.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
@@ -13,6 +14,7 @@
 #include "QtPrinter.h"
 #include "Screen.h"
 #include "Settings.h"
+#include "ToolTipStyle.h"
 #include "XdgEmail.h"
 
 int main(int argc, char* argv[]) {
@@ -21,6 +23,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
   QApplication::setWindowIcon(tekpal::WindowIcon());
+  QApplication::setStyle(new tekpal::ToolTipStyle);
 
   tekpal::QtDialogs dialogs;
   tekpal::QtScreen screen;
@@ -29,6 +32,8 @@ int main(int argc, char* argv[]) {
   // Arguments are taken as the bytes they came as, never converted.
   TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
                     locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc), printer, mail});
+  TAboutBox aboutBox;  // destroyed before the main window
+  form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
   return app.exec();
 }

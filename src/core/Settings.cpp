@@ -76,7 +76,8 @@ WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea,
   const std::vector<std::optional<std::string>> values = file.Read(kFormSection, names);
   for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
     if (!values[i]) continue;
-    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i])) bounds.*kBoundsKeys[i].field = *value;
+    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i]))
+      bounds.*kBoundsKeys[i].field = *value;
   }
   return bounds;
 }
@@ -91,7 +92,8 @@ WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea) 
 }
 
 void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
-  for (const BoundsKey& key : kBoundsKeys) file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
+  for (const BoundsKey& key : kBoundsKeys)
+    file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
 }
 
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,

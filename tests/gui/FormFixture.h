@@ -1,6 +1,7 @@
 #pragma once
 // A main window on scripted boxes and screen, with its settings file in a
-// temporary folder, shown offscreen so the edit area wraps at its width.
+// temporary folder, shown offscreen at a given size so the edit area wraps at
+// its width.
 #include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,9 +25,11 @@ struct FormFixture {
               {},
               printer,
               mail}) {
-    form.resize(size);
     form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) qWarning("the window was not exposed");
+    // The first activation sets the window's own size, so the test's size comes after it.
+    if (!QTest::qWaitForWindowActive(&form)) qWarning("the window was not activated");
+    form.resize(size);
+    QCoreApplication::processEvents();
   }
 
   void Trigger(CommandId id) { form.Action(id)->trigger(); }
