@@ -21,13 +21,18 @@
 #include "EditArea.h"
 #include "Error.h"
 #include "FileName.h"
+#include "Mail.h"
+#include "MailMessage.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "PlainTextFile.h"
+#include "PrintCopy.h"
+#include "Printer.h"
 #include "ProfileFile.h"
 #include "Screen.h"
 #include "StatusBar.h"
 #include "StatusTexts.h"
+#include "TextCodec.h"
 #include "ToolBar.h"
 
 using namespace tekpal;
@@ -47,7 +52,7 @@ QString DialogFilter(const FileFilter& filter) {
 
 }  // namespace
 
-TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(LeadByteSet{}) {
+TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(services_.leadBytes) {
   setObjectName(QStringLiteral("TTekpalForm"));
   auto* client = new QWidget(this);
   auto* layout = new QVBoxLayout(client);
@@ -287,6 +292,19 @@ bool TTekpalForm::FormCloseQuery() {
   return false;
 }
 
+// --- output hand-offs ---
+
+void TTekpalForm::FilePrintExecute() {
+  const QString title = NativeName(std::string(FileName(currentFile_)));
+  if (!services_.printer.ExecuteDialog(title)) return;
+  RebuildPrintCopy(Document(), richEdit2_);
+  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
+}
+
+void TTekpalForm::FileSend1Execute() {
+  if (!services_.mail.Send(MailMessageOf(Document()))) services_.dialogs.ShowErrorDialog(Utf8(kMailFailed));
+}
+
 // --- counter and caret status ---
 
 void TTekpalForm::RichEdit1SelectionChange() {
@@ -327,6 +345,8 @@ void TTekpalForm::CreateCommands() {
       {CommandId::kFileSave1, [this] { FileSave1Execute(); }},
       {CommandId::kFileSaveAs1, [this] { FileSaveAs1Execute(); }},
       {CommandId::kFileExit1, [this] { FileExit1Execute(); }},
+      {CommandId::kFilePrint, [this] { FilePrintExecute(); }},
+      {CommandId::kFileSend1, [this] { FileSend1Execute(); }},
       {CommandId::kHelpAbout1, [this] { HelpAbout1Execute(); }},
   };
   for (const Command& command : Commands()) {

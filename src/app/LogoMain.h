@@ -24,6 +24,8 @@ namespace tekpal {
 class Clipboard;
 class CounterDisplay;
 class EditArea;
+class Mail;
+class Printer;
 class Screen;
 class StatusBar;
 class ToolBar;
@@ -39,6 +41,8 @@ class TTekpalForm : public QMainWindow {
     std::string settingsPath;
     tekpal::LeadByteSet leadBytes;
     std::vector<std::string> arguments;  // the command line after the program's own path
+    tekpal::Printer& printer;
+    tekpal::Mail& mail;
   };
 
   explicit TTekpalForm(Services services);
@@ -72,6 +76,9 @@ class TTekpalForm : public QMainWindow {
   void WMDropFiles(const std::string& path);
   void FileExit1Execute();
   void FormDestroy();
+
+  void FilePrintExecute();
+  void FileSend1Execute();
 
   void OpenDocument(const std::string& path);
   void FileNew1Execute();

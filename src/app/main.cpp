@@ -11,9 +11,11 @@
 #include "Messages.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
+#include "QtPrinter.h"
 #include "Screen.h"
 #include "Settings.h"
 #include "ToolTipStyle.h"
+#include "XdgEmail.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
@@ -26,9 +28,11 @@ int main(int argc, char* argv[]) {
 
   tekpal::QtDialogs dialogs;
   tekpal::QtScreen screen;
+  tekpal::QtPrinter printer;
+  tekpal::XdgEmail mail;
   // Arguments are taken as the bytes they came as, never converted.
   TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
-                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc)});
+                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc), printer, mail});
   TAboutBox aboutBox;  // destroyed before the main window
   form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);

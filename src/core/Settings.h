@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ProfileFile.h"
+#include "Environment.h"
 
 namespace tekpal {
 
@@ -55,8 +56,6 @@ WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea);
 // key that cannot be written throws, and the keys after it are not written.
 void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds);
 
-// Looks up an environment variable; nullptr when it is not set.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // The settings file's path for the executable at `executablePath`: that path
 // with the extension of its file name (from the file name's last ".") replaced

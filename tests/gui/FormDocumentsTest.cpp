@@ -13,7 +13,9 @@
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Scripted.h"
+#include "ScriptedPrinter.h"
 #include "StatusBar.h"
+#include "XdgEmail.h"
 #include "TextCodec.h"
 
 using tekpal::CommandId;
@@ -44,7 +46,7 @@ struct Fixture {
   explicit Fixture(std::vector<std::string> arguments = {}, const std::string& settings = {}) {
     if (!settings.empty()) WriteFile(SettingsPath(), settings);
     form = std::make_unique<TTekpalForm>(TTekpalForm::Services{
-        dialogs, screen, SettingsPath(), tekpal::LeadBytesOf(932), std::move(arguments)});
+        dialogs, screen, SettingsPath(), tekpal::LeadBytesOf(932), std::move(arguments), printer, mail});
   }
   std::string Path(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
   std::string SettingsPath() const { return Path("tekpal.ini"); }
@@ -55,6 +57,8 @@ struct Fixture {
   QTemporaryDir folder;
   tekpal::ScriptedDialogs dialogs;
   tekpal::ScriptedScreen screen;
+  tekpal::ScriptedPrinter printer;
+  tekpal::XdgEmail mail;
   std::unique_ptr<TTekpalForm> form;
 };
 

@@ -15,7 +15,9 @@
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Scripted.h"
+#include "ScriptedPrinter.h"
 #include "StatusBar.h"
+#include "XdgEmail.h"
 
 using tekpal::CommandId;
 
@@ -24,7 +26,8 @@ namespace {
 struct Fixture {
   Fixture() {
     form = std::make_unique<TTekpalForm>(TTekpalForm::Services{
-        dialogs, screen, folder.path().toStdString() + "/tekpal.ini", tekpal::LeadBytesOf(932), {}});
+        dialogs, screen, folder.path().toStdString() + "/tekpal.ini", tekpal::LeadBytesOf(932), {}, printer,
+        mail});
     form->FirstShow();
   }
   QToolButton* Button(const char* name) { return form->findChild<QToolButton*>(name); }
@@ -34,6 +37,8 @@ struct Fixture {
   QTemporaryDir folder;
   tekpal::ScriptedDialogs dialogs;
   tekpal::ScriptedScreen screen;
+  tekpal::ScriptedPrinter printer;
+  tekpal::XdgEmail mail;
   std::unique_ptr<TTekpalForm> form;
 };
 
