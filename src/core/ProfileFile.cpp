@@ -11,6 +11,7 @@
 
 #include "Cp932.h"
 #include "Error.h"
+#include "FileDescriptor.h"
 
 namespace tekpal {
 
@@ -178,22 +179,6 @@ Error WriteError(const std::string& path) {
   message.replace(message.find("%s"), 2, path);
   return Error(message);
 }
-
-// Owns a file descriptor; Close() reports the result that a destructor cannot.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // Creates the folders leading to the file `path` that are missing. Failures are
 // left to the open that follows, which reports them.
