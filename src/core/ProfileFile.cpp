@@ -155,23 +155,29 @@ std::string_view LineEnding(std::string_view text) {
   return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
 }
 
+// `text` with `inserted` in place of `removed` bytes at `at`, built in one
+// allocation: the settings file may be large.
+std::string Spliced(std::string_view text, std::size_t at, std::size_t removed, std::string_view inserted) {
+  std::string out;
+  out.reserve(text.size() - removed + inserted.size());
+  return out.append(text.substr(0, at)).append(inserted).append(text.substr(at + removed));
+}
+
 std::string WithKey(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
   const std::string_view keys[] = {key};
   const Place place = Locate(text, section, keys);
-  const std::string_view eol = LineEnding(text);
+  const std::string eol(LineEnding(text));
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   if (place.keys[0]) {
     const std::string_view old = place.keys[0]->value;
-    const auto at = static_cast<std::size_t>(old.data() - text.data());
-    return std::string(text.substr(0, at)) + std::string(value) + std::string(text.substr(at + old.size()));
+    return Spliced(text, static_cast<std::size_t>(old.data() - text.data()), old.size(), value);
   }
   if (place.sectionFound) {
-    return std::string(text.substr(0, place.appendAt)) + std::string(place.appendNeedsBreak ? eol : "") +
-           keyLine + std::string(eol) + std::string(text.substr(place.appendAt));
+    return Spliced(text, place.appendAt, 0, (place.appendNeedsBreak ? eol : "") + keyLine + eol);
   }
   const bool lastLineOpen = !text.empty() && text.back() != '\r' && text.back() != '\n';
-  return std::string(text) + std::string(lastLineOpen ? eol : "") + "[" + std::string(section) + "]" +
-         std::string(eol) + keyLine + std::string(eol);
+  return Spliced(text, text.size(), 0,
+                 (lastLineOpen ? eol : "") + "[" + std::string(section) + "]" + eol + keyLine + eol);
 }
 
 Error WriteError(const std::string& path) {
