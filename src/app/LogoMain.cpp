@@ -131,12 +131,14 @@ void TTekpalForm::FormCreate() {
 void TTekpalForm::FirstShow() {
   if (shown_) return;
   shown_ = true;
-  Dispatch([this] { FormShow(); });
   const QRect screen = services_.screen.Geometry();
   const WindowBounds bounds = OuterBounds();
   SetOuterBounds({std::max(0, (screen.height() - bounds.height) / 2), std::max(0, (screen.width() - bounds.width) / 2),
                   bounds.width, bounds.height});
+  // Shown (laid out, nothing painted yet) before the documents open, so they
+  // are wrapped once, at the edit area's real width.
   show();
+  Dispatch([this] { FormShow(); });
   richEdit1_->setFocus();
 }
 

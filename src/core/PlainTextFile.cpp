@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "Error.h"
@@ -17,6 +18,8 @@
 namespace tekpal {
 
 namespace {
+
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 // Owns an open file descriptor; closes it unchecked unless Close() ran.
 class FileDescriptor {
@@ -76,20 +79,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string ReadPlainTextFile(const std::string& path) {
   off_t size = 0;
   FileDescriptor file = OpenRegularFile(path, size);
-  // One byte beyond the size seen, so the end shows as a short read; a file
-  // that grows meanwhile is read to its new end.
+  // Read through a small buffer that stays in the cache and appended to a
+  // text reserved at the size seen: its bytes are written once, never zeroed
+  // first. A file that grows meanwhile is read to its new end.
   std::string text;
-  ResizeLargeText(text, static_cast<std::size_t>(size) + 1);
-  std::size_t used = 0;
+  ReserveLargeText(text, static_cast<std::size_t>(size));
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
   for (;;) {
-    if (used == text.size()) ResizeLargeText(text, text.size() * 2);
-    const ssize_t got = ::read(file.get(), text.data() + used, text.size() - used);
+    const ssize_t got = ::read(file.get(), chunk.get(), kReadChunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw Error(std::string(kReadError));
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    text.append(chunk.get(), static_cast<std::size_t>(got));
   }
-  text.resize(used);
   NormalizeLineBreaks(text);
   return text;
 }

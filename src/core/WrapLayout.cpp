@@ -84,14 +84,25 @@ WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) con
 void WrapLayout::Rebuild(TextBuffer& buffer) {
   const std::string_view bytes = buffer.Contiguous();
   const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), buffer.Length()};
-  lines_ = {};
-  lines_.SetStart(1, text.Length());
+  // The starts are gathered in one vector, sized once from the lines of a
+  // first stretch of text, and adopted whole: no growth of the partitioning
+  // step by step, and no second copy of a few million starts.
+  constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
+  std::vector<ByteOffset> starts{0};
+  bool sized = false;
   for (ByteOffset s = 0;;) {
     const Line line = WrapLineIn(text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
-    lines_.InsertPartition(lines_.Partitions(), line.end);
+    starts.push_back(line.end);
     s = line.end;
+    if (!sized && s >= kSampleBytes) {
+      sized = true;
+      const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
+      starts.reserve(static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+    }
   }
+  starts.push_back(text.Length());
+  lines_ = Partitioning<ByteOffset>(std::move(starts));
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {

@@ -23,7 +23,7 @@
 // Costs (n = text bytes, L = lines):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
-//   Rebuild ............................ O(n)
+//   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
 //   Update ............................. O(bytes of the lines re-wrapped + log L)
 //   XFromOffset, OffsetFromX ........... O(line)
 // Out-of-range lines and offsets are clamped.
