@@ -79,7 +79,7 @@ class WrapLayout {
   const WidthMeasurer* measurer_ = nullptr;
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
-  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured
+  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured, and always for a tab
   Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
 };
 
