@@ -114,9 +114,8 @@ WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) con
   }
 }
 
-void WrapLayout::Rebuild(TextBuffer& buffer) {
-  const std::string_view bytes = buffer.Contiguous();
-  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), buffer.Length()};
+void WrapLayout::Rebuild(std::string_view bytes) {
+  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
   // The starts are gathered in one vector, sized once from the lines of a
   // first stretch of text, and adopted whole: no growth of the partitioning
   // step by step, and no second copy of a few million starts.

@@ -28,6 +28,7 @@
 //   XFromOffset, OffsetFromX ........... O(line)
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Partitioning.h"
@@ -43,8 +44,9 @@ class WrapLayout {
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
-  // Wraps the whole text (moving its gap to the end, to read it in one piece).
-  void Rebuild(TextBuffer& text);
+  // Wraps the whole text, given in one piece; reads nothing else of this
+  // layout's state but the measurer and width.
+  void Rebuild(std::string_view text);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
 
