@@ -219,7 +219,7 @@ void TTekpalForm::SetCaption(const std::string& text, bool native) {
 }
 
 void TTekpalForm::OpenDocument(const std::string& path) {
-  Document().SetText(ReadPlainTextFile(path));
+  richEdit1_->LoadText(ReadPlainTextFile(path));
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path))));
   RichEdit1SelectionChange();
