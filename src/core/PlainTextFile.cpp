@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace tekpal {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+constexpr std::size_t kEditRoom = std::size_t{64} << 10;
 
 // Owns an open file descriptor; closes it unchecked unless Close() ran.
 class FileDescriptor {
@@ -81,9 +83,11 @@ std::string ReadPlainTextFile(const std::string& path) {
   FileDescriptor file = OpenRegularFile(path, size);
   // Read through a small buffer that stays in the cache and appended to a
   // text reserved at the size seen: its bytes are written once, never zeroed
-  // first. A file that grows meanwhile is read to its new end.
+  // first. A file that grows meanwhile is read to its new end. The reserve
+  // leaves room for the first edits (a text buffer takes it as its gap).
   std::string text;
-  ReserveLargeText(text, static_cast<std::size_t>(size));
+  const auto expected = static_cast<std::size_t>(size);
+  ReserveLargeText(text, expected + std::max(kEditRoom, expected / 64));
   const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk.get(), kReadChunk);
