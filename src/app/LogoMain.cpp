@@ -131,12 +131,14 @@ void TTekpalForm::FormCreate() {
 void TTekpalForm::FirstShow() {
   if (shown_) return;
   shown_ = true;
-  Dispatch([this] { FormShow(); });
   const QRect screen = services_.screen.Geometry();
   const WindowBounds bounds = OuterBounds();
   SetOuterBounds({std::max(0, (screen.height() - bounds.height) / 2), std::max(0, (screen.width() - bounds.width) / 2),
                   bounds.width, bounds.height});
+  // Shown (laid out, nothing painted yet) before the documents open, so they
+  // are wrapped once, at the edit area's real width.
   show();
+  Dispatch([this] { FormShow(); });
   richEdit1_->setFocus();
 }
 
@@ -217,7 +219,7 @@ void TTekpalForm::SetCaption(const std::string& text, bool native) {
 }
 
 void TTekpalForm::OpenDocument(const std::string& path) {
-  Document().SetText(ReadPlainTextFile(path));
+  richEdit1_->LoadText(ReadPlainTextFile(path));
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path))));
   RichEdit1SelectionChange();

@@ -135,7 +135,7 @@ struct EditModel::Impl {
 
 EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
-  impl_->layout.Rebuild(impl_->text);
+  impl_->layout.Rebuild(impl_->text.Contiguous());
 }
 EditModel::~EditModel() = default;
 
@@ -244,8 +244,8 @@ void EditModel::SetText(std::string text) {
   NormalizeLineBreaks(text);
   const ByteOffset removed = Length();
   const ByteOffset inserted = static_cast<ByteOffset>(text.size());
-  m.text.SetText(std::move(text));
-  m.layout.Rebuild(m.text);
+  // The display lines are wrapped while the text's own indexes are built.
+  m.text.SetText(std::move(text), [&m](std::string_view bytes) { m.layout.Rebuild(bytes); });
   m.ClearUndo();
   m.modified = false;
   m.anchor = m.caret = 0;
@@ -271,7 +271,7 @@ CharIndex EditModel::CountCharacters(ByteOffset limit) const { return impl_->tex
 
 void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   impl_->layout.SetMeasurer(measurer, width);
-  impl_->layout.Rebuild(impl_->text);
+  impl_->layout.Rebuild(impl_->text.Contiguous());
   if (impl_->observer.layoutChanged) impl_->observer.layoutChanged();
 }
 

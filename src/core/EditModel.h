@@ -25,7 +25,10 @@
 //   LineStart, LineCount ........................ O(1) amortised
 //   an edit ..................................... O(k + log n) plus re-wrapping
 //                                                 the display lines it touches
-//   Text, LineText .............................. O(n)
+//   Text, LineText, SetWrap ..................... O(n)
+//   SetText ..................................... O(n), no copy of the bytes; a
+//                                                 long text is wrapped while its
+//                                                 indexes are built on a second thread
 //   FindForward ................................. O(range), a memory scan
 #include <functional>
 #include <memory>

@@ -13,9 +13,10 @@ constexpr std::size_t kHugePageWorthy = std::size_t{4} << 20;
 
 }  // namespace
 
-void ResizeLargeText(std::string& text, std::size_t size) {
-  if (size <= text.capacity() || size < kHugePageWorthy) {
-    text.resize(size);
+void ReserveLargeText(std::string& text, std::size_t size) {
+  if (size <= text.capacity()) return;
+  if (size < kHugePageWorthy) {
+    text.reserve(size);
     return;
   }
   // A fresh allocation this large is untouched memory: advise it before the
@@ -27,8 +28,12 @@ void ResizeLargeText(std::string& text, std::size_t size) {
   const auto end = (reinterpret_cast<std::uintptr_t>(grown.data()) + size) & ~(page - 1);
   if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   grown.append(text);
-  grown.resize(size);
   text.swap(grown);
+}
+
+void ResizeLargeText(std::string& text, std::size_t size) {
+  ReserveLargeText(text, size);
+  text.resize(size);
 }
 
 }  // namespace tekpal

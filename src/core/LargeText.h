@@ -8,6 +8,10 @@
 
 namespace tekpal {
 
+// Makes the capacity of `text` at least `size` bytes, keeping its content;
+// nothing is written beyond it. O(text.size()) when it reallocates.
+void ReserveLargeText(std::string& text, std::size_t size);
+
 // Resizes `text` to `size` bytes, keeping its content and filling new bytes
 // with NUL, like std::string::resize. O(size).
 void ResizeLargeText(std::string& text, std::size_t size);

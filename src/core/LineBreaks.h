@@ -5,8 +5,8 @@
 
 namespace tekpal {
 
-// Normalises `text` in place. O(n); runs at memchr speed on text that is
-// already CR LF, and grows the string once when it is not.
+// Normalises `text` in place. O(n): text that is already CR LF is only read,
+// eight bytes at a time; the string grows once when it is not.
 void NormalizeLineBreaks(std::string& text);
 
 }  // namespace tekpal

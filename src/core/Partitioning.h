@@ -10,9 +10,13 @@
 //
 // Costs (P = partitions, d = distance in partitions from the pending shift):
 //   Start ................................. O(1)
+//   construction from the starts .......... O(1), the vector adopted
 //   PartitionFromPosition ................. O(log P)
 //   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
 // Partition numbers must be in range (unchecked).
+#include <utility>
+#include <vector>
+
 #include "SplitVector.h"
 
 namespace tekpal {
@@ -26,6 +30,10 @@ class Partitioning {
     starts_.InsertValue(0, 0);
     starts_.InsertValue(1, 0);
   }
+
+  // Adopts `starts`: the partition starts then the end (two values at least,
+  // never decreasing), without copying them. O(1).
+  explicit Partitioning(std::vector<T>&& starts) : starts_(std::move(starts)) { stepPartition_ = Partitions(); }
 
   Index Partitions() const { return starts_.Length() - 1; }
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "Error.h"
@@ -18,6 +20,9 @@
 namespace tekpal {
 
 namespace {
+
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+constexpr std::size_t kEditRoom = std::size_t{64} << 10;
 
 // Opens a regular file for reading without blocking on a FIFO or device.
 FileDescriptor OpenRegularFile(const std::string& path, off_t& size) {
@@ -37,21 +42,22 @@ FileDescriptor OpenRegularFile(const std::string& path, off_t& size) {
 std::string ReadPlainTextFile(const std::string& path) {
   off_t size = 0;
   FileDescriptor file = OpenRegularFile(path, size);
-  // One byte beyond the size seen, so the end shows as a short read; a file
-  // that grows meanwhile is read to its new end.
+  // Read through a small buffer that stays in the cache and appended to a
+  // text reserved at the size seen: its bytes are written once, never zeroed
+  // first. A file that grows meanwhile is read to its new end. The reserve
+  // leaves room for the first edits (a text buffer takes it as its gap).
   std::string text;
   try {
-    ResizeLargeText(text, static_cast<std::size_t>(size) + 1);
-    std::size_t used = 0;
+    const auto expected = static_cast<std::size_t>(size);
+    ReserveLargeText(text, expected + std::max(kEditRoom, expected / 64));
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     for (;;) {
-      if (used == text.size()) ResizeLargeText(text, text.size() * 2);
-      const ssize_t got = ::read(file.Get(), text.data() + used, text.size() - used);
+      const ssize_t got = ::read(file.Get(), chunk.get(), kReadChunk);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0 || used > static_cast<std::size_t>(kMaxFileBytes)) throw Error(std::string(kReadError));
+      if (got < 0 || text.size() > static_cast<std::size_t>(kMaxFileBytes)) throw Error(std::string(kReadError));
       if (got == 0) break;
-      used += static_cast<std::size_t>(got);
+      text.append(chunk.get(), static_cast<std::size_t>(got));
     }
-    text.resize(used);
     NormalizeLineBreaks(text);
   } catch (const std::bad_alloc&) {
     throw Error(std::string(kReadError));  // too big for memory: the open fails, the program goes on

@@ -6,7 +6,8 @@
 // user's message; the open and create errors name the path made absolute
 // against the current folder (not resolved) and the system's description of
 // the failure in the user's language. Both operations are O(size of the text):
-// one read loop into one string, one write per piece.
+// one read loop through a small buffer into one string reserved at the file's
+// size (no byte zeroed first), one write per piece.
 #include <cstdint>
 #include <string>
 #include <string_view>

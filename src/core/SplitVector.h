@@ -28,8 +28,13 @@ class SplitVector {
   using Index = std::ptrdiff_t;
 
   SplitVector() = default;
-  // Adopts `storage` without copying; the gap starts empty at the end.
-  explicit SplitVector(Storage&& storage) : storage_(std::move(storage)), part1Length_(Length0()) {}
+  // Adopts `storage` without copying; its spare capacity becomes the gap at
+  // the end, so the first edits after a load need no reallocation of it all.
+  // O(spare capacity).
+  explicit SplitVector(Storage&& storage) : storage_(std::move(storage)), part1Length_(Length0()) {
+    storage_.resize(storage_.capacity());
+    gapLength_ = Length0() - part1Length_;
+  }
 
   Index Length() const { return static_cast<Index>(storage_.size()) - gapLength_; }
   T operator[](Index pos) const { return pos < part1Length_ ? storage_[pos] : storage_[pos + gapLength_]; }

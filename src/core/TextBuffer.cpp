@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace tekpal {
 
@@ -63,8 +64,23 @@ void TextBuffer::ResetIndexes() {
   blocks_.SetStart(1, Length());
 }
 
-void TextBuffer::SetText(std::string text) {
+void TextBuffer::SetText(std::string text, const std::function<void(std::string_view)>& meanwhile) {
   bytes_ = SplitVector<char, std::string>(std::move(text));
+  const std::string_view bytes(bytes_.Part1(), size());
+  if (!meanwhile) return BuildIndexes();
+  if (Length() < kParallelBytes) {
+    BuildIndexes();
+    return meanwhile(bytes);
+  }
+  // The indexes read the bytes and write only themselves; `meanwhile` reads
+  // the bytes only. The future's destructor waits for the indexes even when
+  // `meanwhile` throws.
+  std::future<void> indexes = std::async(std::launch::async, [this] { BuildIndexes(); });
+  meanwhile(bytes);
+  indexes.get();
+}
+
+void TextBuffer::BuildIndexes() {
   ResetIndexes();
   Index first = 0;
   Recount(0, Reblock(first));

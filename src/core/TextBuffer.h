@@ -18,7 +18,8 @@
 //   Length, operator[] ................................ O(1)
 //   Replace ............................................ O(k + B + log n) plus
 //                                                        moving the gap to the edit
-//   SetText ............................................ O(n), no copy of the bytes
+//   SetText ............................................ O(n), no copy of the bytes; the
+//                                                        indexes built beside `meanwhile`
 //   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
 //   CountWithReplacement ............................... O(k + B + log n)
 //   Find ............................................... O(range), a memchr scan
@@ -52,7 +53,12 @@ class TextBuffer {
   // The whole text in one piece; moves the gap to the end (O(bytes after it)).
   std::string_view Contiguous();
 
-  void SetText(std::string text);
+  // Replaces the text, adopting its bytes. `meanwhile`, when given, is called
+  // with the new bytes while the indexes are built: on another thread for a
+  // text of kParallelBytes or more, so it must not touch this buffer; an
+  // exception from it is passed on once the indexes are done.
+  static constexpr ByteOffset kParallelBytes = ByteOffset{1} << 20;
+  void SetText(std::string text, const std::function<void(std::string_view)>& meanwhile = {});
   // Replaces `removed` bytes at `pos` by `bytes`.
   void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes);
 
@@ -85,6 +91,7 @@ class TextBuffer {
   const char* Span(ByteOffset from, ByteOffset to) const;
   LineIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
   void ResetIndexes();
+  void BuildIndexes();
   void InsertBlock(Index block, ByteOffset start);
   void RemoveBlock(Index block);  // joins it into the block before
   // Joins a short block `first` to a neighbour and cuts a long one to the

@@ -1,6 +1,7 @@
 #include "WrapLayout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "CharClass.h"
 #include "Cp932.h"
@@ -25,6 +26,17 @@ CharAt ReadChar(const Bytes& text, ByteOffset q) {
     if (cp932::IsTrailByte(t)) return {static_cast<std::uint16_t>(b << 8 | t), 2};
   }
   return {b, 1};
+}
+
+// CanBreakBetween for every pair of traits, indexed by before << 8 | after:
+// one read in the wrap loop in place of branches that follow the text.
+const std::uint8_t* BreakTable() {
+  static const auto* table = [] {
+    auto* built = new std::array<std::uint8_t, 0x10000>;
+    for (int i = 0; i < 0x10000; ++i) (*built)[i] = CanBreakBetween(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
+    return built;
+  }();
+  return table->data();
 }
 
 // The whole text read in one piece.
@@ -61,37 +73,68 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
 template <class Bytes>
 WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
+  if (!measurer_) {
+    // A CR is never a trail byte, so a byte scan finds the same CR LF as a walk by characters.
+    for (ByteOffset q = start; q + 1 < n; ++q) {
+      if (text[q] == '\r' && text[q + 1] == '\n') return {q + 2, q + 2, true};
+    }
+    return {n, n + 1, false};
+  }
+  // The hot loop of a load: the common character costs a few table reads and
+  // branches that rarely change their way.
   const std::uint8_t* traits = CharTraitsTable();
+  const std::uint8_t* breaks = BreakTable();
+  const std::int32_t* advances = advances_.data();
   Pixels x = 0;
   ByteOffset lastBreak = start;
   std::uint8_t previous = 0;
   for (ByteOffset q = start;;) {
     if (q >= n) return {n, n + 1, false};
-    if (text[q] == '\r' && q + 1 < n && text[q + 1] == '\n') return {q + 2, q + 2, true};
-    const CharAt c = ReadChar(text, q);
-    if (measurer_) {
-      const std::uint8_t t = traits[c.code];
-      const Pixels w = c.code == '\t' ? NextTabStop(x) - x : Advance(c.code);
-      if (q > start && CanBreakBetween(previous, t)) lastBreak = q;
-      if (q > start && x + w > width_ && !(t & CharTraits::kHangs)) return {lastBreak > start ? lastBreak : q, q + 2, false};
-      x += w;
-      previous = t;
+    const unsigned char b = text[q];
+    std::uint16_t code = b;
+    int length = 1;
+    if (cp932::IsLeadByte(b)) {
+      if (q + 1 < n && cp932::IsTrailByte(text[q + 1])) {
+        code = static_cast<std::uint16_t>(b << 8 | text[q + 1]);
+        length = 2;
+      }
+    } else if (b == '\r' && q + 1 < n && text[q + 1] == '\n') {
+      return {q + 2, q + 2, true};
     }
-    q += c.length;
+    const std::uint8_t t = traits[code];
+    Pixels w = advances[code];
+    if (w < 0) w = code == '\t' ? NextTabStop(x) - x : Advance(code);
+    lastBreak = breaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
+    if (x + w > width_ && q > start && !(t & CharTraits::kHangs)) {
+      return {lastBreak > start ? lastBreak : q, q + 2, false};
+    }
+    x += w;
+    previous = t;
+    q += length;
   }
 }
 
-void WrapLayout::Rebuild(TextBuffer& buffer) {
-  const std::string_view bytes = buffer.Contiguous();
-  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), buffer.Length()};
-  lines_ = {};
-  lines_.SetStart(1, text.Length());
+void WrapLayout::Rebuild(std::string_view bytes) {
+  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
+  // The starts are gathered in one vector, sized once from the lines of a
+  // first stretch of text, and adopted whole: no growth of the partitioning
+  // step by step, and no second copy of a few million starts.
+  constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
+  std::vector<ByteOffset> starts{0};
+  bool sized = false;
   for (ByteOffset s = 0;;) {
     const Line line = WrapLineIn(text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
-    lines_.InsertPartition(lines_.Partitions(), line.end);
+    starts.push_back(line.end);
     s = line.end;
+    if (!sized && s >= kSampleBytes) {
+      sized = true;
+      const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
+      starts.reserve(static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+    }
   }
+  starts.push_back(text.Length());
+  lines_ = Partitioning<ByteOffset>(std::move(starts));
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {

@@ -23,11 +23,12 @@
 // Costs (n = text bytes, L = lines):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
-//   Rebuild ............................ O(n)
+//   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
 //   Update ............................. O(bytes of the lines re-wrapped + log L)
 //   XFromOffset, OffsetFromX ........... O(line)
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Partitioning.h"
@@ -43,8 +44,9 @@ class WrapLayout {
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
-  // Wraps the whole text (moving its gap to the end, to read it in one piece).
-  void Rebuild(TextBuffer& text);
+  // Wraps the whole text, given in one piece; reads nothing else of this
+  // layout's state but the measurer and width.
+  void Rebuild(std::string_view text);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
 
@@ -79,7 +81,7 @@ class WrapLayout {
   const WidthMeasurer* measurer_ = nullptr;
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
-  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured
+  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured, and always for a tab
   Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
 };
 

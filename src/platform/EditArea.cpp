@@ -228,6 +228,17 @@ void EditArea::Rewrap() {
   viewport()->update();
 }
 
+void EditArea::LoadText(std::string text) {
+  QScrollBar* bar = verticalScrollBar();
+  if (text.size() >= kBarExpectedBytes && !bar->isVisible()) {
+    model_->SetText(std::string());  // leaves nothing to re-wrap at the new width
+    wrapWidth_ = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
+    model_->SetWrap(&measurer_, wrapWidth_);
+  }
+  model_->SetText(std::move(text));
+  if (RowCount() <= VisibleRows()) Rewrap();  // no bar after all: the full width
+}
+
 void EditArea::UpdateScrollRange() {
   const int rows = VisibleRows();
   QScrollBar* bar = verticalScrollBar();

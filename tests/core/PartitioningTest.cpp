@@ -10,14 +10,13 @@
 namespace tekpal {
 namespace {
 
-// Random inserts, removals, shifts and sets against a plain vector of starts,
-// jumping about so that the pending shift is applied, stepped back and moved.
-TEST(PartitioningTest, LazyShiftMatchesPlainStarts) {
+// Random inserts, removals, shifts and sets against a plain vector of starts
+// (`plain`: the starts, then the end), jumping about so that the pending shift
+// is applied, stepped back and moved.
+void ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t> partitioning, std::vector<std::int64_t> plain) {
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
   std::mt19937 rng(seed);
-  Partitioning<std::int64_t> partitioning;
-  std::vector<std::int64_t> plain{0, 0};  // starts, then the end
   for (int step = 0; step < 5000; ++step) {
     const auto partitions = static_cast<std::ptrdiff_t>(plain.size()) - 1;
     const std::ptrdiff_t p = std::uniform_int_distribution<std::ptrdiff_t>(0, partitions - 1)(rng);
@@ -53,6 +52,14 @@ TEST(PartitioningTest, LazyShiftMatchesPlainStarts) {
       ASSERT_EQ(partitioning.PartitionFromPosition(pos), std::max<std::ptrdiff_t>(0, expected)) << "step " << step;
     }
   }
+}
+
+TEST(PartitioningTest, LazyShiftMatchesPlainStarts) { ExpectLazyShiftMatchesPlainStarts({}, {0, 0}); }
+
+// Adopted starts, empty partitions among them, behave as ones built step by step.
+TEST(PartitioningTest, AdoptedStartsMatchPlainStarts) {
+  const std::vector<std::int64_t> starts{0, 3, 3, 7, 12, 12};
+  ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t>(std::vector(starts)), starts);
 }
 
 }  // namespace

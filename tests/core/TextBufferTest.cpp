@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "TestText.h"
 
@@ -51,6 +52,37 @@ TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain(buffer, plain, lead)) << "step " << step << " block " << blockSize;
       }
     }
+  }
+}
+
+// A text large enough for the indexes to be built on another thread while
+// `meanwhile` reads the bytes: the same indexes as a plain SetText, and an
+// exception from `meanwhile` still leaves them whole.
+TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
+  std::mt19937 rng(testing::TestSeed());
+  std::string text;
+  while (text.size() < TextBuffer::kParallelBytes + 5000) text += testing::RandomBytes(rng, 200) + "\r\n";
+  TextBuffer plain(Cp932LeadBytes(), 64);
+  plain.SetText(text);
+  for (const bool throws : {false, true}) {
+    TextBuffer buffer(Cp932LeadBytes(), 64);
+    std::string seen;
+    const auto read = [&](std::string_view bytes) {
+      seen = bytes;
+      if (throws) throw std::runtime_error("reader failed");
+    };
+    if (throws) {
+      EXPECT_THROW(buffer.SetText(text, read), std::runtime_error);
+    } else {
+      buffer.SetText(text, read);
+    }
+    EXPECT_EQ(seen, text);
+    ASSERT_EQ(buffer.ParagraphCount(), plain.ParagraphCount());
+    for (ByteOffset pos = 0; pos <= buffer.Length(); pos += 997) {
+      ASSERT_EQ(buffer.CountCharacters(pos), plain.CountCharacters(pos)) << "at " << pos;
+      ASSERT_EQ(buffer.ParagraphFromOffset(pos), plain.ParagraphFromOffset(pos)) << "at " << pos;
+    }
+    EXPECT_EQ(buffer.CountCharacters(buffer.Length()), plain.CountCharacters(plain.Length()));
   }
 }
 

@@ -99,6 +99,8 @@ class EditAreaTest : public QObject {
   void glyphsStandAtTheModelsPositions();
   void selectionShowsOnlyWithFocus();
   void scrollBarFollowsLineCountAndWidth();
+  void longTextWrapsAtTheWidthLeftBesideTheBar_data();
+  void longTextWrapsAtTheWidthLeftBesideTheBar();
   void inputMethodCommitAndPreedit();
   void inputMethodReplacementAndQueries();
   void preeditIsCommittedOnClickAndFocusLoss();
@@ -416,6 +418,39 @@ void EditAreaTest::scrollBarFollowsLineCountAndWidth() {
   const int top = f.area->TopLine();
   QVERIFY(top > 0);
   QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) < top + visibleRows + 1);
+}
+
+void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar_data() {
+  QTest::addColumn<bool>("paragraphs");
+  QTest::newRow("many rows: the bar shows") << true;
+  QTest::newRow("one row of hanging spaces: no bar") << false;
+}
+
+// A long text is wrapped ahead for the bar it will need; whether or not the
+// bar then shows, the rows end up those of the width the text area has.
+void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
+  QFETCH(bool, paragraphs);
+  Fixture f("");
+  const int fullWidth = f.area->viewport()->width() - 2 * EditArea::kMargin;
+  std::string text;
+  if (paragraphs) {
+    while (text.size() < EditArea::kBarExpectedBytes) text += "word word word word word word word word\r\n";
+  } else {
+    // Letters that just fill the full width (a narrower one breaks them), then spaces that hang.
+    text.assign(fullWidth / f.area->Measurer().Advance('a'), 'a');
+    text.append(EditArea::kBarExpectedBytes, ' ');
+  }
+  f.area->LoadText(text);
+  QTRY_COMPARE(f.area->verticalScrollBar()->isVisible(), paragraphs);
+  QTest::qWait(50);  // a re-wrap the bar's appearance would start has run
+  tekpal::EditModel expected(tekpal::LeadBytesOf(932));
+  expected.SetWrap(&f.area->Measurer(), f.area->viewport()->width() - 2 * EditArea::kMargin);
+  expected.SetText(text);
+  QCOMPARE(f.Model().LineCount(), expected.LineCount());
+  for (tekpal::LineIndex line = 0; line < expected.LineCount(); line += 997) {
+    QCOMPARE(f.Model().LineStart(line), expected.LineStart(line));
+  }
+  if (!paragraphs) QCOMPARE(f.Model().LineCount(), tekpal::LineIndex{1});
 }
 
 void EditAreaTest::inputMethodCommitAndPreedit() {
