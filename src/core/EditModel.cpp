@@ -31,7 +31,7 @@ std::string Normalized(std::string_view bytes) {
 }  // namespace
 
 struct EditModel::Impl {
-  explicit Impl(const LeadByteSet& leadBytes) : text(leadBytes) {}
+  Impl(const LeadByteSet& leadBytes, ByteOffset blockSize) : text(leadBytes, blockSize) {}
 
   TextBuffer text;
   WrapLayout layout;
@@ -77,6 +77,8 @@ struct EditModel::Impl {
   // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
   // within the limit when it replaces [from, to).
   std::string_view WithinLimit(ByteOffset from, ByteOffset to, std::string_view bytes) const {
+    // A text never has more characters than bytes.
+    if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
     for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
@@ -108,7 +110,7 @@ struct EditModel::Impl {
     }
     redo.clear();
     Change(from, to - from, kept);
-    const ByteOffset after = from + static_cast<ByteOffset>(kept.size());
+    const ByteOffset after = Outside(from + static_cast<ByteOffset>(kept.size()), true);
     Select(after, after, true);
     typingRun = typing;
   }
@@ -120,7 +122,8 @@ struct EditModel::Impl {
     undo.push_back({from, text.Range(from, to), std::string(), a, c, false});
     redo.clear();
     Change(from, to - from, {});
-    Select(from, from, true);
+    const ByteOffset after = Outside(from, true);
+    Select(after, after, true);
   }
 
   void ClearUndo() {
@@ -130,7 +133,8 @@ struct EditModel::Impl {
   }
 };
 
-EditModel::EditModel(const LeadByteSet& leadBytes) : impl_(std::make_unique<Impl>(leadBytes)) {
+EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
+    : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
   impl_->layout.Rebuild(impl_->text);
 }
 EditModel::~EditModel() = default;
@@ -215,7 +219,7 @@ void EditModel::Redo() {
   UndoStep step = std::move(m.redo.back());
   m.redo.pop_back();
   m.Change(step.pos, static_cast<ByteOffset>(step.removed.size()), step.inserted);
-  const ByteOffset after = step.pos + static_cast<ByteOffset>(step.inserted.size());
+  const ByteOffset after = m.Outside(step.pos + static_cast<ByteOffset>(step.inserted.size()), true);
   m.Select(after, after, true);
   step.typing = false;  // a redone run takes no more typing
   m.undo.push_back(std::move(step));
@@ -227,7 +231,7 @@ void EditModel::ReplaceSelection(std::string_view bytes) {
   const std::string normalized = Normalized(bytes);
   m.ClearUndo();
   m.Change(from, to - from, normalized);
-  const ByteOffset after = from + static_cast<ByteOffset>(normalized.size());
+  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(normalized.size()), true);
   m.Select(after, after, true);
 }
 

@@ -16,6 +16,9 @@
 // (typing, paste) are cut so the text stays within it; loads and program
 // replacements are never cut.
 //
+// Text next to an edit can change where characters begin (a lone lead byte
+// meets a trail byte); the caret then moves forward out of the character.
+//
 // Costs (n = document bytes, k = bytes of the edit or query result):
 //   Length, ByteAt, selection queries ........... O(1)
 //   CountCharacters, LineFromOffset ............. O(log n)
@@ -41,8 +44,11 @@ class EditModel {
   static constexpr CharIndex kDefaultTextLimit = 64 * 1024;
   static constexpr CharIndex kRaisedTextLimit = 0x7FFFFFF0;
 
-  // `leadBytes` is the counting rule's lead-byte set (empty: every byte counts one).
-  explicit EditModel(const LeadByteSet& leadBytes);
+  static constexpr ByteOffset kBlockSize = 4096;
+
+  // `leadBytes` is the counting rule's lead-byte set (empty: every byte counts
+  // one); `blockSize` the text buffer's index block (TextBuffer.h), tiny in tests.
+  explicit EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize = kBlockSize);
   ~EditModel();
   EditModel(const EditModel&) = delete;
   EditModel& operator=(const EditModel&) = delete;

@@ -1,33 +1,160 @@
 #include "TextBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tekpal {
 
-TextBuffer::TextBuffer(const LeadByteSet& leadBytes) : leadBytes_(leadBytes) {}
+TextBuffer::TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize)
+    : leadBytes_(leadBytes), blockSize_(std::max<ByteOffset>(2, blockSize)) {
+  for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
+  ResetIndexes();
+}
 
 ByteOffset TextBuffer::Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, Length()); }
 
 std::string TextBuffer::Range(ByteOffset from, ByteOffset to) const {
   from = Clamp(from);
   to = Clamp(to);
-  return from < to ? text_.substr(from, to - from) : std::string();
+  std::string out;
+  if (from >= to) return out;
+  out.resize(to - from);
+  const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
+  std::memcpy(out.data(), bytes_.Part1() + from, split - from);
+  std::memcpy(out.data() + (split - from), bytes_.Part2() + (split - bytes_.Part1Length()), to - split);
+  return out;
 }
 
 void TextBuffer::ForEachPiece(const std::function<void(std::string_view)>& visit) const {
-  if (!text_.empty()) visit(text_);
+  const ByteOffset part1 = bytes_.Part1Length();
+  if (part1 > 0) visit(std::string_view(bytes_.Part1(), part1));
+  if (Length() > part1) visit(std::string_view(bytes_.Part2(), Length() - part1));
 }
 
-void TextBuffer::SetText(std::string text) { text_ = std::move(text); }
+std::string_view TextBuffer::Contiguous() {
+  bytes_.MoveGap(Length());
+  return {bytes_.Part1(), static_cast<std::size_t>(Length())};
+}
+
+const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
+  const ByteOffset part1 = bytes_.Part1Length();
+  if (to <= part1) return bytes_.Part1() + from;
+  if (from >= part1) return bytes_.Part2() + (from - part1);
+  return nullptr;
+}
+
+LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+  LineIndex count = 0;
+  const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
+  for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
+    if (begin == end) continue;
+    const char* span = Span(begin, end);
+    count += std::count(span, span + (end - begin), '\n');
+  }
+  return count;
+}
+
+void TextBuffer::ResetIndexes() {
+  blocks_ = {};
+  chars_ = {};
+  breaks_ = {};
+  carry_ = {};
+  carry_.InsertValue(0, 0);
+  blocks_.SetStart(1, Length());
+}
+
+void TextBuffer::SetText(std::string text) {
+  bytes_ = SplitVector<char, std::string>(std::move(text));
+  ResetIndexes();
+  Index first = 0;
+  Recount(0, Reblock(first));
+}
+
+void TextBuffer::InsertBlock(Index block, ByteOffset start) {
+  blocks_.InsertPartition(block, start);
+  chars_.InsertPartition(block, chars_.Start(block));
+  breaks_.InsertPartition(block, breaks_.Start(block));
+  carry_.InsertValue(block, 0);
+}
+
+void TextBuffer::RemoveBlock(Index block) {
+  blocks_.RemovePartitions(block, 1);
+  chars_.RemovePartitions(block, 1);
+  breaks_.RemovePartitions(block, 1);
+  carry_.Delete(block, 1);
+}
+
+TextBuffer::Index TextBuffer::Reblock(Index& first) {
+  if (blocks_.Partitions() > 1 && BlockEnd(first) - blocks_.Start(first) < blockSize_ / 4) {
+    if (first + 1 < blocks_.Partitions()) {
+      RemoveBlock(first + 1);
+    } else {
+      RemoveBlock(first--);
+    }
+  }
+  Index block = first;
+  while (BlockEnd(block) - blocks_.Start(block) > 2 * blockSize_) {
+    InsertBlock(block + 1, blocks_.Start(block) + blockSize_);
+    ++block;
+  }
+  return block;
+}
 
 void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes) {
   pos = Clamp(pos);
   removed = std::clamp<ByteOffset>(removed, 0, Length() - pos);
-  text_.replace(pos, removed, bytes);
+  const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
+  if (removed == 0 && inserted == 0) return;
+  // Join the blocks the removed bytes touch into the one holding pos.
+  Index block = blocks_.PartitionFromPosition(pos);
+  const Index lastRemoved = removed > 0 ? blocks_.PartitionFromPosition(pos + removed - 1) : block;
+  for (Index i = lastRemoved; i > block; --i) RemoveBlock(i);
+  bytes_.Delete(pos, removed);
+  bytes_.Insert(pos, bytes.data(), inserted);
+  blocks_.Shift(block, inserted - removed);
+  const Index last = Reblock(block);
+  // A character begun before pos may take the new byte at pos: recount from there.
+  Recount(std::min(block, BlockBefore(pos)), last);
+}
+
+void TextBuffer::Recount(Index first, Index last) {
+  char carry = first > 0 ? carry_[first] : 0;
+  for (Index i = first; i < blocks_.Partitions(); ++i) {
+    if (i > last && carry_[i] == carry) break;
+    carry_.SetValueAt(i, carry);
+    const ByteOffset end = BlockEnd(i);
+    ByteOffset walkEnd = end;
+    const CharIndex count = CountInBlock(i, end, &walkEnd);
+    chars_.Shift(i, count - (chars_.Start(i + 1) - chars_.Start(i)));
+    if (i <= last) {
+      breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), end) - (breaks_.Start(i + 1) - breaks_.Start(i)));
+    }
+    carry = static_cast<char>(walkEnd - end);
+  }
+}
+
+CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const {
+  const ByteOffset length = Length();
+  CharIndex count = 0;
+  ByteOffset p = blocks_.Start(block) + carry_[block];
+  const ByteOffset spanEnd = std::min(limit + 1, length);
+  if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
+    // The common case, without the gap test per byte: every byte the walk reads is in the span.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(span) - p;
+    for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+  } else {
+    for (; p < limit; ++count) p += (lead_[(*this)[p]] && p + 1 < length && (*this)[p + 1] != 0) ? 2 : 1;
+  }
+  *walkEnd = p;
+  return count;
 }
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const {
-  return tekpal::CountCharacters(text_, limit, leadBytes_);
+  limit = Clamp(limit);
+  if (limit == 0) return 0;
+  const Index block = BlockBefore(limit);
+  ByteOffset walkEnd;
+  return chars_.Start(block) + CountInBlock(block, limit, &walkEnd);
 }
 
 CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const {
@@ -48,7 +175,7 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
     ++i;
   }
   // Walk the new bytes until the walk is back in step with the old text: the
-  // position after a byte that is not a lead byte is always a character start.
+  // position after a byte that is not a lead byte always begins a character.
   const ByteOffset tail = pos + inserted;
   for (; i < newLength; ++count) {
     if (i > tail && !leadBytes_[newByte(i - 1)]) return count + CountCharacters(Length()) - CountCharacters(i - delta);
@@ -57,13 +184,55 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
   return count;
 }
 
+LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
+  pos = Clamp(pos);
+  if (pos == 0) return 0;
+  const Index block = BlockBefore(pos);
+  return breaks_.Start(block) + CountLineBreaks(blocks_.Start(block), pos);
+}
+
+ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {
+  paragraph = std::min(paragraph, ParagraphCount() - 1);
+  if (paragraph <= 0) return 0;
+  const Index block = breaks_.PartitionFromPosition(paragraph - 1);
+  LineIndex seen = breaks_.Start(block);
+  ByteOffset p = blocks_.Start(block);
+  for (; seen < paragraph; ++p) seen += bytes_[p] == '\n';
+  return p;
+}
+
+bool TextBuffer::Matches(ByteOffset pos, std::string_view needle) const {
+  const ByteOffset size = static_cast<ByteOffset>(needle.size());
+  const ByteOffset part1 = bytes_.Part1Length();
+  if (pos + size <= part1) return std::memcmp(bytes_.Part1() + pos, needle.data(), size) == 0;
+  if (pos >= part1) return std::memcmp(bytes_.Part2() + (pos - part1), needle.data(), size) == 0;
+  for (ByteOffset i = 0; i < size; ++i) {
+    if (bytes_[pos + i] != needle[i]) return false;
+  }
+  return true;
+}
+
 ByteOffset TextBuffer::Find(std::string_view needle, ByteOffset from, ByteOffset to) const {
   from = Clamp(from);
   to = Clamp(to);
   const ByteOffset size = static_cast<ByteOffset>(needle.size());
-  if (size == 0 || to - from < size) return -1;
-  const auto found = std::string_view(text_).substr(0, to).find(needle, from);
-  return found == std::string_view::npos ? -1 : static_cast<ByteOffset>(found);
+  if (size == 0) return -1;
+  const ByteOffset lastStart = to - size;  // the last position a match may begin at
+  const ByteOffset part1 = bytes_.Part1Length();
+  for (ByteOffset p = from; p <= lastStart;) {
+    // Scan the contiguous run of possible starts that holds p.
+    const ByteOffset runEnd = p < part1 ? std::min(part1, lastStart + 1) : lastStart + 1;
+    const char* run = p < part1 ? bytes_.Part1() + p : bytes_.Part2() + (p - part1);
+    const void* hit = std::memchr(run, needle[0], runEnd - p);
+    if (!hit) {
+      p = runEnd;
+      continue;
+    }
+    const ByteOffset candidate = p + (static_cast<const char*>(hit) - run);
+    if (Matches(candidate, needle)) return candidate;
+    p = candidate + 1;
+  }
+  return -1;
 }
 
 }  // namespace tekpal

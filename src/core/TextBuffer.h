@@ -2,35 +2,55 @@
 // The document bytes with the indexes every query needs.
 //
 // Model: a byte string (code page 932, line breaks CR LF; the buffer itself
-// stores any bytes). Positions are byte offsets 0..Length().
+// stores any bytes). Positions are byte offsets 0..Length(). A paragraph is
+// the text up to and including a LF, or after the last LF.
 //
-// Costs (n = Length(), k = bytes of the edit or result):
-//   Length, operator[] ................ O(1)
-//   Replace ........................... O(k) plus moving the edit point
-//   CountCharacters ................... O(n)
-//   Find .............................. O(range)
-//   Range ............................. O(k)
+// Storage: the bytes in a gap buffer, cut into blocks of about blockSize
+// bytes (none empty unless the text is). Per block: its start, the number of
+// characters by the counting rule that begin in it and its LF count, each kept
+// as a running total in a Partitioning so that an edit shifts the totals after
+// it lazily; and whether a character begun in the block before takes its first
+// byte. The position after a byte that is not a lead byte always begins a
+// character, so an edit recounts its own blocks and then the following ones
+// only while that carry changes.
+//
+// Costs (n = Length(), B = blockSize, k = bytes of the edit or result):
+//   Length, operator[] ................................ O(1)
+//   Replace ............................................ O(k + B + log n) plus
+//                                                        moving the gap to the edit
+//   SetText ............................................ O(n), no copy of the bytes
+//   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
+//   CountWithReplacement ............................... O(k + B + log n)
+//   Find ............................................... O(range), a memchr scan
+//   Range .............................................. O(k)
 // Positions out of range are clamped to 0..Length().
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "CharCount.h"
+#include "Partitioning.h"
+#include "SplitVector.h"
 #include "TextTypes.h"
 
 namespace tekpal {
 
 class TextBuffer {
  public:
-  explicit TextBuffer(const LeadByteSet& leadBytes);
+  TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize);
 
-  ByteOffset Length() const { return static_cast<ByteOffset>(text_.size()); }
-  std::size_t size() const { return text_.size(); }
+  ByteOffset Length() const { return bytes_.Length(); }
+  std::size_t size() const { return static_cast<std::size_t>(Length()); }
   // The byte at 0 <= pos < Length(); unchecked.
-  unsigned char operator[](ByteOffset pos) const { return static_cast<unsigned char>(text_[pos]); }
+  unsigned char operator[](ByteOffset pos) const { return static_cast<unsigned char>(bytes_[pos]); }
 
   std::string Range(ByteOffset from, ByteOffset to) const;
+  // The text as at most two contiguous pieces, in order.
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
+
+  // The whole text in one piece; moves the gap to the end (O(bytes after it)).
+  std::string_view Contiguous();
 
   void SetText(std::string text);
   // Replaces `removed` bytes at `pos` by `bytes`.
@@ -39,19 +59,49 @@ class TextBuffer {
   // Characters by the counting rule that begin within the first `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
   // CountCharacters(Length()) of the text that Replace(pos, removed, bytes)
-  // would leave, without changing anything. O(k + log n) plus the run of lead
-  // bytes after the replaced range.
+  // would leave, without changing anything; O(k + B + log n) plus the run of
+  // lead bytes after the replaced range.
   CharIndex CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const;
+
+  LineIndex ParagraphCount() const { return breaks_.Start(breaks_.Partitions()) + 1; }
+  LineIndex ParagraphFromOffset(ByteOffset pos) const;
+  ByteOffset ParagraphStart(LineIndex paragraph) const;
 
   // First byte-for-byte occurrence of a non-empty `needle` lying wholly in
   // [from, to); -1 when none.
   ByteOffset Find(std::string_view needle, ByteOffset from, ByteOffset to) const;
 
  private:
+  using Index = std::ptrdiff_t;
+
   ByteOffset Clamp(ByteOffset pos) const;
+  ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
+  // The block holding the byte before `pos` (block 0 for pos 0).
+  Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
+  // Characters beginning in [start of `block` .. limit), limit inside the block.
+  CharIndex CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  bool Matches(ByteOffset pos, std::string_view needle) const;
+  // Bytes [from, to) when they lie on one side of the gap, else null.
+  const char* Span(ByteOffset from, ByteOffset to) const;
+  LineIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
+  void ResetIndexes();
+  void InsertBlock(Index block, ByteOffset start);
+  void RemoveBlock(Index block);  // joins it into the block before
+  // Joins a short block `first` to a neighbour and cuts a long one to the
+  // block size; `first` becomes the first block of the result, and the last
+  // one is returned.
+  Index Reblock(Index& first);
+  // Recounts blocks from `first`, through `last` at least, then while the carry changes.
+  void Recount(Index first, Index last);
 
   LeadByteSet leadBytes_;
-  std::string text_;
+  std::array<bool, 256> lead_{};  // leadBytes_ as a table for the counting walks
+  ByteOffset blockSize_;
+  SplitVector<char, std::string> bytes_;
+  Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
+  Partitioning<CharIndex> chars_;    // characters beginning before each block
+  Partitioning<LineIndex> breaks_;   // LF bytes before each block
+  SplitVector<char> carry_;          // 1: the block's first byte ends a character begun before it
 };
 
 }  // namespace tekpal

@@ -17,7 +17,8 @@ struct CharAt {
   int length;
 };
 
-CharAt ReadChar(const TextBuffer& text, ByteOffset q) {
+template <class Bytes>
+CharAt ReadChar(const Bytes& text, ByteOffset q) {
   const unsigned char b = text[q];
   if (cp932::IsLeadByte(b) && q + 1 < text.Length()) {
     const unsigned char t = text[q + 1];
@@ -26,13 +27,17 @@ CharAt ReadChar(const TextBuffer& text, ByteOffset q) {
   return {b, 1};
 }
 
-bool IsLineBreakAt(const TextBuffer& text, ByteOffset q) {
-  return text[q] == '\r' && q + 1 < text.Length() && text[q + 1] == '\n';
-}
+// The whole text read in one piece.
+struct ByteView {
+  const unsigned char* bytes;
+  ByteOffset length;
+  unsigned char operator[](ByteOffset pos) const { return bytes[pos]; }
+  ByteOffset Length() const { return length; }
+};
 
 }  // namespace
 
-WrapLayout::WrapLayout() : starts_{0} {}
+WrapLayout::WrapLayout() = default;
 
 void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   measurer_ = measurer;
@@ -50,6 +55,11 @@ Pixels WrapLayout::Advance(std::uint16_t code) const {
 Pixels WrapLayout::NextTabStop(Pixels x) const { return (x / tabWidth_ + 1) * tabWidth_; }
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
+  return WrapLineIn(text, start);
+}
+
+template <class Bytes>
+WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
   const std::uint8_t* traits = CharTraitsTable();
   Pixels x = 0;
@@ -57,7 +67,7 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
   std::uint8_t previous = 0;
   for (ByteOffset q = start;;) {
     if (q >= n) return {n, n + 1, false};
-    if (IsLineBreakAt(text, q)) return {q + 2, q + 2, true};
+    if (text[q] == '\r' && q + 1 < n && text[q + 1] == '\n') return {q + 2, q + 2, true};
     const CharAt c = ReadChar(text, q);
     if (measurer_) {
       const std::uint8_t t = traits[c.code];
@@ -71,25 +81,52 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
   }
 }
 
-void WrapLayout::Rebuild(const TextBuffer& text) {
-  starts_.assign(1, 0);
+void WrapLayout::Rebuild(TextBuffer& buffer) {
+  const std::string_view bytes = buffer.Contiguous();
+  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), buffer.Length()};
+  lines_ = {};
+  lines_.SetStart(1, text.Length());
   for (ByteOffset s = 0;;) {
-    const Line line = WrapLine(text, s);
+    const Line line = WrapLineIn(text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
-    starts_.push_back(line.end);
+    lines_.InsertPartition(lines_.Partitions(), line.end);
     s = line.end;
   }
 }
 
-void WrapLayout::Update(const TextBuffer& text, ByteOffset, ByteOffset, ByteOffset) { Rebuild(text); }
-
-LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const {
-  const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-  return std::max<LineIndex>(0, (it - starts_.begin()) - 1);
+void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  // Line starts inside the removed bytes are gone; those after it move.
+  const LineIndex holding = lines_.PartitionFromPosition(pos);
+  lines_.RemovePartitions(holding + 1, lines_.PartitionFromPosition(pos + removed) - holding);
+  lines_.Shift(holding, inserted - removed);
+  LineIndex firstShifted = holding + 1;  // from here on, the old starts after the edit
+  // Restart at the first line whose layout read a changed byte.
+  LineIndex line = holding;
+  while (line > 0 && WrapLine(text, lines_.Start(line - 1)).readEnd > pos) --line;
+  for (ByteOffset start = lines_.Start(line);;) {
+    const Line wrapped = WrapLine(text, start);
+    const bool another = wrapped.end < text.Length() || wrapped.paragraphEnd;
+    // Old starts before the new end (or all that remain, at the end of the text) are stale.
+    LineIndex stale = line + 1;
+    while (stale < Lines() && (!another || lines_.Start(stale) < wrapped.end)) ++stale;
+    lines_.RemovePartitions(line + 1, stale - (line + 1));
+    firstShifted = std::max(line + 1, firstShifted - (stale - (line + 1)));
+    if (!another) return;
+    if (line + 1 < Lines() && lines_.Start(line + 1) == wrapped.end) {
+      if (line + 1 >= firstShifted) return;  // in step with the old lines again
+    } else {
+      lines_.InsertPartition(line + 1, wrapped.end);
+      if (line + 1 <= firstShifted) ++firstShifted;
+    }
+    ++line;
+    start = wrapped.end;
+  }
 }
 
+LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const { return lines_.PartitionFromPosition(pos); }
+
 ByteOffset WrapLayout::LineStart(LineIndex line) const {
-  return starts_[std::clamp<LineIndex>(line, 0, Lines() - 1)];
+  return lines_.Start(std::clamp<LineIndex>(line, 0, Lines() - 1));
 }
 
 ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {

@@ -13,16 +13,24 @@
 // CharClass.h), or before that character when there is none. A line holds at
 // least one character; ASCII spaces and tabs may pass the right edge.
 //
-// Costs (n = text bytes):
-//   Lines, LineStart ................... O(1)
-//   LineFromOffset ..................... O(log lines)
+// Update re-wraps incrementally: it restarts at the first line whose layout
+// looked at a changed byte (a line's layout depends only on the bytes from its
+// start to one past the first character that did not fit), and stops as soon
+// as a new line start lands on an old one that lies after the edit: from there
+// on the old lines are the new ones, shifted. The starts live in a
+// Partitioning, so the shift costs O(1) amortised for edits near each other.
+//
+// Costs (n = text bytes, L = lines):
+//   Lines, LineStart ................... O(1) amortised
+//   LineFromOffset ..................... O(log L)
 //   Rebuild ............................ O(n)
-//   Update ............................. O(n)
+//   Update ............................. O(bytes of the lines re-wrapped + log L)
 //   XFromOffset, OffsetFromX ........... O(line)
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
 #include <vector>
 
+#include "Partitioning.h"
 #include "TextBuffer.h"
 #include "TextTypes.h"
 #include "WidthMeasurer.h"
@@ -35,11 +43,12 @@ class WrapLayout {
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
-  void Rebuild(const TextBuffer& text);
+  // Wraps the whole text (moving its gap to the end, to read it in one piece).
+  void Rebuild(TextBuffer& text);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
 
-  LineIndex Lines() const { return static_cast<LineIndex>(starts_.size()); }
+  LineIndex Lines() const { return lines_.Partitions(); }
   LineIndex LineFromOffset(ByteOffset pos) const;
   ByteOffset LineStart(LineIndex line) const;
 
@@ -60,6 +69,10 @@ class WrapLayout {
   Line WrapLine(const TextBuffer& text, ByteOffset start) const;
 
  private:
+  // WrapLine over any byte source with operator[] and Length().
+  template <class Bytes>
+  Line WrapLineIn(const Bytes& text, ByteOffset start) const;
+
   Pixels Advance(std::uint16_t code) const;
   Pixels NextTabStop(Pixels x) const;
 
@@ -67,7 +80,7 @@ class WrapLayout {
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
   mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured
-  std::vector<ByteOffset> starts_;              // never empty
+  Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
 };
 
 }  // namespace tekpal

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "Cp932.h"
 #include "FixedWidths.h"
+#include "LineBreaks.h"
+#include "TestText.h"
 
 namespace tekpal {
 namespace {
@@ -10,12 +17,7 @@ namespace {
 using testing::FixedWidths;
 using testing::StringClipboard;
 
-LeadByteSet Cp932LeadBytes() {
-  LeadByteSet set;
-  for (int b = 0x81; b <= 0x9F; ++b) set.set(b);
-  for (int b = 0xE0; b <= 0xFC; ++b) set.set(b);
-  return set;
-}
+using testing::Cp932LeadBytes;
 
 class EditModelTest : public ::testing::Test {
  protected:
@@ -244,6 +246,213 @@ TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {
   EXPECT_EQ(model.Length(), 6);
   model.SetSelectionStart(2);  // 82 80 is a pair: 2 is inside it
   EXPECT_EQ(model.Caret(), 1);
+}
+
+// The edit model's rules restated over a std::string, for the randomized test.
+class PlainModel {
+ public:
+  PlainModel(const LeadByteSet& lead, CharIndex limit) : lead_(lead), limit_(limit) {}
+
+  std::string text;
+  ByteOffset anchor = 0, caret = 0;
+
+  ByteOffset Outside(ByteOffset pos, bool forward) const { return cp932::MoveOutsideCharacter(text, pos, forward); }
+  ByteOffset Start() const { return std::min(anchor, caret); }
+  ByteOffset End() const { return std::max(anchor, caret); }
+
+  void Select(ByteOffset a, ByteOffset c) {
+    anchor = a;
+    caret = c;
+    typingEnd_ = -1;
+  }
+
+  void Type(std::string bytes, bool typing) {
+    NormalizeLineBreaks(bytes);
+    // The longest prefix ending on a caret stop that keeps the count in the limit.
+    std::vector<std::size_t> stops{0};
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    std::string kept;
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
+      std::string candidate = text;
+      candidate.replace(Start(), End() - Start(), bytes.substr(0, *it));
+      if (CountCharacters(candidate, candidate.size(), lead_) <= limit_ || *it == 0) {
+        kept = bytes.substr(0, *it);
+        break;
+      }
+    }
+    if (Start() == End() && kept.empty()) return;
+    const bool merge = typing && typingEnd_ == caret && Start() == End();
+    if (!merge) Record();
+    const ByteOffset end = Start() + static_cast<ByteOffset>(kept.size());
+    Edit(Start(), End(), kept);
+    typingEnd_ = typing ? end : -1;  // more typing joins the step only right after its bytes
+  }
+
+  void Delete(bool backward) {
+    ByteOffset from = Start(), to = End();
+    if (from == to) (backward ? from : to) = backward ? cp932::PreviousCaretStop(text, caret) : cp932::NextCaretStop(text, caret);
+    if (from == to) return;
+    Record();
+    Edit(from, to, "");
+  }
+
+  void Replace(std::string bytes) {
+    NormalizeLineBreaks(bytes);
+    undo_.clear();
+    redo_.clear();
+    Edit(Start(), End(), bytes);
+  }
+
+  void Undo() {
+    if (undo_.empty()) return;
+    Step step = undo_.back();
+    undo_.pop_back();
+    step.after = text;
+    text = step.before;
+    Select(step.anchor, step.caret);
+    redo_.push_back(step);
+  }
+
+  // Redo puts the caret after the redone bytes.
+  void Redo() {
+    if (redo_.empty()) return;
+    const Step step = redo_.back();
+    redo_.pop_back();
+    text = step.after;
+    const ByteOffset after = Outside(step.insertEnd, true);
+    Select(after, after);
+    undo_.push_back(step);
+  }
+
+ private:
+  struct Step {
+    std::string before;
+    ByteOffset anchor, caret;
+    std::string after;
+    ByteOffset insertEnd;
+  };
+
+  void Record() {
+    undo_.push_back({text, anchor, caret, {}, 0});
+    redo_.clear();
+  }
+
+  void Edit(ByteOffset from, ByteOffset to, const std::string& bytes) {
+    text.replace(from, to - from, bytes);
+    if (!undo_.empty()) undo_.back().insertEnd = from + static_cast<ByteOffset>(bytes.size());
+    const ByteOffset after = Outside(from + static_cast<ByteOffset>(bytes.size()), true);
+    Select(after, after);
+  }
+
+  LeadByteSet lead_;
+  CharIndex limit_;
+  std::vector<Step> undo_, redo_;
+  ByteOffset typingEnd_ = -1;
+};
+
+// Thousands of random edits against the plain model; after each one the text,
+// the selection, the counts at every offset and the display lines (incremental
+// against a fresh wrap of the same text) must agree.
+TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
+  const unsigned seed = testing::TestSeed();
+  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
+  std::mt19937 rng(seed);
+  FixedWidths widths;
+  StringClipboard clipboard;
+  for (int sequence = 0; sequence < 60; ++sequence) {
+    const LeadByteSet lead = sequence % 5 == 4 ? LeadByteSet() : Cp932LeadBytes();
+    const CharIndex limit = sequence % 3 == 0 ? 60 : EditModel::kRaisedTextLimit;
+    const Pixels width = std::uniform_int_distribution<Pixels>(20, 90)(rng);
+    EditModel model(lead, 2 + sequence % 7);
+    PlainModel plain(lead, limit);
+    model.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
+    plain.text = testing::RandomBytes(rng, 60);
+    NormalizeLineBreaks(plain.text);
+    model.SetText(plain.text);
+    model.SetTextLimit(limit);
+    for (int step = 0; step < 150; ++step) {
+      const auto at = [&] { return std::uniform_int_distribution<ByteOffset>(-2, plain.text.size() + 2)(rng); };
+      const int op = std::uniform_int_distribution<int>(0, 11)(rng);
+      switch (op) {
+        case 0:
+        case 1:
+        case 2: {
+          const std::string bytes = testing::RandomBytes(rng, op == 2 ? 12 : 2);
+          model.Type(bytes);
+          plain.Type(bytes, true);
+          break;
+        }
+        case 3:
+          model.DeleteBackward();
+          plain.Delete(true);
+          break;
+        case 4:
+          model.DeleteForward();
+          plain.Delete(false);
+          break;
+        case 5: {
+          const std::string bytes = testing::RandomBytes(rng, 10);
+          model.ReplaceSelection(bytes);
+          plain.Replace(bytes);
+          break;
+        }
+        case 6:
+          model.Undo();
+          plain.Undo();
+          break;
+        case 7:
+          model.Redo();
+          plain.Redo();
+          break;
+        case 8: {
+          const ByteOffset a = at(), c = at();
+          model.SetSelection(a, c);
+          const ByteOffset ca = std::clamp<ByteOffset>(a, 0, plain.text.size());
+          const ByteOffset cc = std::clamp<ByteOffset>(c, 0, plain.text.size());
+          plain.Select(plain.Outside(ca, ca > cc), plain.Outside(cc, ca < cc));
+          break;
+        }
+        case 9: {
+          const ByteOffset p = plain.Outside(std::clamp<ByteOffset>(at(), 0, plain.text.size()), false);
+          model.SetSelectionStart(p);
+          plain.Select(p, p);
+          const ByteOffset length = std::uniform_int_distribution<ByteOffset>(0, 8)(rng);
+          model.SetSelectionLength(length);
+          plain.Select(p, plain.Outside(std::min<ByteOffset>(p + length, plain.text.size()), true));
+          break;
+        }
+        case 10: {
+          clipboard.SetText(testing::RandomBytes(rng, 8));
+          model.Paste(clipboard);
+          plain.Type(clipboard.Text(), false);
+          break;
+        }
+        default:
+          if (model.SelectionLength() > 0) {
+            model.Cut(clipboard);
+            ASSERT_EQ(clipboard.Text(), plain.text.substr(plain.Start(), plain.End() - plain.Start()));
+            plain.Delete(true);
+          }
+      }
+      SCOPED_TRACE(::testing::Message() << "sequence " << sequence << " step " << step << " op " << op);
+      ASSERT_EQ(model.Text(), plain.text);
+      ASSERT_EQ(model.Anchor(), plain.anchor);
+      ASSERT_EQ(model.Caret(), plain.caret);
+      for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
+        ASSERT_EQ(model.CountCharacters(pos), CountCharacters(plain.text, pos, lead)) << "at " << pos;
+      }
+      EditModel fresh(lead);
+      fresh.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
+      fresh.SetText(plain.text);
+      ASSERT_EQ(model.LineCount(), fresh.LineCount());
+      for (LineIndex line = 0; line <= fresh.LineCount(); ++line) {
+        ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;
+      }
+      for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
+        ASSERT_EQ(model.LineFromOffset(pos), fresh.LineFromOffset(pos)) << "at " << pos;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// The edit model on large documents: load, the selection-change refresh,
+// typing, re-wrapping, search and a Replace All pass. Generated text is
+// written once to /tmp and read back with one read call, as a file load is.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "EditModel.h"
+
+namespace tekpal {
+namespace {
+
+constexpr Pixels kWidth = 650;
+
+// A proportional Japanese font: full-width 16 px, half-width 8 px.
+class FontWidths : public WidthMeasurer {
+ public:
+  Pixels Advance(std::uint16_t code) const override { return code > 0xFF ? 16 : 8; }
+  Pixels TabWidth() const override { return 48; }
+};
+
+LeadByteSet Cp932LeadBytes() {
+  LeadByteSet set;
+  for (int b = 0x81; b <= 0x9F; ++b) set.set(b);
+  for (int b = 0xE0; b <= 0xFC; ++b) set.set(b);
+  return set;
+}
+
+// Japanese-like prose: hiragana-heavy runs with kanji, katakana, punctuation
+// and some ASCII words; paragraphs of 20-200 bytes and some blank lines, or one
+// paragraph when `paragraphs` is false.
+std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out;
+  out.reserve(size + 256);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  std::size_t paragraphEnd = out.size() + pick(20, 200);
+  while (out.size() < size) {
+    const int kind = pick(0, 99);
+    if (kind < 50) {  // hiragana
+      out += '\x82';
+      out += static_cast<char>(pick(0x9F, 0xF1));
+    } else if (kind < 75) {  // kanji
+      out += static_cast<char>(pick(0x88, 0x9F));
+      out += static_cast<char>(pick(0x80, 0xFC));
+    } else if (kind < 85) {  // katakana
+      out += '\x83';
+      out += static_cast<char>(pick(0x40, 0x7E));
+    } else if (kind < 91) {  // 、 or 。
+      out += '\x81';
+      out += kind < 88 ? '\x41' : '\x42';
+    } else {  // an ASCII word and a space
+      for (int i = pick(2, 8); i > 0; --i) out += static_cast<char>(pick('a', 'z'));
+      out += ' ';
+    }
+    if (paragraphs && out.size() >= paragraphEnd) {
+      out += "\r\n";
+      if (pick(0, 9) == 0) out += "\r\n";
+      paragraphEnd = out.size() + pick(20, 200);
+    }
+  }
+  return out;
+}
+
+std::string FilePath(std::size_t size, bool paragraphs) {
+  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) + (paragraphs ? "mb.txt" : "mb-paragraph.txt");
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const std::string text = Prose(size, paragraphs, 932);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    ::close(fd);
+  }
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+  std::string bytes;
+  bytes.resize(st.st_size);
+  if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+  return bytes;
+}
+
+const FontWidths kWidths;
+
+// One loaded model per document, shared by the benchmarks that edit it.
+EditModel& Loaded(std::size_t size, bool paragraphs) {
+  static std::map<std::pair<std::size_t, bool>, std::unique_ptr<EditModel>> models;
+  auto& model = models[{size, paragraphs}];
+  if (!model) {
+    model = std::make_unique<EditModel>(Cp932LeadBytes());
+    model->SetWrap(&kWidths, kWidth);
+    model->SetText(ReadFile(FilePath(size, paragraphs)));
+    model->SetTextLimit(EditModel::kRaisedTextLimit);
+  }
+  return *model;
+}
+
+void BM_ReadFile(benchmark::State& state) {
+  const std::string path = FilePath(state.range(0) << 20, true);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadFile(path));
+  state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(BM_ReadFile)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Read, then SetText with every index and the display lines built.
+void BM_Load(benchmark::State& state) {
+  const std::string path = FilePath(state.range(0) << 20, true);
+  for (auto _ : state) {
+    EditModel model(Cp932LeadBytes());
+    model.SetWrap(&kWidths, kWidth);
+    model.SetText(ReadFile(path));
+    benchmark::DoNotOptimize(model.LineCount());
+  }
+  rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peakRssMB"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_Load)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The queries behind one selection-change refresh, at carets spread over the text.
+void BM_SelectionRefresh(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, state.range(1));
+  std::mt19937 rng(1);
+  std::vector<ByteOffset> carets(256);
+  for (ByteOffset& caret : carets) caret = std::uniform_int_distribution<ByteOffset>(0, model.Length())(rng);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ByteOffset caret = carets[i++ % carets.size()];
+    benchmark::DoNotOptimize(model.CountCharacters(model.Length()));
+    benchmark::DoNotOptimize(model.CountCharacters(caret));
+    benchmark::DoNotOptimize(model.LineStart(model.LineFromOffset(caret)));
+  }
+}
+BENCHMARK(BM_SelectionRefresh)->Args({1, 1})->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+
+// Typing one character in the middle, the paragraph re-wrapped each time.
+void BM_TypeInMiddle(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, state.range(1));
+  model.SetSelectionStart(model.Length() / 2);
+  model.Type("\x82\xA0");  // steady state: the gap is at the caret, the typing run open
+  for (auto _ : state) model.Type("\x82\xA0");
+}
+BENCHMARK(BM_TypeInMiddle)->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+
+void BM_Rewrap(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, true);
+  Pixels width = kWidth;
+  for (auto _ : state) model.SetWrap(&kWidths, width ^= 16);
+  state.counters["nsPerByte"] = benchmark::Counter(state.range(0) << 20, benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+  model.SetWrap(&kWidths, kWidth);
+}
+BENCHMARK(BM_Rewrap)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A needle whose first byte (the hiragana lead byte) is everywhere but which
+// never matches, against a memchr scan for that byte over the same text.
+const std::string kNeedle = "\x82\xA0\x82\xA0\x82\xA0Q";
+
+void BM_FindForward(benchmark::State& state) {
+  EditModel& model = Loaded(100 << 20, true);
+  for (auto _ : state) benchmark::DoNotOptimize(model.FindForward(kNeedle, 0, model.Length()));
+}
+BENCHMARK(BM_FindForward)->Unit(benchmark::kMillisecond);
+
+void BM_MemchrScan(benchmark::State& state) {
+  const std::string text = ReadFile(FilePath(100 << 20, true));
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, kNeedle[0], text.data() + text.size() - p)));
+         ++p) {
+      ++hits;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_MemchrScan)->Unit(benchmark::kMillisecond);
+
+// Replace All: every "、" by "，" through find, select and replace, in one pass.
+void BM_ReplaceAll(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    EditModel model(Cp932LeadBytes());
+    model.SetWrap(&kWidths, kWidth);
+    model.SetText(ReadFile(FilePath(100 << 20, true)));
+    state.ResumeTiming();
+    std::int64_t count = 0;
+    for (ByteOffset pos = 0; (pos = model.FindForward("\x81\x41", pos, model.Length())) >= 0; pos += 2, ++count) {
+      model.SetSelectionStart(pos);
+      model.SetSelectionLength(2);
+      model.ReplaceSelection("\x81\x43");
+    }
+    state.counters["replaced"] = static_cast<double>(count);
+  }
+}
+BENCHMARK(BM_ReplaceAll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tekpal
+
+BENCHMARK_MAIN();

@@ -1,0 +1,115 @@
+#pragma once
+// A sequence of partitions given by their start positions, as for line
+// starts: partition i covers [Start(i), Start(i + 1)), and Start(Partitions())
+// is the end. Starts never decrease (empty partitions are allowed).
+//
+// An edit inside partition p shifts every later start by the same amount. That
+// shift is kept pending (stepLength_ for the starts after stepPartition_) and
+// applied lazily as later operations reach it, so a run of edits near one
+// place costs O(1) amortised each instead of O(partitions).
+//
+// Costs (P = partitions, d = distance in partitions from the pending shift):
+//   Start ................................. O(1)
+//   PartitionFromPosition ................. O(log P)
+//   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
+// Partition numbers must be in range (unchecked).
+#include "SplitVector.h"
+
+namespace tekpal {
+
+template <class T>
+class Partitioning {
+ public:
+  using Index = std::ptrdiff_t;
+
+  Partitioning() {
+    starts_.InsertValue(0, 0);
+    starts_.InsertValue(1, 0);
+  }
+
+  Index Partitions() const { return starts_.Length() - 1; }
+
+  T Start(Index partition) const {
+    const T start = starts_[partition];
+    return partition > stepPartition_ ? start + stepLength_ : start;
+  }
+
+  // The last partition whose start is <= pos (0 when none; the last
+  // partition when pos is at or beyond the end).
+  Index PartitionFromPosition(T pos) const {
+    Index low = 0, high = Partitions() - 1;
+    while (low < high) {
+      const Index mid = (low + high + 1) / 2;
+      if (Start(mid) <= pos) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return low;
+  }
+
+  // Adds `delta` to the starts of every partition after `partition`, and to the end.
+  void Shift(Index partition, T delta) {
+    if (stepLength_ == 0) {
+      stepPartition_ = partition;
+    } else if (partition >= stepPartition_) {
+      ApplyStep(partition);
+    } else if (partition >= stepPartition_ - Partitions() / 10) {
+      BackStep(partition);
+    } else {
+      ApplyStep(Partitions());
+      stepPartition_ = partition;
+    }
+    stepLength_ += delta;
+  }
+
+  // A new partition `partition` starting at `pos`; the old one and the
+  // following move up by one.
+  void InsertPartition(Index partition, T pos) {
+    if (stepPartition_ < partition) ApplyStep(partition);
+    starts_.InsertValue(partition, pos);
+    ++stepPartition_;
+  }
+
+  // Joins partitions partition..partition+count-1 (partition > 0) into the one before them.
+  void RemovePartitions(Index partition, Index count) {
+    if (count <= 0) return;
+    const Index last = partition + count - 1;
+    if (last > stepPartition_) ApplyStep(last);
+    stepPartition_ -= count;
+    starts_.Delete(partition, count);
+  }
+
+  void SetStart(Index partition, T pos) {
+    if (partition > stepPartition_) ApplyStep(partition);
+    starts_.SetValueAt(partition, pos);
+  }
+
+ private:
+  // Makes the pending shift real for the starts up to `partition`.
+  void ApplyStep(Index partition) {
+    if (stepLength_ != 0) {
+      for (Index i = stepPartition_ + 1; i <= partition; ++i) starts_.SetValueAt(i, starts_[i] + stepLength_);
+    }
+    stepPartition_ = partition;
+    if (stepPartition_ >= Partitions()) {
+      stepPartition_ = Partitions();
+      stepLength_ = 0;
+    }
+  }
+
+  // Takes the pending shift back off the starts after `partition`.
+  void BackStep(Index partition) {
+    if (stepLength_ != 0) {
+      for (Index i = partition + 1; i <= stepPartition_; ++i) starts_.SetValueAt(i, starts_[i] - stepLength_);
+    }
+    stepPartition_ = partition;
+  }
+
+  SplitVector<T> starts_;  // starts after stepPartition_ lack stepLength_
+  Index stepPartition_ = 0;
+  T stepLength_ = 0;
+};
+
+}  // namespace tekpal

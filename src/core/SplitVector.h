@@ -1,0 +1,96 @@
+#pragma once
+// A gap buffer: a sequence of trivially copyable values stored in one array
+// with a gap at the last edit point, so edits near each other cost little.
+//
+// Model: values 0..Length()-1. Storage: part 1 at [0, part1Length_), the gap
+// of gapLength_ slots, then part 2 up to the end of storage_.
+//
+// Costs (n = Length(), d = distance from the gap to the edit, k = values
+// inserted or deleted): operator[], SetValueAt O(1); Insert, Delete O(d + k),
+// plus a reallocation O(n) when the gap is too small, which grows it by an
+// eighth of the length so that appending stays amortised O(1) and memory
+// stays within about 1.13 n. Positions must be in range (unchecked).
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tekpal {
+
+template <class T, class Storage = std::vector<T>>
+class SplitVector {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  using Index = std::ptrdiff_t;
+
+  SplitVector() = default;
+  // Adopts `storage` without copying; the gap starts empty at the end.
+  explicit SplitVector(Storage&& storage) : storage_(std::move(storage)), part1Length_(Length0()) {}
+
+  Index Length() const { return static_cast<Index>(storage_.size()) - gapLength_; }
+  T operator[](Index pos) const { return pos < part1Length_ ? storage_[pos] : storage_[pos + gapLength_]; }
+  void SetValueAt(Index pos, T value) { storage_[pos < part1Length_ ? pos : pos + gapLength_] = value; }
+
+  // The values before and after the gap, each contiguous.
+  const T* Part1() const { return storage_.data(); }
+  Index Part1Length() const { return part1Length_; }
+  const T* Part2() const { return storage_.data() + part1Length_ + gapLength_; }
+
+  void Insert(Index pos, const T* values, Index count) {
+    if (count <= 0) return;
+    RoomFor(count);
+    MoveGap(pos);
+    std::memcpy(storage_.data() + part1Length_, values, count * sizeof(T));
+    part1Length_ += count;
+    gapLength_ -= count;
+  }
+  void InsertValue(Index pos, T value) { Insert(pos, &value, 1); }
+
+  void Delete(Index pos, Index count) {
+    if (count <= 0) return;
+    if (pos == 0 && count == Length()) {  // drop everything without moving
+      gapLength_ = static_cast<Index>(storage_.size());
+      part1Length_ = 0;
+      return;
+    }
+    MoveGap(pos);
+    gapLength_ += count;
+  }
+
+  // Moves the gap to `pos` (0..Length()).
+  void MoveGap(Index pos) {
+    T* data = storage_.data();
+    if (pos < part1Length_) {
+      std::memmove(data + pos + gapLength_, data + pos, (part1Length_ - pos) * sizeof(T));
+    } else if (pos > part1Length_) {
+      std::memmove(data + part1Length_, data + part1Length_ + gapLength_, (pos - part1Length_) * sizeof(T));
+    }
+    part1Length_ = pos;
+  }
+
+ private:
+  Index Length0() const { return static_cast<Index>(storage_.size()); }
+
+  void RoomFor(Index count) {
+    if (gapLength_ >= count) return;
+    const Index length = Length();
+    const Index newSize = length + std::max<Index>({count, length / 8, 64});
+    Storage fresh;
+    fresh.resize(newSize);
+    const Index part2Length = length - part1Length_;
+    std::memcpy(fresh.data(), storage_.data(), part1Length_ * sizeof(T));
+    std::memcpy(fresh.data() + newSize - part2Length, Part2(), part2Length * sizeof(T));
+    gapLength_ = newSize - length;
+    storage_ = std::move(fresh);
+  }
+
+  Storage storage_;
+  Index part1Length_ = 0;
+  Index gapLength_ = 0;
+};
+
+}  // namespace tekpal

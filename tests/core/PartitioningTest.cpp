@@ -1,0 +1,59 @@
+#include "Partitioning.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "TestText.h"
+
+namespace tekpal {
+namespace {
+
+// Random inserts, removals, shifts and sets against a plain vector of starts,
+// jumping about so that the pending shift is applied, stepped back and moved.
+TEST(PartitioningTest, LazyShiftMatchesPlainStarts) {
+  const unsigned seed = testing::TestSeed();
+  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
+  std::mt19937 rng(seed);
+  Partitioning<std::int64_t> partitioning;
+  std::vector<std::int64_t> plain{0, 0};  // starts, then the end
+  for (int step = 0; step < 5000; ++step) {
+    const auto partitions = static_cast<std::ptrdiff_t>(plain.size()) - 1;
+    const std::ptrdiff_t p = std::uniform_int_distribution<std::ptrdiff_t>(0, partitions - 1)(rng);
+    switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+      case 0: {  // split partition p
+        partitioning.InsertPartition(p + 1, plain[p]);
+        plain.insert(plain.begin() + p + 1, plain[p]);
+        break;
+      }
+      case 1:
+        if (p > 0) {
+          const std::ptrdiff_t count = std::min<std::ptrdiff_t>(partitions - p, 1 + step % 3);
+          partitioning.RemovePartitions(p, count);
+          plain.erase(plain.begin() + p, plain.begin() + p + count);
+        }
+        break;
+      case 2: {
+        const std::int64_t delta = std::uniform_int_distribution<int>(0, 9)(rng) - std::min<std::int64_t>(3, plain[p + 1] - plain[p]);
+        partitioning.Shift(p, delta);
+        for (std::size_t i = p + 1; i < plain.size(); ++i) plain[i] += delta;
+        break;
+      }
+      default:
+        if (p > 0 && plain[p] < plain[p + 1]) {
+          partitioning.SetStart(p, plain[p] + 1);
+          ++plain[p];
+        }
+    }
+    ASSERT_EQ(partitioning.Partitions(), static_cast<std::ptrdiff_t>(plain.size()) - 1) << "step " << step;
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(partitioning.Start(i), plain[i]) << "step " << step;
+    for (std::int64_t pos = plain.front(); pos <= plain.back(); ++pos) {
+      const auto expected = std::upper_bound(plain.begin(), plain.end() - 1, pos) - plain.begin() - 1;
+      ASSERT_EQ(partitioning.PartitionFromPosition(pos), std::max<std::ptrdiff_t>(0, expected)) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tekpal

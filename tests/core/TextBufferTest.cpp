@@ -1,0 +1,75 @@
+#include "TextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestText.h"
+
+namespace tekpal {
+namespace {
+
+using testing::Cp932LeadBytes;
+
+// Every query at every offset against the plain rules over a std::string.
+void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const LeadByteSet& lead) {
+  ASSERT_EQ(buffer.Length(), static_cast<ByteOffset>(plain.size()));
+  ASSERT_EQ(buffer.Range(0, buffer.Length()), plain);
+  std::string pieces;
+  buffer.ForEachPiece([&](std::string_view piece) { pieces += piece; });
+  ASSERT_EQ(pieces, plain);
+  LineIndex paragraph = 0;
+  for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
+    ASSERT_EQ(buffer.CountCharacters(pos), CountCharacters(plain, pos, lead)) << "at " << pos;
+    ASSERT_EQ(buffer.ParagraphFromOffset(pos), paragraph) << "at " << pos;
+    if (pos == 0 || plain[pos - 1] == '\n') ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
+    if (pos < buffer.Length() && plain[pos] == '\n') ++paragraph;
+  }
+  ASSERT_EQ(buffer.ParagraphCount(), paragraph + 1);
+}
+
+TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {
+  const unsigned seed = testing::TestSeed();
+  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
+  std::mt19937 rng(seed);
+  for (const LeadByteSet& lead : {Cp932LeadBytes(), LeadByteSet()}) {
+    for (ByteOffset blockSize : {2, 3, 8, 64}) {
+      TextBuffer buffer(lead, blockSize);
+      std::string plain = testing::RandomBytes(rng, 40);
+      buffer.SetText(plain);
+      for (int step = 0; step < 300; ++step) {
+        std::uniform_int_distribution<ByteOffset> at(0, plain.size());
+        const ByteOffset pos = at(rng);
+        const ByteOffset removed = std::uniform_int_distribution<ByteOffset>(0, std::min<ByteOffset>(20, plain.size() - pos))(rng);
+        const std::string bytes = testing::RandomBytes(rng, step % 7 == 0 ? 50 : 4);
+        std::string expected = plain;
+        expected.replace(pos, removed, bytes);
+        ASSERT_EQ(buffer.CountWithReplacement(pos, removed, bytes), CountCharacters(expected, expected.size(), lead))
+            << "step " << step;
+        buffer.Replace(pos, removed, bytes);
+        plain = expected;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain(buffer, plain, lead)) << "step " << step << " block " << blockSize;
+      }
+    }
+  }
+}
+
+TEST(TextBufferTest, FindLooksAcrossTheGapAndInsideTheRangeOnly) {
+  TextBuffer buffer(Cp932LeadBytes(), 4);
+  buffer.SetText("xxabcxxabc");
+  buffer.Replace(3, 0, "");   // no change
+  buffer.Replace(4, 1, "c");  // the gap now sits inside the first "abc"
+  const struct {
+    std::string needle;
+    ByteOffset from, to, expected;
+  } cases[] = {
+      {"abc", 0, 10, 2}, {"abc", 3, 10, 7}, {"abc", 0, 9, 2}, {"abc", 3, 9, -1},
+      {"c", 5, 10, 9},   {"", 0, 10, -1},   {"abcd", 0, 10, -1}, {"x", 10, 10, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(buffer.Find(c.needle, c.from, c.to), c.expected) << c.needle << " " << c.from << " " << c.to;
+  }
+}
+
+}  // namespace
+}  // namespace tekpal
