@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@
 #include "Settings.h"
 
 class QAction;
+class QMenu;
 
 namespace tekpal {
 class Clipboard;
 class CounterDisplay;
 class EditArea;
+class ReplaceDialog;
 class Screen;
 class StatusBar;
 class ToolBar;
@@ -54,6 +57,8 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
+  tekpal::ReplaceDialog& ReplaceDialog1() const { return *replaceDialog1_; }
+  QMenu& PopupMenu1() const { return *popupMenu1_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,6 +84,18 @@ class TTekpalForm : public QMainWindow {
   void MemoClick();
   void RichEdit1SelectionChange();
 
+  // Find and replace, editing commands and the context menu.
+  void CreateSearchAndEditing();
+  void EditReplaceExecute();
+  void ReplaceDialog1Find();
+  void ReplaceDialog1Replace(bool all);
+  void EditUndoExecute();
+  void EditSelectAllExecute();
+  void StandardEditExecute(tekpal::CommandId id);
+  void UpdateEditCommands();
+  QWidget* FocusedEditField() const;
+  void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
+
   void CreateCommands();
   void Dispatch(const std::function<void()>& handler);
   void SetCaption(const std::string& utf8OrNative, bool native);
@@ -94,6 +111,10 @@ class TTekpalForm : public QMainWindow {
   tekpal::StatusBar* statusBar_ = nullptr;
   tekpal::ToolBar* toolBar1_ = nullptr;
   std::map<tekpal::CommandId, QAction*> actions_;
+  tekpal::ReplaceDialog* replaceDialog1_ = nullptr;
+  QMenu* popupMenu1_ = nullptr;
+  std::unique_ptr<tekpal::Clipboard> clipboard_;
+  bool clipboardHasText_ = false;  // follows the clipboard's changes
 
   std::string currentFile_;
   bool countInChars_ = true;
