@@ -28,6 +28,16 @@ void CounterDisplay::SetTextColor(const QColor& color) {
   setPalette(p);
 }
 
+// A read-only field keeps none of the window's shortcuts for itself: Ctrl+U
+// undoes in the document, and cut, copy and paste are the window's commands.
+bool CounterDisplay::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->ignore();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
 void CounterDisplay::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
   leftDown_ = event->button() == Qt::LeftButton;

@@ -5,24 +5,32 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QMimeData>
 #include <QSessionManager>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include "About.h"
+#include "AccessKeys.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
 #include "EditAreaSearchView.h"
 #include "Error.h"
 #include "FileName.h"
+#include "Mail.h"
+#include "MailMessage.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "PlainTextFile.h"
+#include "PrintCopy.h"
+#include "Printer.h"
 #include "ProfileFile.h"
 #include "QtClipboard.h"
 #include "ReplaceDialog.h"
@@ -30,6 +38,7 @@
 #include "Search.h"
 #include "StatusBar.h"
 #include "StatusTexts.h"
+#include "TextCodec.h"
 #include "ToolBar.h"
 
 using namespace tekpal;
@@ -48,37 +57,22 @@ QString DialogFilter(const FileFilter& filter) {
 }
 
 // Runs `update` before a key press in the watched widgets is matched against
-// the window's shortcuts, so a shortcut finds its command's availability up to
-// date. With `shortcutsFirst`, the widget's own claim on the key is not asked:
-// the window's shortcuts win (a counter display's Ctrl+A selects the document).
+// the window's shortcuts, so a shortcut finds its command's availability up to date.
 class BeforeShortcuts : public QObject {
  public:
-  BeforeShortcuts(std::function<void()> update, bool shortcutsFirst, QObject* parent)
-      : QObject(parent), update_(std::move(update)), shortcutsFirst_(shortcutsFirst) {}
+  BeforeShortcuts(std::function<void()> update, QObject* parent) : QObject(parent), update_(std::move(update)) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride) return false;
-    update_();
-    return shortcutsFirst_;
+    if (event->type() == QEvent::ShortcutOverride) update_();
+    return false;
   }
 
  private:
   std::function<void()> update_;
-  bool shortcutsFirst_;
 };
-
-void AddMenuItems(QMenu& menu, const Menu& items, const std::map<CommandId, QAction*>& actions) {
-  for (const MenuItem& item : items.items) {
-    if (item.command) {
-      menu.addAction(actions.at(*item.command));
-    } else {
-      menu.addSeparator();
-    }
-  }
-}
 
 }  // namespace
 
-TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(LeadByteSet{}) {
+TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(services_.leadBytes) {
   setObjectName(QStringLiteral("TTekpalForm"));
   auto* client = new QWidget(this);
   auto* layout = new QVBoxLayout(client);
@@ -96,6 +90,10 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   memo1_ = &toolBar1_->Memo1();
   memo2_ = &toolBar1_->Memo2();
   memo2_->SetTextColor(QColor(kUnitColour.red, kUnitColour.green, kUnitColour.blue));
+  for (const auto& [memo, hint] : {std::pair{memo1_, kCounterValueHint}, std::pair{memo2_, kCounterUnitHint}}) {
+    memo->setToolTip(Utf8(ShortHint(hint)));
+    memo->setStatusTip(Utf8(LongHint(hint)));
+  }
   setFocusProxy(richEdit1_);
   CreateSearchAndEditing();
 
@@ -103,6 +101,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
   }
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TTekpalForm::ApplicationIdle);
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = false;
     Dispatch([&] { canClose = FormCloseQuery(); });
@@ -115,6 +115,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
   resize(662, menuBar()->sizeHint().height() + 270);
+  winId();  // the native window, so that the frame's size is known where the platform tells it early
   Dispatch([this] { FormCreate(); });
 }
 
@@ -216,6 +217,18 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   move(bounds.left, bounds.top);
   resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
+  outerSize_ = QSize(bounds.width, bounds.height);
+}
+
+// A window manager tells the frame's size only once the window is on the
+// screen; the first activation fits the outer size to what was asked, so that
+// a run that does not resize the window writes back the size it read.
+void TTekpalForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outerSize_.isEmpty()) return;
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  if (frameGeometry().size() != outerSize_) resize(outerSize_ - frameExtra);
+  outerSize_ = QSize();
 }
 
 // --- documents ---
@@ -300,6 +313,19 @@ bool TTekpalForm::FormCloseQuery() {
   return false;
 }
 
+// --- output hand-offs ---
+
+void TTekpalForm::FilePrintExecute() {
+  const QString title = NativeName(std::string(FileName(currentFile_)));
+  if (!services_.printer.ExecuteDialog(title)) return;
+  RebuildPrintCopy(Document(), richEdit2_);
+  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
+}
+
+void TTekpalForm::FileSend1Execute() {
+  if (!services_.mail.Send(MailMessageOf(Document()))) services_.dialogs.ShowErrorDialog(Utf8(kMailFailed));
+}
+
 // --- counter and caret status ---
 
 void TTekpalForm::RichEdit1SelectionChange() {
@@ -344,6 +370,9 @@ void TTekpalForm::CreateCommands() {
       {CommandId::kFileSave1, [this] { FileSave1Execute(); }},
       {CommandId::kFileSaveAs1, [this] { FileSaveAs1Execute(); }},
       {CommandId::kFileExit1, [this] { FileExit1Execute(); }},
+      {CommandId::kFilePrint, [this] { FilePrintExecute(); }},
+      {CommandId::kFileSend1, [this] { FileSend1Execute(); }},
+      {CommandId::kHelpAbout1, [this] { HelpAbout1Execute(); }},
       {CommandId::kEditCut1, [this] { StandardEditExecute(CommandId::kEditCut1); }},
       {CommandId::kEditCopy1, [this] { StandardEditExecute(CommandId::kEditCopy1); }},
       {CommandId::kEditPaste1, [this] { StandardEditExecute(CommandId::kEditPaste1); }},
@@ -367,8 +396,66 @@ void TTekpalForm::CreateCommands() {
     actions_[command.id] = action;
   }
   for (const Menu& menu : MainMenus()) {
-    AddMenuItems(*menuBar()->addMenu(Utf8(menu.caption)), menu, actions_);
+    QMenu* qmenu = menuBar()->addMenu(Utf8(menu.caption));
+    qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
+    connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu] { ApplicationEvents1Hint(qmenu->menuAction()->statusTip()); });
+    BuildMenu(menu, qmenu);
   }
+}
+
+// Fills a menu from its table and gives it the menu behaviour every menu shares:
+// access keys the first time it opens, and the highlighted item's hint.
+void TTekpalForm::BuildMenu(const Menu& menu, QMenu* qmenu) {
+  qmenu->setObjectName(Utf8(menu.name));
+  qmenu->setToolTipsVisible(false);
+  for (const MenuItem& item : menu.items) {
+    if (item.command) {
+      qmenu->addAction(actions_.at(*item.command));
+    } else {
+      qmenu->addSeparator()->setObjectName(Utf8(item.name));
+    }
+  }
+  connect(qmenu, &QMenu::aboutToShow, this, [qmenu] {
+    std::vector<std::string> captions;
+    const QList<QAction*> items = qmenu->actions();
+    for (const QAction* action : items) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+    const std::vector<std::string> keyed = WithAccessKeys(captions);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (!items[i]->isSeparator()) items[i]->setText(Utf8(keyed[static_cast<std::size_t>(i)]));
+    }
+  });
+  connect(qmenu, &QMenu::hovered, this, [this](QAction* action) { ApplicationEvents1Hint(action->statusTip()); });
+  connect(qmenu, &QMenu::aboutToHide, this, [this] { ApplicationEvents1Hint(QString()); });
+}
+
+// --- hints ---
+
+// Status tips arrive as the mouse enters and leaves controls with a hint.
+bool TTekpalForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+// At idle the hint is that of the control under the mouse, or of its nearest
+// enclosing control that has one; an open menu keeps its own.
+void TTekpalForm::ApplicationIdle() {
+  if (QApplication::activePopupWidget()) return;
+  QString hint;
+  for (QWidget* w = QApplication::widgetAt(QCursor::pos()); w && hint.isEmpty(); w = w->parentWidget()) {
+    hint = w->statusTip();
+  }
+  ApplicationEvents1Hint(hint);
+}
+
+void TTekpalForm::ApplicationEvents1Hint(const QString& hint) {
+  if (statusBar_->PanelText(0) != hint) statusBar_->SetPanelText(0, hint);
+}
+
+void TTekpalForm::HelpAbout1Execute() {
+  if (aboutBox_) aboutBox_->ShowModal();
 }
 
 // --- find and replace, editing commands, context menu ---
@@ -380,8 +467,7 @@ void TTekpalForm::CreateSearchAndEditing() {
           [this](bool all) { Dispatch([this, all] { ReplaceDialog1Replace(all); }); });
 
   popupMenu1_ = new QMenu(this);
-  popupMenu1_->setObjectName(Utf8(ContextMenu().name));
-  AddMenuItems(*popupMenu1_, ContextMenu(), actions_);
+  BuildMenu(ContextMenu(), popupMenu1_);
   connect(richEdit1_, &EditArea::mousePressed, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
     Dispatch([&] { RichEdit1MouseDown(button, at); });
   });
@@ -396,9 +482,10 @@ void TTekpalForm::CreateSearchAndEditing() {
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
     if (QApplication::activePopupWidget() == nullptr) UpdateEditCommands();
   });
-  richEdit1_->installEventFilter(new BeforeShortcuts([this] { UpdateEditCommands(); }, false, this));
-  auto* displayShortcuts = new BeforeShortcuts([this] { UpdateEditCommands(); }, true, this);
-  for (QWidget* memo : {memo1_, memo2_}) memo->installEventFilter(displayShortcuts);
+  auto* beforeShortcuts = new BeforeShortcuts([this] { UpdateEditCommands(); }, this);
+  for (QWidget* field : std::initializer_list<QWidget*>{richEdit1_, memo1_, memo2_}) {
+    field->installEventFilter(beforeShortcuts);
+  }
   UpdateEditCommands();
 }
 

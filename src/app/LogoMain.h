@@ -19,11 +19,14 @@
 
 class QAction;
 class QMenu;
+class TAboutBox;
 
 namespace tekpal {
 class Clipboard;
 class CounterDisplay;
 class EditArea;
+class Mail;
+class Printer;
 class ReplaceDialog;
 class Screen;
 class StatusBar;
@@ -40,6 +43,8 @@ class TTekpalForm : public QMainWindow {
     std::string settingsPath;
     tekpal::LeadByteSet leadBytes;
     std::vector<std::string> arguments;  // the command line after the program's own path
+    tekpal::Printer& printer;
+    tekpal::Mail& mail;
   };
 
   explicit TTekpalForm(Services services);
@@ -47,6 +52,8 @@ class TTekpalForm : public QMainWindow {
 
   // The first show: opens the command-line arguments, centres, shows.
   void FirstShow();
+  // The About box, created after the main window by the program entry.
+  void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
   // For the shell and for tests.
   tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
@@ -61,6 +68,8 @@ class TTekpalForm : public QMainWindow {
   QMenu& PopupMenu1() const { return *popupMenu1_; }
 
  protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -71,6 +80,9 @@ class TTekpalForm : public QMainWindow {
   void WMDropFiles(const std::string& path);
   void FileExit1Execute();
   void FormDestroy();
+
+  void FilePrintExecute();
+  void FileSend1Execute();
 
   void OpenDocument(const std::string& path);
   void FileNew1Execute();
@@ -83,6 +95,10 @@ class TTekpalForm : public QMainWindow {
   void UpdateCaretStatus();
   void MemoClick();
   void RichEdit1SelectionChange();
+
+  void ApplicationIdle();
+  void ApplicationEvents1Hint(const QString& hint);
+  void HelpAbout1Execute();
 
   // Find and replace, editing commands and the context menu.
   void CreateSearchAndEditing();
@@ -97,6 +113,7 @@ class TTekpalForm : public QMainWindow {
   void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
 
   void CreateCommands();
+  void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
   void Dispatch(const std::function<void()>& handler);
   void SetCaption(const std::string& utf8OrNative, bool native);
   void SaveTo(const std::string& path);
@@ -110,6 +127,7 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay* memo2_ = nullptr;
   tekpal::StatusBar* statusBar_ = nullptr;
   tekpal::ToolBar* toolBar1_ = nullptr;
+  TAboutBox* aboutBox_ = nullptr;
   std::map<tekpal::CommandId, QAction*> actions_;
   tekpal::ReplaceDialog* replaceDialog1_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
@@ -119,6 +137,7 @@ class TTekpalForm : public QMainWindow {
   std::string currentFile_;
   bool countInChars_ = true;
   bool shown_ = false;
+  QSize outerSize_;  // the outer size asked for, until the frame's size is known
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;
 };

@@ -6,6 +6,7 @@
 
 #include "CounterDisplay.h"
 #include "Pictures.h"
+#include "ToolTipStyle.h"
 
 namespace tekpal {
 
@@ -17,13 +18,20 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
     if (item.kind == ToolKind::kButton) {
       auto* button = new QToolButton(this);
       button->setObjectName(QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())));
-      button->setDefaultAction(actions.at(*item.command));
-      // The print command has no picture of its own; its button has one.
-      button->setIcon(Picture(item.image));
+      QAction* action = actions.at(*item.command);
+      button->setDefaultAction(action);
+      if (item.image != CommandFor(*item.command).image) {
+        // The print command has no picture of its own; its button keeps one
+        // when a change of the action would take the action's (none).
+        const QIcon icon = Picture(item.image);
+        button->setIcon(icon);
+        connect(action, &QAction::changed, button, [button, icon] { button->setIcon(icon); });
+      }
       button->setAutoRaise(true);
       button->setFocusPolicy(Qt::NoFocus);
       button->setToolButtonStyle(Qt::ToolButtonIconOnly);
       button->setGeometry(item.x, kToolButtonY, kToolButtonWidth, kToolButtonHeight);
+      button->setToolTipDuration(kToolTipDuration);
       buttons_[item.name] = button;
     } else if (item.kind == ToolKind::kCounter) {
       panel1_ = new QFrame(this);
@@ -36,6 +44,7 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
       memo2_ = new CounterDisplay(Qt::AlignLeft, panel1_);
       memo2_->setObjectName(QStringLiteral("Memo2"));
       memo2_->setGeometry(95, 2, 50, 18);
+      for (CounterDisplay* memo : {memo1_, memo2_}) memo->setToolTipDuration(kToolTipDuration);
     }
   }
 }

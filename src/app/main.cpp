@@ -5,26 +5,36 @@
 #include <QTimer>
 #include <clocale>
 
+#include "About.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
+#include "QtPrinter.h"
 #include "Screen.h"
 #include "Settings.h"
+#include "ToolTipStyle.h"
+#include "XdgEmail.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
   const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
+  QGuiApplication::setDesktopFileName(QStringLiteral(TEKPAL_APP_ID));  // the installed desktop entry's ID
   QApplication::setWindowIcon(tekpal::WindowIcon());
+  QApplication::setStyle(new tekpal::ToolTipStyle);
 
   tekpal::QtDialogs dialogs;
   tekpal::QtScreen screen;
+  tekpal::QtPrinter printer;
+  tekpal::XdgEmail mail;
   // Arguments are taken as the bytes they came as, never converted.
   TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
-                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc)});
+                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc), printer, mail});
+  TAboutBox aboutBox;  // destroyed before the main window
+  form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
   return app.exec();
 }

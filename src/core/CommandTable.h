@@ -95,8 +95,8 @@ inline constexpr int kToolButtonY = 2;
 inline constexpr int kToolSeparatorWidth = 8;
 
 struct ToolItem {
-  std::string_view name;             // "ToolButton9", "Cut", "Panel1"
-  int x;                             // left edge on the toolbar
+  std::string_view name;  // "ToolButton9", "Cut", "Panel1"
+  int x;                  // left edge on the toolbar
   ToolKind kind;
   std::optional<CommandId> command;  // for a button
   int image;                         // a button's picture (its command's, but the print button's own)

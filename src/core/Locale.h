@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CharCount.h"
+#include "Environment.h"
 
 namespace tekpal {
 
@@ -26,8 +27,6 @@ struct UserLocale {
   bool DoubleByteMode() const { return leadBytes.any(); }
 };
 
-// Returns the variable's value, or null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 UserLocale LocaleFromEnvironment(const EnvironmentLookup& lookup);
 UserLocale LocaleFromEnvironment();  // the process environment

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "Cp932.h"
 #include "Error.h"
+#include "FileLines.h"
 
 namespace tekpal {
 
@@ -42,43 +42,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct Line {
-  std::size_t begin;  // first byte of the line
-  std::size_t end;    // one past its last byte, before the line ending
-  std::size_t next;   // start of the next line: `end` plus the ending's length
-};
-
-// Splits text into lines at CR LF, lone CR and lone LF. The next CR and the next
-// LF are each found with memchr and remembered until passed, so the whole walk
-// costs two memchr passes over the text plus O(1) a line.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text), cr_(Find('\r')), lf_(Find('\n')) {}
-
-  std::optional<Line> Next() {
-    if (pos_ >= text_.size()) return std::nullopt;
-    if (cr_ < pos_) cr_ = Find('\r');
-    if (lf_ < pos_) lf_ = Find('\n');
-    const std::size_t end = std::min(cr_, lf_);
-    std::size_t next = end;
-    if (end < text_.size()) next += (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1;
-    const Line line{pos_, end, next};
-    pos_ = next;
-    return line;
-  }
-
- private:
-  std::size_t Find(char c) const {
-    const void* hit = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t cr_;  // offset of the next CR at or after the last search, or the size
-  std::size_t lf_;  // the same for LF
-};
-
 // The section name of a header line, or nothing for any other line.
 std::optional<std::string_view> HeaderName(std::string_view content) {
   while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
@@ -89,88 +52,105 @@ std::optional<std::string_view> HeaderName(std::string_view content) {
   return std::nullopt;
 }
 
+// The value as the profile reader hands it out: a matching pair of enclosing
+// quotes removed, cut to the reader's buffer.
+std::string ValueText(std::string_view raw) {
+  if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front()) {
+    raw = raw.substr(1, raw.size() - 2);
+  }
+  return std::string(raw.substr(0, ProfileFile::kMaxValueBytes));
+}
+
 struct KeyHit {
-  std::string_view value;  // a view into the text, blanks trimmed; quotes and length not yet applied
+  std::uint64_t rawOffset;  // the value text as it stands in the file, blanks trimmed
+  std::uint64_t rawLength;
+  std::string rawHead;  // its first kMaxValueBytes + 1 bytes, enough to compare with any value written
+  std::string value;    // as the reader hands it out
 };
 
-// Where a section and some of its keys stand in the text.
+// What one pass learnt about a section and some of its keys.
 struct Place {
+  bool failed = false;  // the file could not be read to where the pass had to go
   bool sectionFound = false;
-  std::size_t appendAt = 0;        // after the section's last non-blank line: where a new key goes
-  bool appendNeedsBreak = false;   // that line is the file's last and has no line ending
+  std::uint64_t appendAt = 0;     // after the section's last non-blank line: where a new key goes
+  bool appendNeedsBreak = false;  // that line is the file's last and has no ending
+  bool lastLineOpen = false;      // the file's last line has no ending (known when the pass read to the end)
+  std::string_view lineEnding;    // the first ending met (a literal), empty when none was
   std::vector<std::optional<KeyHit>> keys;
 };
 
 // One pass from the top, up to the end of the first section named `section`
 // (or earlier, once every key is found).
-Place Locate(std::string_view text, std::string_view section, std::span<const std::string_view> keys) {
+Place Locate(int fd, std::string_view section, std::span<const std::string_view> keys) {
   Place place;
   place.keys.resize(keys.size());
   std::size_t missing = keys.size();
-  LineCursor lines(text);
-  while (const std::optional<Line> line = lines.Next()) {
-    const std::string_view content = text.substr(line->begin, line->end - line->begin);
-    const std::optional<std::string_view> header = HeaderName(content);
+  FileLines lines(fd);
+  for (;;) {
+    // Empty lines matter only for the first line ending; the file's last line,
+    // if empty, has one, so `lastLineOpen` comes out right without them.
+    if (!place.lineEnding.empty()) lines.SkipEmptyLines();
+    const std::optional<FileLines::Line> line = lines.Next();
+    if (!line) break;
+    if (place.lineEnding.empty() && !line->ending.empty()) {
+      place.lineEnding = line->ending == "\r\n" ? "\r\n" : line->ending == "\r" ? "\r" : "\n";
+    }
+    place.lastLineOpen = line->ending.empty();
+    const std::uint64_t next = line->offset + line->content.size() + line->ending.size();
+    const std::optional<std::string_view> header = HeaderName(line->content);
     if (!place.sectionFound) {
       if (header && SameName(*header, section)) {
         place.sectionFound = true;
-        place.appendAt = line->next;
-        place.appendNeedsBreak = line->next == line->end;
+        place.appendAt = next;
+        place.appendNeedsBreak = line->ending.empty();
         if (missing == 0) break;
       }
       continue;
     }
     if (header) break;
-    if (TrimBlanks(content).empty()) continue;
-    place.appendAt = line->next;
-    place.appendNeedsBreak = line->next == line->end;
-    const std::size_t equals = content.find('=');
+    if (TrimBlanks(line->content).empty()) continue;
+    place.appendAt = next;
+    place.appendNeedsBreak = line->ending.empty();
+    const std::size_t equals = line->content.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view name = TrimBlanks(content.substr(0, equals));
+    const std::string_view name = TrimBlanks(line->content.substr(0, equals));
+    const std::string_view raw = TrimBlanks(line->content.substr(equals + 1));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (!place.keys[i] && SameName(name, keys[i])) {
-        place.keys[i] = KeyHit{TrimBlanks(content.substr(equals + 1))};
-        --missing;
-      }
+      if (place.keys[i] || !SameName(name, keys[i])) continue;
+      place.keys[i] =
+          KeyHit{line->offset + static_cast<std::uint64_t>(raw.data() - line->content.data()), raw.size(),
+                 std::string(raw.substr(0, ProfileFile::kMaxValueBytes + 1)), ValueText(raw)};
+      --missing;
     }
     if (missing == 0) break;
   }
+  place.failed = lines.Failed();
   return place;
 }
 
-// The value as the profile reader hands it out: a matching pair of enclosing
-// quotes removed, cut to the reader's buffer.
-std::string ValueText(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return std::string(value.substr(0, ProfileFile::kMaxValueBytes));
-}
+// Replacing `removed` bytes at `at` with `inserted`.
+struct Edit {
+  std::uint64_t at = 0;
+  std::uint64_t removed = 0;
+  std::string inserted;
+};
 
-// The file's own line ending: the first one it uses, LF when it has none.
-std::string_view LineEnding(std::string_view text) {
-  const std::size_t at = text.find_first_of("\r\n");
-  if (at == std::string_view::npos || text[at] == '\n') return "\n";
-  return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
-}
-
-std::string WithKey(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
-  const std::string_view keys[] = {key};
-  const Place place = Locate(text, section, keys);
-  const std::string_view eol = LineEnding(text);
-  const std::string keyLine = std::string(key) + "=" + std::string(value);
-  if (place.keys[0]) {
-    const std::string_view old = place.keys[0]->value;
-    const auto at = static_cast<std::size_t>(old.data() - text.data());
-    return std::string(text.substr(0, at)) + std::string(value) + std::string(text.substr(at + old.size()));
+// The edit that sets the key, or nothing when the file already holds that value.
+std::optional<Edit> EditFor(const Place& place, std::uint64_t fileSize, std::string_view section,
+                            std::string_view key, std::string_view value) {
+  const std::string_view eol = place.lineEnding.empty() ? "\n" : place.lineEnding;
+  const std::string keyLine = std::string(key) + "=" + std::string(value) + std::string(eol);
+  if (const std::optional<KeyHit>& hit = place.keys.front()) {
+    if (hit->rawLength == value.size() && hit->rawHead == value) return std::nullopt;
+    return Edit{hit->rawOffset, hit->rawLength, std::string(value)};
   }
   if (place.sectionFound) {
-    return std::string(text.substr(0, place.appendAt)) + std::string(place.appendNeedsBreak ? eol : "") +
-           keyLine + std::string(eol) + std::string(text.substr(place.appendAt));
+    return Edit{place.appendAt, 0, std::string(place.appendNeedsBreak ? eol : "") + keyLine};
   }
-  const bool lastLineOpen = !text.empty() && text.back() != '\r' && text.back() != '\n';
-  return std::string(text) + std::string(lastLineOpen ? eol : "") + "[" + std::string(section) + "]" +
-         std::string(eol) + keyLine + std::string(eol);
+  const bool needsBreak = fileSize > 0 && place.lastLineOpen;
+  return Edit{
+      fileSize, 0,
+      std::string(needsBreak ? eol : "") + "[" + std::string(section) + "]" + std::string(eol) + keyLine};
 }
 
 Error WriteError(const std::string& path) {
@@ -195,6 +175,13 @@ class FileDescriptor {
   int fd_;
 };
 
+// The size of the regular file open at `fd`, or nothing for anything else.
+std::optional<std::uint64_t> RegularFileSize(int fd) {
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 // Creates the folders leading to the file `path` that are missing. Failures are
 // left to the open that follows, which reports them.
 void CreateFolders(const std::string& path) {
@@ -203,9 +190,11 @@ void CreateFolders(const std::string& path) {
   }
 }
 
+// O_NONBLOCK: a FIFO in the file's place must fail or be refused, not wait for its other end.
+constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
+
 int OpenForWriting(const std::string& path) {
-  // O_NONBLOCK: a FIFO in the file's place must fail, not wait for a reader.
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+  constexpr int kFlags = O_RDWR | O_CREAT | kOpenFlags;
   int fd = ::open(path.c_str(), kFlags, 0666);
   if (fd < 0 && errno == ENOENT) {
     CreateFolders(path);
@@ -214,63 +203,63 @@ int OpenForWriting(const std::string& path) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+// Repeats a pread or pwrite `call` until all `size` bytes are through.
+template <class Byte, class Call>
+bool TransferAll(Call call, Byte* data, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t n = call(data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
   }
   return true;
 }
 
-// Rewrites the file at `path`, believed to hold `old`, so that it holds `updated`.
-bool RewriteInPlace(const std::string& path, std::string_view old, std::string_view updated) {
-  FileDescriptor file(OpenForWriting(path));
-  struct stat status {};
-  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const auto oldSize = static_cast<std::size_t>(status.st_size);
-  // Should someone else have changed the file meanwhile, rewrite it whole.
-  const std::size_t from =
-      oldSize == old.size() ? static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), updated.begin(),
-                                                                     updated.end()).first - old.begin())
-                            : 0;
-  if (updated.size() > oldSize) {
-    const int reserved = ::posix_fallocate(file.Get(), 0, static_cast<off_t>(updated.size()));
+bool ReadAll(int fd, char* data, std::size_t size, std::uint64_t offset) {
+  return TransferAll([fd](char* d, std::size_t n, off_t at) { return ::pread(fd, d, n, at); }, data, size,
+                     offset);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+  return TransferAll([fd](const char* d, std::size_t n, off_t at) { return ::pwrite(fd, d, n, at); }, data,
+                     size, offset);
+}
+
+// Moves the bytes [from, end) of the file to start at `to`, chunk by chunk, in
+// the order that never overwrites a byte before it has been moved.
+bool MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
+  constexpr std::uint64_t kChunk = 256 * 1024;
+  std::string chunk(static_cast<std::size_t>(std::min(kChunk, end - from)), '\0');
+  for (std::uint64_t done = 0; done < end - from;) {
+    const std::uint64_t n = std::min<std::uint64_t>(chunk.size(), end - from - done);
+    // Growing, move the last chunk first; shrinking, the first.
+    const std::uint64_t source = to > from ? end - done - n : from + done;
+    if (!ReadAll(fd, chunk.data(), n, source) || !WriteAll(fd, chunk.data(), n, source - from + to))
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+bool Apply(int fd, std::uint64_t size, const Edit& edit) {
+  const std::uint64_t tailFrom = edit.at + edit.removed;
+  const std::uint64_t newSize = size - edit.removed + edit.inserted.size();
+  if (newSize > size) {
+    const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(newSize));
     // A file system that cannot reserve space is written all the same.
     if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG || reserved == EIO) return false;
   }
-  if (!WriteAll(file.Get(), updated.substr(from), static_cast<off_t>(from))) return false;
-  if (updated.size() < oldSize && ::ftruncate(file.Get(), static_cast<off_t>(updated.size())) != 0) return false;
-  return ::fsync(file.Get()) == 0 && file.Close();
+  if (edit.inserted.size() != edit.removed && !MoveTail(fd, tailFrom, size, edit.at + edit.inserted.size())) {
+    return false;
+  }
+  if (!WriteAll(fd, edit.inserted.data(), edit.inserted.size(), edit.at)) return false;
+  if (newSize < size && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0) return false;
+  return ::fsync(fd) == 0;
 }
 
 }  // namespace
-
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) {
-    state_ = errno == ENOENT ? State::kMissing : State::kUnreadable;
-    return;
-  }
-  state_ = State::kUnreadable;
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  bytes.resize(used);
-  bytes_ = std::move(bytes);
-  state_ = State::kRead;
-}
 
 std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
   const std::string_view keys[] = {key};
@@ -279,21 +268,26 @@ std::optional<std::string> ProfileFile::Read(std::string_view section, std::stri
 
 std::vector<std::optional<std::string>> ProfileFile::Read(std::string_view section,
                                                           std::span<const std::string_view> keys) const {
-  const Place place = Locate(bytes_, section, keys);
   std::vector<std::optional<std::string>> values(keys.size());
+  const FileDescriptor file(::open(path_.c_str(), O_RDONLY | kOpenFlags));
+  if (!RegularFileSize(file.Get())) return values;
+  const Place place = Locate(file.Get(), section, keys);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (place.keys[i]) values[i] = ValueText(place.keys[i]->value);
+    if (place.keys[i]) values[i] = place.keys[i]->value;
   }
   return values;
 }
 
 void ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-  if (state_ == State::kUnreadable) throw WriteError(path_);
-  std::string updated = WithKey(bytes_, section, key, value);
-  if (state_ == State::kRead && updated == bytes_) return;
-  if (!RewriteInPlace(path_, bytes_, updated)) throw WriteError(path_);
-  bytes_ = std::move(updated);
-  state_ = State::kRead;
+  FileDescriptor file(OpenForWriting(path_));
+  const std::optional<std::uint64_t> size = RegularFileSize(file.Get());
+  if (!size) throw WriteError(path_);
+  const std::string_view keys[] = {key};
+  const Place place = Locate(file.Get(), section, keys);
+  if (place.failed) throw WriteError(path_);
+  const std::optional<Edit> edit = EditFor(place, *size, section, key, value);
+  if (edit && !Apply(file.Get(), *size, *edit)) throw WriteError(path_);
+  if (!file.Close()) throw WriteError(path_);
 }
 
 }  // namespace tekpal

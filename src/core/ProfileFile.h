@@ -30,23 +30,27 @@
 // in a file that has none. A missing file is created, with its missing folders
 // (mode 0700, as a per-user configuration folder wants).
 //
-// The write is an in-place rewrite of the existing file rather than a new file
-// renamed over it, so that the file keeps its inode: owner, mode, hard links,
-// symbolic links to it and extended attributes survive, and a read-only file
-// stays unwritten. It writes only the bytes from the first change on, reserves
-// the new length first (so a full disk fails before anything is touched),
-// truncates when the file shrinks and syncs before it reports success.
+// The file is not held in memory: every call opens it, streams through it with
+// one reused buffer (which grows only to the longest line) and closes it, so a
+// call sees the file as it is now. A write is an in-place edit of the existing
+// file rather than a new file renamed over it, so that the file keeps its inode:
+// owner, mode, hard links, symbolic links to it and extended attributes survive,
+// and a read-only file stays unwritten. It reserves the new length first (a full
+// disk fails before anything is touched), moves the bytes after the change when
+// its length changes, writes the change, truncates when the file shrinks and
+// syncs before it reports success.
 //
-// Costs: the constructor reads the whole file, O(file size); every query scans
-// up to the end of the wanted section, O(file size), whatever the file holds
-// (no step is worse than linear); a write copies the file once in memory and
-// writes from the first changed byte on.
+// Costs: a read scans from the top to the end of the wanted section, O(file
+// size) whatever the file holds; a write scans the same way and then moves the
+// bytes after the change, O(file size), in chunks of constant memory.
 #include <optional>
 #include <span>
 #include <string>
-#include "Messages.h"
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "Messages.h"
 
 namespace tekpal {
 
@@ -56,35 +60,29 @@ class ProfileFile {
  public:
   static constexpr std::size_t kMaxValueBytes = 2047;
 
-  // Reads the file at `path`. Never fails: a missing file reads as empty; a file
-  // that exists but cannot be read (no permission, a folder, a device) reads as
-  // empty as well and refuses every write, so that what it holds is never
-  // overwritten unseen.
-  explicit ProfileFile(std::string path);
+  explicit ProfileFile(std::string path) : path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 
-  // The value of `key` in `section`, or nothing when either is absent.
+  // The value of `key` in `section`, or nothing when either is absent. Never
+  // fails: a file that is missing or cannot be read (no permission, a folder, a
+  // device, a read error) holds no keys.
   std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
   // The values of several keys of one section in one pass; result[i] is for keys[i].
   std::vector<std::optional<std::string>> Read(std::string_view section,
                                                std::span<const std::string_view> keys) const;
 
-  // Sets `key` of `section` to `value` and writes the file at once. `section` and
-  // `key` are non-empty, and no argument holds a line break. Nothing is written
-  // when the file already reads the same. Throws Error(kSettingsWriteError with
-  // the path) when the file cannot be written; then the file and this object
-  // are as before, except that a failed write may leave the file's tail
-  // partly rewritten when the system fails in the middle of it.
+  // Sets `key` of `section` to `value` in the file. `section` and `key` are
+  // non-empty, and no argument holds a line break. Nothing is written when the
+  // key's value text already is `value`. Throws Error(kSettingsWriteError with
+  // the path) when the file cannot be read and written; the file is then as
+  // before (a missing one may be left created empty), unless the system failed
+  // while moving its tail, which can leave the bytes after the change damaged.
   void Write(std::string_view section, std::string_view key, std::string_view value);
 
  private:
-  enum class State { kMissing, kRead, kUnreadable };
-
   std::string path_;
-  std::string bytes_;  // the file's contents as last read or written
-  State state_ = State::kMissing;
 };
 
 }  // namespace tekpal

@@ -37,6 +37,13 @@ std::string_view::size_type FileNameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// The name of the folder that holds the file at `path`; empty for a bare file name.
+std::string_view FolderName(std::string_view path) {
+  std::string_view folder = path.substr(0, FileNameStart(path));
+  if (!folder.empty()) folder.remove_suffix(1);
+  return folder.substr(FileNameStart(folder));
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
@@ -76,7 +83,8 @@ WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea,
   const std::vector<std::optional<std::string>> values = file.Read(kFormSection, names);
   for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
     if (!values[i]) continue;
-    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i])) bounds.*kBoundsKeys[i].field = *value;
+    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i]))
+      bounds.*kBoundsKeys[i].field = *value;
   }
   return bounds;
 }
@@ -91,7 +99,8 @@ WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea) 
 }
 
 void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
-  for (const BoundsKey& key : kBoundsKeys) file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
+  for (const BoundsKey& key : kBoundsKeys)
+    file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
 }
 
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
@@ -100,7 +109,7 @@ std::string SettingsPath(std::string_view executablePath, bool executableFolderW
   const auto dot = executablePath.rfind('.');
   const auto stemEnd = (dot == std::string_view::npos || dot < nameStart) ? executablePath.size() : dot;
   const std::string besideExecutable = std::string(executablePath.substr(0, stemEnd)) + ".ini";
-  if (executableFolderWritable) return besideExecutable;
+  if (executableFolderWritable && FolderName(executablePath) != "bin") return besideExecutable;
 
   const std::string fileName = besideExecutable.substr(nameStart);
   const char* configHome = environment("XDG_CONFIG_HOME");

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ProfileFile.h"
+#include "Environment.h"
 
 namespace tekpal {
 
@@ -55,16 +56,16 @@ WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea);
 // key that cannot be written throws, and the keys after it are not written.
 void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds);
 
-// Looks up an environment variable; nullptr when it is not set.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // The settings file's path for the executable at `executablePath`: that path
 // with the extension of its file name (from the file name's last ".") replaced
 // by ".ini", or ".ini" appended to a name without "."; when the executable's
-// folder cannot be written, the same file name in the folder "tekpal" under
-// $XDG_CONFIG_HOME (used only when set to an absolute path) or else under
-// $HOME/.config. Without a usable HOME either, the path beside the executable
-// stands, and writing it reports its error.
+// folder cannot be written, or is named "bin" (an installed program: /usr/bin,
+// /usr/local/bin, ~/.local/bin, which root or the user may well be able to
+// write but which hold programs, not one user's settings), the same file name
+// in the folder "tekpal" under $XDG_CONFIG_HOME (used only when set to an
+// absolute path) or else under $HOME/.config. Without a usable HOME either, the
+// path beside the executable stands, and writing it reports its error.
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
                          const EnvironmentLookup& environment);
 

@@ -511,7 +511,7 @@ void EditArea::focusInEvent(QFocusEvent* event) {
 
 void EditArea::focusOutEvent(QFocusEvent* event) {
   CommitPreedit();
-  // A popup (the context menu) leaves the selection in view, as it leaves the focus on Windows.
+  // The selection stays in view while a popup (the context menu) has the focus.
   if (event->reason() != Qt::PopupFocusReason) selectionShown_ = false;
   blinkTimer_.stop();
   viewport()->update();
@@ -582,8 +582,8 @@ void EditArea::CommitPreedit() {
   QGuiApplication::inputMethod()->reset();
 }
 
+// ImEnabled is left to QWidget, which answers it from WA_InputMethodEnabled.
 QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
-  if (query == Qt::ImEnabled) return true;
   if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
   if (query == Qt::ImFont) return measurer_.Font();
   if (query == Qt::ImCursorRectangle) return CaretRect().translated(viewport()->geometry().topLeft());

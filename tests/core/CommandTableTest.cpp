@@ -19,8 +19,8 @@ TEST(CommandTableTest, ShortcutsAreTheStoredKeyCodes) {
     SCOPED_TRACE(command.name);
     const auto it = codes.find(command.name);
     EXPECT_EQ(ShortcutKeyCode(command), it == codes.end() ? 0 : it->second);
-    const std::string text = ShortcutText(command);
-    EXPECT_EQ(text, it == codes.end() ? "" : "Ctrl+" + std::string(1, static_cast<char>(it->second - 0x4000)));
+    const std::string letter = it == codes.end() ? "" : std::string(1, static_cast<char>(it->second - 0x4000));
+    EXPECT_EQ(ShortcutText(command), letter.empty() ? "" : "Ctrl+" + letter);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Error.h"
@@ -116,7 +117,7 @@ TEST_F(ProfileFileTest, WritingAKeyChangesOnlyItsLine) {
   }
 }
 
-TEST_F(ProfileFileTest, RepeatedWritesKeepFileAndObjectInStep) {
+TEST_F(ProfileFileTest, SuccessiveWritesBuildOnEachOther) {
   const std::string path = PathOf("steps.ini");
   Put(path, "[Form]\nTop=123456\nLeft=1\n");
   ProfileFile file(path);
@@ -124,6 +125,25 @@ TEST_F(ProfileFileTest, RepeatedWritesKeepFileAndObjectInStep) {
   file.Write("Form", "Left", "-70000");
   file.Write("Other", "Key", "v");
   EXPECT_EQ(Get(path), "[Form]\nTop=5\nLeft=-70000\n[Other]\nKey=v\n");
+}
+
+// Where two long texts first differ, npos when they are equal: a failure reports
+// at once, where a line diff of them would take minutes.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return std::string::npos;
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+TEST_F(ProfileFileTest, MovesALongTailBothWays) {
+  std::string tail;
+  for (int i = 0; tail.size() < 600 * 1024; ++i) tail += "[S" + std::to_string(i) + "]\nk=v\n";
+  const std::string path = PathOf("long.ini");
+  Put(path, "[Form]\nTop=1\n" + tail);
+  ProfileFile file(path);
+  file.Write("Form", "Top", "123456789");
+  EXPECT_EQ(FirstDifference(Get(path), "[Form]\nTop=123456789\n" + tail), std::string::npos);
+  file.Write("Form", "Top", "");
+  EXPECT_EQ(FirstDifference(Get(path), "[Form]\nTop=\n" + tail), std::string::npos);
 }
 
 TEST_F(ProfileFileTest, CreatesMissingFolders) {
@@ -152,15 +172,6 @@ TEST_F(ProfileFileTest, WritingTheSameValueLeavesTheFileAlone) {
   fs::last_write_time(path, old);
   ProfileFile(path).Write("form", "TOP", "5");  // reads the same, though spelt otherwise
   EXPECT_EQ(fs::last_write_time(path), old);
-}
-
-TEST_F(ProfileFileTest, FileChangedSinceReadingIsRewrittenWhole) {
-  const std::string path = PathOf("changed.ini");
-  Put(path, "[Form]\nTop=1\n");
-  ProfileFile file(path);
-  Put(path, "[Form]\nTop=1\nLeft=22222\n");
-  file.Write("Form", "Top", "2");
-  EXPECT_EQ(Get(path), "[Form]\nTop=2\n");
 }
 
 TEST_F(ProfileFileTest, UnwritablePlacesThrowWithThePath) {

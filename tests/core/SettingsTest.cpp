@@ -133,13 +133,21 @@ TEST(SettingsPathTest, BesideTheExecutableOrInTheUsersConfigFolder) {
       {"/opt/tekpal.bin", true, home, "/opt/tekpal.ini"},
       {"/opt/tekpal.tar.gz", true, home, "/opt/tekpal.tar.ini"},
       {"tekpal", true, home, "tekpal.ini"},
-      {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}}, "/cfg/tekpal/tekpal.ini"},
+      {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}},
+       "/cfg/tekpal/tekpal.ini"},
       {"/usr/bin/tekpal.x", false, home, "/home/u/.config/tekpal/tekpal.ini"},
       {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/u"}},
        "/home/u/.config/tekpal/tekpal.ini"},
       {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}},
        "/home/u/.config/tekpal/tekpal.ini"},
       {"/usr/bin/tekpal", false, {}, "/usr/bin/tekpal.ini"},
+      // A bin folder holds installed programs, even where root or the user can write it.
+      {"/usr/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/home/u/.local/bin/tekpal", true, {{"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/tekpal/tekpal.ini"},
+      {"bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/opt/cabin/tekpal", true, home, "/opt/cabin/tekpal.ini"},
+      {"/opt/bin.d/tekpal", true, home, "/opt/bin.d/tekpal.ini"},
+      {"/opt/bin/build/tekpal", true, home, "/opt/bin/build/tekpal.ini"},
   };
   for (const Case& c : cases) {
     const auto lookup = [&c](const char* name) -> const char* {

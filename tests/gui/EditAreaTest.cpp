@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "Cp932.h"
 #include "EditArea.h"
+#include "Locale.h"
 #include "QtClipboard.h"
 #include "TextCodec.h"
 
@@ -26,19 +26,13 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-tekpal::LeadByteSet Cp932LeadBytes() {
-  tekpal::LeadByteSet set;
-  for (int b = 0; b < 256; ++b) set[b] = tekpal::cp932::IsLeadByte(static_cast<unsigned char>(b));
-  return set;
-}
-
 // A focused edit area holding `text`, caret at `caret`, in a top-level window.
 struct Fixture {
   explicit Fixture(const std::string& text, ByteOffset caret = 0, QSize size = {320, 200}) {
     window.resize(size);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    area = new EditArea(Cp932LeadBytes(), &window);
+    area = new EditArea(tekpal::LeadBytesOf(932), &window);
     layout->addWidget(area);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -98,6 +92,7 @@ class EditAreaTest : public QObject {
   void doubleClickSelectsARunOfOneKind();
   void dragPastTheBottomScrollsAndExtends();
   void rightPressReportsAndKeepsSelection();
+  void selectionSignalAndScrollRequests();
   void tabInsertsNothingCtrlTabInserts();
   void undoRedoKeysAndWindowShortcuts();
   void placeholderKeepsTheByte();
@@ -287,6 +282,27 @@ void EditAreaTest::rightPressReportsAndKeepsSelection() {
   QCOMPARE(pressed[0][2].toPoint(), QPoint(200, 5));
   QCOMPARE(f.Model().SelectionStart(), ByteOffset{1});
   QCOMPARE(f.Model().SelectionLength(), ByteOffset{2});
+}
+
+void EditAreaTest::selectionSignalAndScrollRequests() {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "row\r\n";
+  Fixture f(text, 0, {200, 120});
+  QSignalSpy changed(f.area, &EditArea::selectionChanged);
+  f.Model().SetSelectionStart(f.Model().Length());  // the program's: no scrolling asked
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(f.area->TopLine(), 0);
+  f.Model().SetSelectionLength(0);  // asks for the caret to be scrolled into view
+  const int visibleRows = f.area->viewport()->height() / f.area->Measurer().LineHeight();
+  QCOMPARE(f.area->TopLine(), 51 - visibleRows);
+  QTest::keyClick(f.area, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(changed.count(), 2);
+  QCOMPARE(f.area->TopLine(), 0);
+  QTest::keyClick(f.area, Qt::Key_PageDown);
+  QCOMPARE(f.Model().LineFromOffset(f.Model().Caret()), visibleRows);
+  QCOMPARE(f.area->TopLine(), visibleRows);
+  QTest::keyClicks(f.area, "x");
+  QCOMPARE(changed.count(), 4);
 }
 
 void EditAreaTest::tabInsertsNothingCtrlTabInserts() {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,24 +16,18 @@
 #include <optional>
 #include <string>
 
-#include "Cp932.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
-#include "LogoMain.h"
+#include "FormFixture.h"
 #include "QtClipboard.h"
 #include "ReplaceDialog.h"
-#include "Scripted.h"
+#include "ScriptedPrinter.h"
 #include "TextCodec.h"
+#include "XdgEmail.h"
 
 using tekpal::CommandId;
 
 namespace {
-
-tekpal::LeadByteSet Cp932LeadBytes() {
-  tekpal::LeadByteSet set;
-  for (int b = 0; b < 256; ++b) set[b] = tekpal::cp932::IsLeadByte(static_cast<unsigned char>(b));
-  return set;
-}
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -62,12 +55,15 @@ std::optional<QPoint> PopupOpenedBy(const std::function<void()>& act) {
 class EditCommandsTest : public QObject {
   Q_OBJECT
 
-  struct Window {
-    Window() : form({dialogs, screen, folder.filePath("tekpal.ini").toStdString(), Cp932LeadBytes(), {}}) {
-      form.FirstShow();
-      QApplication::setActiveWindow(&form);
+  struct StandIns {
+    tekpal::ScriptedPrinter printer;
+    tekpal::XdgEmail mail;
+  };
+  // The window at its designed client width, its edit area focused.
+  struct Window : StandIns, tekpal::FormFixture {
+    Window() : FormFixture(printer, mail, {662, 300}) {
       form.RichEdit1().setFocus();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QCoreApplication::processEvents();
     }
     tekpal::EditModel& Model() { return form.Document(); }
     tekpal::ReplaceDialog& Dialog() { return form.ReplaceDialog1(); }
@@ -80,11 +76,6 @@ class EditCommandsTest : public QObject {
       Dialog().FindField().setText(find);
       Dialog().ReplaceField().setText(replace);
     }
-
-    QTemporaryDir folder;
-    tekpal::ScriptedDialogs dialogs;
-    tekpal::ScriptedScreen screen;
-    TTekpalForm form;
   };
 
  private slots:

@@ -1,0 +1,7 @@
+#include "MailMessage.h"
+
+namespace tekpal {
+
+MailMessage MailMessageOf(const EditModel& document) { return {document.LineText()}; }
+
+}  // namespace tekpal

@@ -1,0 +1,22 @@
+#include "PrintCopy.h"
+
+#include <string>
+
+#include "Error.h"
+#include "Messages.h"
+
+namespace tekpal {
+
+void RebuildPrintCopy(const EditModel& document, EditModel& printCopy) {
+  printCopy.SetText(std::string());
+  const LineIndex rows = document.LineCount();
+  for (LineIndex line = 0; line < rows; ++line) {
+    std::string paragraph = document.TextRange(document.LineStart(line), document.LineEnd(line));
+    paragraph += "\r\n";
+    const ByteOffset expected = printCopy.Length() + static_cast<ByteOffset>(paragraph.size());
+    printCopy.Type(paragraph);  // the caret stands at the end: after SetText, and after each whole insertion
+    if (printCopy.Caret() != expected) throw Error(std::string(kPrintCopyInsertError));
+  }
+}
+
+}  // namespace tekpal

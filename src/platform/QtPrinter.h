@@ -1,0 +1,54 @@
+#pragma once
+// Printing with Qt: QPrintDialog over one QPrinter kept for the run, a
+// QPainter on it for the job, and QTextLayout filling each page with whole
+// lines of 14-point proportional Mincho.
+//
+// The QPrinter is made at the first print, never at start-up (asking the print
+// system for its printers can take seconds); it starts as the system's default
+// printer, or as Qt's PDF writer where the print system offers none. The
+// dialog's copies, collation, printer and printer properties stay on it for
+// the next print of the run. Copies are the printer's to make: one job is sent.
+#include <QFont>
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+#include "Printer.h"
+
+class QPrintDialog;
+class QPrinter;
+
+namespace tekpal {
+
+class QtPrinter : public Printer {
+ public:
+  // Runs the configured dialog and answers its result (QDialog::Accepted or
+  // not): exec() in the program; tests answer without showing it.
+  using DialogRunner = std::function<int(QPrintDialog&)>;
+
+  explicit QtPrinter(DialogRunner runDialog = RunModal);
+  ~QtPrinter() override;
+
+  // The dialog offers printer choice with the printer's properties, copies and
+  // collation, and Qt's print-to-PDF entry, whose file is proposed as
+  // `<document name>.pdf` (extension dropped) in the home folder. The page
+  // range part is hidden: the whole text always prints.
+  bool ExecuteDialog(const QString& documentName) override;
+  // Only after ExecuteDialog answered true.
+  void BeginJob(const QString& title) override;
+  PrintableArea Area() const override;
+  // O(text from `from` to the end of the last paragraph the page reaches).
+  qsizetype FormatPage(const QString& text, qsizetype from, const PageRect& page) override;
+  void NewPage() override;
+  void EndJob() override;
+
+  static int RunModal(QPrintDialog& dialog);
+
+ private:
+  DialogRunner runDialog_;
+  std::unique_ptr<QPrinter> printer_;  // null until the first print finds a printer
+  QPainter painter_;                   // active exactly while a job is open
+  QFont font_;
+};
+
+}  // namespace tekpal

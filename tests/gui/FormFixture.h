@@ -1,0 +1,53 @@
+#pragma once
+// A main window on scripted boxes and screen, with its settings file in a
+// temporary folder, shown offscreen at a given size so the edit area wraps at
+// its width.
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Locale.h"
+#include "LogoMain.h"
+#include "Scripted.h"
+
+namespace tekpal {
+
+inline QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct FormFixture {
+  FormFixture(Printer& printer, Mail& mail, QSize size = {400, 300})
+      : form({dialogs,
+              screen,
+              folder.filePath(QStringLiteral("tekpal.ini")).toStdString(),
+              LeadBytesOf(932),
+              {},
+              printer,
+              mail}) {
+    form.show();
+    // The first activation sets the window's own size, so the test's size comes after it.
+    if (!QTest::qWaitForWindowActive(&form)) qWarning("the window was not activated");
+    form.resize(size);
+    QCoreApplication::processEvents();
+  }
+
+  void Trigger(CommandId id) { form.Action(id)->trigger(); }
+
+  // Opens `name` in the temporary folder holding `bytes` through the Open command.
+  void Open(const QString& name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+      qWarning("cannot write the test file");
+    file.close();
+    dialogs.fileAnswers.push_back(FileDialogAnswer{QFile::encodeName(file.fileName()).toStdString(), 1});
+    Trigger(CommandId::kFileOpen1);
+  }
+
+  QTemporaryDir folder;
+  ScriptedDialogs dialogs;
+  ScriptedScreen screen;
+  TTekpalForm form;
+};
+
+}  // namespace tekpal

@@ -1,0 +1,181 @@
+// The Send command against a fake xdg-email that the test puts on PATH and
+// that records the arguments it was run with.
+#include <QFile>
+#include <QTest>
+
+#include "FormFixture.h"
+#include "Messages.h"
+#include "ScriptedPrinter.h"
+#include "TextCodec.h"
+#include "XdgEmail.h"
+
+using namespace tekpal;
+
+namespace {
+
+// A folder holding a fake xdg-email, which writes each argument followed by a
+// NUL to $FAKE_MAIL_LOG and exits with $FAKE_MAIL_EXIT; and PATH set to find it
+// first, or to find no xdg-email at all.
+class FakeMailCommand {
+ public:
+  static inline const QList<QByteArray> kNotRun{"(not run)"};
+
+  FakeMailCommand() : savedPath_(qgetenv("PATH")), log_(folder_.filePath(QStringLiteral("arguments"))) {
+    QFile script(folder_.filePath(QStringLiteral("bin/xdg-email")));
+    QDir(folder_.path()).mkdir(QStringLiteral("bin"));
+    QDir(folder_.path()).mkdir(QStringLiteral("empty"));
+    script.open(QIODevice::WriteOnly);
+    script.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$FAKE_MAIL_LOG\"\n"
+        "exit \"${FAKE_MAIL_EXIT:-0}\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FAKE_MAIL_LOG", log_.toLocal8Bit());
+    SetExitCode(0);
+    SetOnPath(true);
+  }
+  ~FakeMailCommand() { qputenv("PATH", savedPath_); }
+
+  void SetOnPath(bool onPath) {
+    qputenv("PATH", onPath ? folder_.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + savedPath_
+                           : folder_.filePath(QStringLiteral("empty")).toLocal8Bit());
+  }
+  void SetExitCode(int code) { qputenv("FAKE_MAIL_EXIT", QByteArray::number(code)); }
+
+  // The arguments of the last run since Forget(); kNotRun when it did not run.
+  QList<QByteArray> Arguments() const {
+    QFile file(log_);
+    if (!file.open(QIODevice::ReadOnly)) return kNotRun;
+    QList<QByteArray> arguments = file.readAll().split('\0');
+    arguments.removeLast();  // after the last terminator
+    return arguments;
+  }
+  void Forget() { QFile::remove(log_); }
+
+ private:
+  QTemporaryDir folder_;
+  QByteArray savedPath_;
+  QString log_;
+};
+
+QList<QByteArray> BodyArguments(const QByteArray& body) { return {"--utf8", "--body", body}; }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::string)
+
+class MailTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void BodyIsTheLineText_data();
+  void BodyIsTheLineText();
+  void ScreenWrapPointsBreakTheBody();
+  void FailuresShowTheErrorDialog();
+  void PresenceIsTestedOncePerRun();
+};
+
+void MailTest::BodyIsTheLineText_data() {
+  QTest::addColumn<std::string>("document");
+  QTest::addColumn<QByteArray>("body");
+  QTest::newRow("empty document, empty body") << std::string() << QByteArray();
+  QTest::newRow("one line without a break") << std::string("abc") << QByteArray("abc\n");
+  QTest::newRow("a final break stays one") << std::string("abc\r\n") << QByteArray("abc\n");
+  QTest::newRow("empty lines") << std::string("a\r\n\r\nb") << QByteArray("a\n\nb\n");
+  QTest::newRow("Japanese in UTF-8") << ToDocumentBytes(QStringLiteral("日本語\r\nｶﾅ"))
+                                     << QStringLiteral("日本語\nｶﾅ\n").toUtf8();
+}
+
+// The body reaches xdg-email whole, with no subject, recipients or attachments,
+// and the document is not touched.
+void MailTest::BodyIsTheLineText() {
+  QFETCH(std::string, document);
+  QFETCH(QByteArray, body);
+  FakeMailCommand fake;
+  ScriptedPrinter printer;
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  f.form.Document().SetText(document);
+  f.form.Document().SelectAll();
+  f.Trigger(CommandId::kFileSend1);
+  QCOMPARE(fake.Arguments(), BodyArguments(body));
+  QVERIFY(f.dialogs.shown.empty());
+  QCOMPARE(f.form.Document().Text(), document);
+  QCOMPARE(f.form.Document().SelectionLength(), ByteOffset(document.size()));
+  QVERIFY(!f.form.Document().Modified());
+}
+
+void MailTest::ScreenWrapPointsBreakTheBody() {
+  FakeMailCommand fake;
+  ScriptedPrinter printer;
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  QByteArray paragraph;
+  for (int i = 0; i < 30; ++i) paragraph += "word" + QByteArray::number(i) + ' ';
+  f.form.Document().SetText(paragraph.toStdString());
+  const EditModel& model = f.form.Document();
+  QVERIFY(model.LineCount() > 1);
+  QByteArray body;
+  for (LineIndex line = 0; line < model.LineCount(); ++line) {
+    body += QByteArray::fromStdString(model.TextRange(model.LineStart(line), model.LineEnd(line))) + '\n';
+  }
+  f.Trigger(CommandId::kFileSend1);
+  QCOMPARE(fake.Arguments(), BodyArguments(body));
+  QCOMPARE(body.count('\n'), model.LineCount());
+  QCOMPARE(QByteArray(body).replace('\n', ""), paragraph);
+}
+
+void MailTest::FailuresShowTheErrorDialog() {
+  FakeMailCommand fake;
+  ScriptedPrinter printer;
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  const QString failed = Utf8(kMailFailed);
+  f.form.Document().SetText("x");
+  fake.SetExitCode(3);  // no mail program configured, or the user cancelled
+  f.Trigger(CommandId::kFileSend1);
+  QCOMPARE(fake.Arguments(), BodyArguments("x\n"));
+  QCOMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
+  QCOMPARE(f.dialogs.shown.back().text, failed);
+
+  // A body past the kernel's limit for one argument: the command cannot start.
+  fake.SetExitCode(0);
+  fake.Forget();
+  f.form.Document().SetText(std::string(200 * 1024, 'a'));
+  f.Trigger(CommandId::kFileSend1);
+  QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
+  QCOMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
+  QCOMPARE(f.dialogs.shown.back().text, failed);
+
+  f.form.Document().SetText("y");  // and the next Send works again
+  f.Trigger(CommandId::kFileSend1);
+  QCOMPARE(fake.Arguments(), BodyArguments("y\n"));
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
+}
+
+// The first Send of a run decides whether xdg-email is there, for the rest of the run.
+void MailTest::PresenceIsTestedOncePerRun() {
+  FakeMailCommand fake;
+  ScriptedPrinter printer;
+  {
+    XdgEmail mail;
+    FormFixture f(printer, mail);
+    fake.SetOnPath(false);
+    f.Trigger(CommandId::kFileSend1);
+    fake.SetOnPath(true);
+    f.Trigger(CommandId::kFileSend1);
+    QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
+    QCOMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
+  }
+  XdgEmail mail;  // a new run
+  FormFixture f(printer, mail);
+  f.Trigger(CommandId::kFileSend1);
+  fake.SetOnPath(false);
+  fake.Forget();
+  f.Trigger(CommandId::kFileSend1);  // the command found at the first Send still runs
+  QCOMPARE(fake.Arguments(), BodyArguments(""));
+  QVERIFY(f.dialogs.shown.empty());
+}
+
+QTEST_MAIN(MailTest)
+#include "MailTest.moc"
