@@ -5,70 +5,31 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <utility>
+#include <new>
 
 #include "Error.h"
+#include "FileDescriptor.h"
+#include "FileError.h"
 #include "LargeText.h"
 #include "LineBreaks.h"
 #include "Messages.h"
+#include "SafeSave.h"
 
 namespace tekpal {
 
 namespace {
 
-// Owns an open file descriptor; closes it unchecked unless Close() ran.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now; false when the system reports a failure.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
-std::string AbsolutePath(const std::string& path) {
-  if (path.starts_with('/')) return path;
-  char* cwd = ::getcwd(nullptr, 0);
-  if (cwd == nullptr) return path;
-  std::string absolute = cwd;
-  std::free(cwd);
-  if (!absolute.ends_with('/')) absolute += '/';
-  return absolute + path;
-}
-
-[[noreturn]] void ThrowFileError(std::string_view format, const std::string& path, int error) {
-  throw Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(std::strerror(error))}));
-}
-
 // Opens a regular file for reading without blocking on a FIFO or device.
 FileDescriptor OpenRegularFile(const std::string& path, off_t& size) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) ThrowFileError(kOpenError, path, errno);
+  if (file.Get() < 0) throw FileError(kOpenError, path, errno);
   struct stat status;
-  if (::fstat(file.get(), &status) != 0) ThrowFileError(kOpenError, path, errno);
-  if (S_ISDIR(status.st_mode)) ThrowFileError(kOpenError, path, EISDIR);
-  if (!S_ISREG(status.st_mode)) ThrowFileError(kOpenError, path, EINVAL);
+  if (::fstat(file.Get(), &status) != 0) throw FileError(kOpenError, path, errno);
+  if (S_ISDIR(status.st_mode)) throw FileError(kOpenError, path, EISDIR);
+  if (!S_ISREG(status.st_mode)) throw FileError(kOpenError, path, EINVAL);
+  if (status.st_size > kMaxFileBytes) throw FileError(kOpenError, path, EFBIG);
   size = status.st_size;  // O_NONBLOCK does not affect a regular file
   return file;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -79,30 +40,27 @@ std::string ReadPlainTextFile(const std::string& path) {
   // One byte beyond the size seen, so the end shows as a short read; a file
   // that grows meanwhile is read to its new end.
   std::string text;
-  ResizeLargeText(text, static_cast<std::size_t>(size) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == text.size()) ResizeLargeText(text, text.size() * 2);
-    const ssize_t got = ::read(file.get(), text.data() + used, text.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Error(std::string(kReadError));
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+  try {
+    ResizeLargeText(text, static_cast<std::size_t>(size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == text.size()) ResizeLargeText(text, text.size() * 2);
+      const ssize_t got = ::read(file.Get(), text.data() + used, text.size() - used);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || used > static_cast<std::size_t>(kMaxFileBytes)) throw Error(std::string(kReadError));
+      if (got == 0) break;
+      used += static_cast<std::size_t>(got);
+    }
+    text.resize(used);
+    NormalizeLineBreaks(text);
+  } catch (const std::bad_alloc&) {
+    throw Error(std::string(kReadError));  // too big for memory: the open fails, the program goes on
   }
-  text.resize(used);
-  NormalizeLineBreaks(text);
   return text;
 }
 
 void WritePlainTextFile(const std::string& path, const std::vector<std::string_view>& pieces) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-  if (file.get() < 0) ThrowFileError(kCreateError, path, errno);
-  for (std::string_view piece : pieces) {
-    if (!WriteAll(file.get(), piece)) throw Error(std::string(kWriteError));
-  }
-  // A device that cannot be flushed answers EINVAL; that is no failure of the text.
-  if (::fsync(file.get()) != 0 && errno != EINVAL) throw Error(std::string(kWriteError));
-  if (!file.Close()) throw Error(std::string(kWriteError));
+  SaveFile(path, pieces, FileCalls());
 }
 
 }  // namespace tekpal

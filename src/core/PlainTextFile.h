@@ -7,23 +7,30 @@
 // against the current folder (not resolved) and the system's description of
 // the failure in the user's language. Both operations are O(size of the text):
 // one read loop into one string, one write per piece.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tekpal {
 
+// The largest file read: the edit area holds no more bytes than its raised
+// text limit counts characters.
+inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFF0;
+
 // The file's bytes with every line break made CR LF. Only a regular file is
-// read: a folder fails with the description of EISDIR, anything else that is
-// no regular file (a FIFO, a device) with that of EINVAL, before any byte is
-// read, so /dev/zero or a FIFO without writer never blocks. A read that fails
-// part-way throws the read error.
+// read: a folder fails with the open error and the description of EISDIR,
+// anything else that is no regular file (a FIFO, a device) with that of
+// EINVAL, a file larger than kMaxFileBytes with that of EFBIG, all before any
+// byte is read, so /dev/zero or a FIFO without writer never blocks. A read
+// that fails part-way, that grows beyond kMaxFileBytes or that cannot get the
+// memory it needs throws the read error.
 std::string ReadPlainTextFile(const std::string& path);
 
-// Creates or truncates the file and writes `pieces` one after the other,
-// exactly. A file that cannot be created throws the create error; a write,
-// flush to disk or close that fails throws the write error (the file may then
-// hold part of the text).
+// Writes `pieces` one after the other, exactly, as the file at `path`, without
+// ever leaving a damaged old file behind: see SafeSave.h. A file that cannot
+// be created or replaced throws the create error; a write that fails throws
+// the write error.
 void WritePlainTextFile(const std::string& path, const std::vector<std::string_view>& pieces);
 
 }  // namespace tekpal

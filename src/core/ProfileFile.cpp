@@ -10,6 +10,7 @@
 
 #include "Cp932.h"
 #include "Error.h"
+#include "FileDescriptor.h"
 #include "FileLines.h"
 
 namespace tekpal {
@@ -158,22 +159,6 @@ Error WriteError(const std::string& path) {
   message.replace(message.find("%s"), 2, path);
   return Error(message);
 }
-
-// Owns a file descriptor; Close() reports the result that a destructor cannot.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 // The size of the regular file open at `fd`, or nothing for anything else.
 std::optional<std::uint64_t> RegularFileSize(int fd) {

@@ -82,8 +82,9 @@ class SplitVector {
     Storage fresh;
     fresh.resize(newSize);
     const Index part2Length = length - part1Length_;
-    std::memcpy(fresh.data(), storage_.data(), part1Length_ * sizeof(T));
-    std::memcpy(fresh.data() + newSize - part2Length, Part2(), part2Length * sizeof(T));
+    // An empty vector's storage may be null, which memcpy must never see.
+    if (part1Length_ > 0) std::memcpy(fresh.data(), storage_.data(), part1Length_ * sizeof(T));
+    if (part2Length > 0) std::memcpy(fresh.data() + newSize - part2Length, Part2(), part2Length * sizeof(T));
     gapLength_ = newSize - length;
     storage_ = std::move(fresh);
   }

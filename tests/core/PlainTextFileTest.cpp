@@ -1,7 +1,9 @@
 #include "PlainTextFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "Error.h"
 #include "Messages.h"
+#include "TempFolder.h"
 
 namespace tekpal {
 namespace {
@@ -113,6 +116,47 @@ TEST_F(PlainTextFileTest, WhatCannotBeOpened) {
   EXPECT_EQ(FileError(kOpenError, folder_.string(), EISDIR), ReadError(folder_.string()));
   EXPECT_EQ(FileError(kOpenError, fifo, EINVAL), ReadError(fifo));  // returns at once
   EXPECT_EQ(FileError(kOpenError, "/dev/zero", EINVAL), ReadError("/dev/zero"));
+}
+
+TEST_F(PlainTextFileTest, WhatCannotBeOpenedWhole) {
+  // Larger than the edit area can hold: refused before a byte is read (sparse, so it costs no disk).
+  const std::string huge = PathOf("huge.txt");
+  TempFolder::Put(huge, "");
+  ASSERT_EQ(0, ::truncate(huge.c_str(), std::int64_t{3} << 30));
+  EXPECT_EQ(FileError(kOpenError, huge, EFBIG), ReadError(huge));
+  if (::geteuid() == 0) return;  // root reads any file
+  const std::string unreadable = PathOf("unreadable.txt");
+  TempFolder::Put(unreadable, "x");
+  fs::permissions(unreadable, fs::perms::owner_write);
+  EXPECT_EQ(FileError(kOpenError, unreadable, EACCES), ReadError(unreadable));
+}
+
+TEST_F(PlainTextFileTest, AFileTooBigForMemoryFailsToRead) {
+#ifdef TEKPAL_SANITIZE
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  const std::string path = PathOf("big.txt");
+  TempFolder::Put(path, "");
+  ASSERT_EQ(0, ::truncate(path.c_str(), std::int64_t{1} << 30));
+  std::string message;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{std::size_t{256} << 20, std::size_t{256} << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::_exit(ReadError(path) == kReadError ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST_F(PlainTextFileTest, ANameThatIsNoUtf8) {
+  const std::string path = PathOf("\x82\xA0\xFF.txt");
+  WritePlainTextFile(path, {"\x82\xA0"});
+  EXPECT_EQ("\x82\xA0", ReadPlainTextFile(path));
+  const std::string missing = PathOf("\x82\xA0\xFE.txt");
+  EXPECT_EQ(FileError(kOpenError, missing, ENOENT), ReadError(missing));
 }
 
 TEST_F(PlainTextFileTest, AFailedReadPartWay) {

@@ -1,6 +1,8 @@
 #include "Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -98,6 +100,27 @@ TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
   WriteWindowBounds(file, bounds);
   EXPECT_EQ(Get(), "[Form]\nTop=-2147483648\nLeft=-8\nWidth=0\nHeight=2147483647\n");
   EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 1, 1), bounds);
+}
+
+// 100 MB of binary bytes before the section, then repeated sections and keys:
+// the first of each counts, for reading and for writing.
+TEST_F(SettingsFileTest, AHugeBinaryFileWithRepeatsReadsAndWrites) {
+  std::string block(1 << 20, '\0');
+  std::mt19937 random(1);
+  for (char& b : block) b = static_cast<char>(random() % 256);
+  block.replace(0, 2, "\r\n");  // the file's own line ending, taken by new lines
+  std::string bytes;
+  bytes.reserve(100 * block.size());
+  while (bytes.size() < 100 * block.size()) bytes += block;
+  Put(bytes + "\r\n[Form]\r\nTop=7\r\nTop=8\r\n[Form]\r\nLeft=9\r\n");
+  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{7, -100, 670, 324}));
+  ProfileFile file(path_);
+  WriteWindowBounds(file, {1, 2, 3, 4});
+  const std::string after = Get();
+  ASSERT_GE(after.size(), bytes.size());
+  EXPECT_EQ(0, after.compare(0, bytes.size(), bytes)) << "the binary part changed";  // no 100 MB print
+  EXPECT_EQ(after.substr(bytes.size()),
+            "\r\n[Form]\r\nTop=1\r\nTop=8\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n[Form]\r\nLeft=9\r\n");
 }
 
 TEST_F(SettingsFileTest, KeysAfterAFailedWriteAreNotWritten) {

@@ -12,10 +12,8 @@
 #include "FileName.h"
 #include "Locale.h"
 #include "LogoMain.h"
-#include "Scripted.h"
-#include "ScriptedPrinter.h"
+#include "FormFixture.h"
 #include "StatusBar.h"
-#include "XdgEmail.h"
 #include "TextCodec.h"
 
 using tekpal::CommandId;
@@ -41,24 +39,16 @@ QString Caption(const std::string& name = {}) {
   return QString::fromUtf8(tekpal::kCaptionPrefix.data(), tekpal::kCaptionPrefix.size()) + QString::fromStdString(name);
 }
 
-// A window with scripted boxes, a temporary folder and its own settings file.
-struct Fixture {
+// A window over scripted services, with its settings file written first when given.
+struct Fixture : tekpal::WindowServices {
   explicit Fixture(std::vector<std::string> arguments = {}, const std::string& settings = {}) {
     if (!settings.empty()) WriteFile(SettingsPath(), settings);
-    form = std::make_unique<TTekpalForm>(TTekpalForm::Services{
-        dialogs, screen, SettingsPath(), tekpal::LeadBytesOf(932), std::move(arguments), printer, mail});
+    form = std::make_unique<TTekpalForm>(For(std::move(arguments)));
   }
-  std::string Path(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
-  std::string SettingsPath() const { return Path("tekpal.ini"); }
   tekpal::EditModel& Document() { return form->Document(); }
   void Run(CommandId id) { form->Action(id)->trigger(); }
   void Type(const std::string& bytes) { Document().Type(bytes); }
 
-  QTemporaryDir folder;
-  tekpal::ScriptedDialogs dialogs;
-  tekpal::ScriptedScreen screen;
-  tekpal::ScriptedPrinter printer;
-  tekpal::XdgEmail mail;
   std::unique_ptr<TTekpalForm> form;
 };
 

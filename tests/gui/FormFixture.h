@@ -9,12 +9,31 @@
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Scripted.h"
+#include "ScriptedPrinter.h"
+#include "XdgEmail.h"
 
 namespace tekpal {
 
 inline QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// What a main window reaches the system through in a test: scripted boxes
+// and screen, a printer that prints nothing, the mail hand-off, and a
+// temporary folder holding the settings file.
+struct WindowServices {
+  std::string Path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string SettingsPath() const { return Path("tekpal.ini"); }
+  TTekpalForm::Services For(std::vector<std::string> arguments = {}) {
+    return {dialogs, screen, SettingsPath(), LeadBytesOf(932), std::move(arguments), printer, mail};
+  }
+
+  QTemporaryDir folder;
+  ScriptedDialogs dialogs;
+  ScriptedScreen screen;
+  ScriptedPrinter printer;
+  XdgEmail mail;
+};
 
 struct FormFixture {
   FormFixture(Printer& printer, Mail& mail, QSize size = {400, 300})

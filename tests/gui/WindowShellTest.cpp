@@ -14,31 +14,19 @@
 #include "EditArea.h"
 #include "Locale.h"
 #include "LogoMain.h"
-#include "Scripted.h"
-#include "ScriptedPrinter.h"
+#include "FormFixture.h"
 #include "StatusBar.h"
-#include "XdgEmail.h"
 
 using tekpal::CommandId;
 
 namespace {
 
-struct Fixture {
-  Fixture() {
-    form = std::make_unique<TTekpalForm>(TTekpalForm::Services{
-        dialogs, screen, folder.path().toStdString() + "/tekpal.ini", tekpal::LeadBytesOf(932), {}, printer,
-        mail});
-    form->FirstShow();
-  }
+struct Fixture : tekpal::WindowServices {
+  Fixture() : form(std::make_unique<TTekpalForm>(For())) { form->FirstShow(); }
   QToolButton* Button(const char* name) { return form->findChild<QToolButton*>(name); }
   QMenu* Menu(const char* name) { return form->findChild<QMenu*>(name); }
   QString Panel0() { return form->Status().PanelText(0); }
 
-  QTemporaryDir folder;
-  tekpal::ScriptedDialogs dialogs;
-  tekpal::ScriptedScreen screen;
-  tekpal::ScriptedPrinter printer;
-  tekpal::XdgEmail mail;
   std::unique_ptr<TTekpalForm> form;
 };
 

@@ -1,0 +1,507 @@
+#include "FuzzChecks.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "CharCount.h"
+#include "Cp932.h"
+#include "EditModel.h"
+#include "Error.h"
+#include "FixedWidths.h"
+#include "PlainTextFile.h"
+#include "ProfileFile.h"
+#include "Settings.h"
+
+namespace tekpal::fuzz {
+
+namespace {
+
+// Takes the input from the front: option bytes first, then text.
+class Reader {
+ public:
+  explicit Reader(std::string_view input) : rest_(input) {}
+  bool Empty() const { return rest_.empty(); }
+  unsigned Byte() { return rest_.empty() ? 0 : static_cast<unsigned char>(Bytes(1).front()); }
+  std::string_view Bytes(std::size_t count) {
+    const std::string_view taken = rest_.substr(0, std::min(count, rest_.size()));
+    rest_.remove_prefix(taken.size());
+    return taken;
+  }
+  std::string_view Rest() { return Bytes(rest_.size()); }
+
+ private:
+  std::string_view rest_;
+};
+
+std::string Show(std::string_view bytes) {
+  std::string out = "\"";
+  for (const char c : bytes.substr(0, 80)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"') {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out + (bytes.size() > 80 ? "...\"" : "\"") + " (" + std::to_string(bytes.size()) + " bytes)";
+}
+std::string Show(std::int64_t value) { return std::to_string(value); }
+template <class T>
+std::string Show(const std::optional<T>& value) {
+  return value ? Show(*value) : "nothing";
+}
+
+// Empty when equal, else what differs.
+template <class T>
+std::string Differ(const std::string& what, const T& expected, const T& actual) {
+  if (expected == actual) return {};
+  return what + ": expected " + Show(expected) + ", got " + Show(actual);
+}
+
+// A file of this process for the checks that go through the file system, on a
+// memory file system where there is one, so that a sync costs nothing.
+const std::string& ScratchPath() {
+  struct Scratch {
+    std::string path;
+    Scratch() {
+      path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/tekpal-fuzz-XXXXXX";
+      ::close(::mkstemp(path.data()));
+    }
+    ~Scratch() { ::unlink(path.c_str()); }
+  };
+  static const Scratch scratch;
+  return scratch.path;
+}
+
+void PutScratch(std::string_view bytes) {
+  std::ofstream(ScratchPath(), std::ios::binary | std::ios::trunc).write(bytes.data(), std::ssize(bytes));
+}
+
+// --- reference models ---
+
+std::string ReferenceLineBreaks(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\r' || in[i] == '\n') {
+      out += "\r\n";
+      if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
+std::optional<std::int32_t> ReferenceProfileInt(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(first);
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  int base = 10;
+  for (const std::string_view prefix : {"$", "0x", "0X"}) {
+    if (text.starts_with(prefix)) {
+      base = 16;
+      text.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  std::uint64_t magnitude = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
+  if (text.empty() || error != std::errc() || stop != end || magnitude > (std::uint64_t{1} << 31)) return std::nullopt;
+  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (value > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+LeadByteSet Cp932LeadBytes() {
+  LeadByteSet leads;
+  for (int b = 0; b < 256; ++b) leads[b] = cp932::IsLeadByte(static_cast<unsigned char>(b));
+  return leads;
+}
+
+// Code page 932, none (a single-byte code page), or 0x81-0xFE (936, 949, 950).
+LeadByteSet LeadBytesFor(unsigned choice) {
+  if (choice % 3 == 0) return Cp932LeadBytes();
+  LeadByteSet leads;
+  if (choice % 3 == 2) {
+    for (int b = 0x81; b <= 0xFE; ++b) leads.set(b);
+  }
+  return leads;
+}
+
+// Where characters begin by the counting rule: a lead byte takes the byte
+// after it unless that is 0x00.
+std::vector<ByteOffset> CountingStarts(std::string_view text, const LeadByteSet& leads) {
+  std::vector<ByteOffset> starts;
+  for (std::size_t i = 0; i < text.size();) {
+    starts.push_back(static_cast<ByteOffset>(i));
+    i += leads[static_cast<unsigned char>(text[i])] && i + 1 < text.size() && text[i + 1] != '\0' ? 2 : 1;
+  }
+  return starts;
+}
+
+CharIndex ReferenceCount(const std::vector<ByteOffset>& starts, ByteOffset limit) {
+  return std::lower_bound(starts.begin(), starts.end(), limit) - starts.begin();
+}
+
+// Where the caret can stand: the start of a code page 932 character found by
+// walking from the first byte (a lead byte takes a trail byte after it), or
+// the end; never between CR and LF.
+std::vector<bool> CaretStops(std::string_view text) {
+  std::vector<bool> stops(text.size() + 1, false);
+  for (std::size_t i = 0; i < text.size();) {
+    stops[i] = !(i > 0 && text[i - 1] == '\r' && text[i] == '\n');
+    const bool pair = cp932::IsLeadByte(text[i]) && i + 1 < text.size() && cp932::IsTrailByte(text[i + 1]);
+    i += pair ? 2 : 1;
+  }
+  stops[text.size()] = true;
+  return stops;
+}
+
+ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOffset from, ByteOffset to) {
+  const auto size = static_cast<ByteOffset>(text.size());
+  from = std::clamp<ByteOffset>(from, 0, size);
+  to = std::clamp<ByteOffset>(to, 0, size);
+  if (needle.empty()) return -1;
+  const std::vector<bool> stops = CaretStops(text);
+  for (ByteOffset p = from; p + std::ssize(needle) <= to; ++p) {
+    if (stops[p] && text.substr(p, needle.size()) == needle) return p;
+  }
+  return -1;
+}
+
+// A model holding `text` with line breaks made CR LF, built from three pieces
+// so that the incremental indexes do the work, in tiny blocks.
+std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, unsigned choice) {
+  auto model = std::make_unique<EditModel>(leads, 2 + choice % 13);
+  const std::size_t cut1 = text.empty() ? 0 : (choice * 7) % (text.size() + 1);
+  const std::size_t cut2 = cut1 + (text.size() - cut1) / 2;
+  model->SetText(std::string(text.substr(0, cut1)));
+  model->SetSelection(model->Length(), model->Length());
+  model->ReplaceSelection(text.substr(cut2));
+  const ByteOffset middle = model->Length() - static_cast<ByteOffset>(ReferenceLineBreaks(text.substr(cut2)).size());
+  model->SetSelection(middle, middle);
+  model->ReplaceSelection(text.substr(cut1, cut2 - cut1));
+  return model;
+}
+
+// --- the edit model's state against the plain text it should hold ---
+
+std::string CheckLines(const EditModel& model, std::string_view text, bool wrapped) {
+  const std::vector<bool> stops = CaretStops(text);
+  const LineIndex lines = model.LineCount();
+  for (LineIndex line = 0; line < lines; ++line) {
+    const ByteOffset start = model.LineStart(line);
+    const ByteOffset end = model.LineEnd(line);
+    const ByteOffset next = line + 1 < lines ? model.LineStart(line + 1) : std::ssize(text);
+    if (start < 0 || start > end || end > next || (line + 1 < lines && start >= next) || !stops[start]) {
+      return "line " + std::to_string(line) + " at " + Show(start) + ".." + Show(end) + " before " + Show(next);
+    }
+    if (auto d = Differ("line of a line's start", line, model.LineFromOffset(start)); !d.empty()) return d;
+  }
+  if (wrapped) return {};
+  // One display line a paragraph; an empty last line is not counted.
+  LineIndex paragraph = 0;
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    if (p >= 2 && text[p - 2] == '\r' && text[p - 1] == '\n') ++paragraph;
+    if (auto d = Differ("line of " + std::to_string(p), paragraph, model.LineFromOffset(static_cast<ByteOffset>(p)));
+        !d.empty()) {
+      return d;
+    }
+  }
+  const bool emptyLast = text.empty() || text.ends_with("\r\n");
+  return Differ("line count", paragraph + (emptyLast ? 0 : 1), lines);
+}
+
+std::string CheckState(const EditModel& model, const std::string& expected, bool wrapped) {
+  if (auto d = Differ("text", expected, model.Text()); !d.empty()) return d;
+  if (auto d = Differ("length", std::ssize(expected), model.Length()); !d.empty()) return d;
+  const std::vector<bool> stops = CaretStops(expected);
+  for (const ByteOffset end : {model.Anchor(), model.Caret()}) {
+    if (end < 0 || end > std::ssize(expected) || !stops[end]) return "selection end " + Show(end) + " off a caret stop";
+  }
+  const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes());
+  for (const ByteOffset limit : {model.Caret(), model.Length()}) {
+    if (auto d = Differ("count to " + Show(limit), ReferenceCount(starts, limit), model.CountCharacters(limit));
+        !d.empty()) {
+      return d;
+    }
+  }
+  return CheckLines(model, expected, wrapped);
+}
+
+// A user insertion of `bytes` over [from, to) of `before`: a prefix of the
+// bytes, cut at a caret stop, the longest that keeps the text within the limit.
+std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
+                           const std::string& after, CharIndex limit) {
+  const std::string normalized = ReferenceLineBreaks(bytes);
+  const std::string pre = before.substr(0, from), post = before.substr(to);
+  const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
+  if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
+    return "insertion of " + Show(normalized) + " at " + Show(from) + ".." + Show(to) + " gave " + Show(after);
+  }
+  const auto count = [](const std::string& text) {
+    return ReferenceCount(CountingStarts(text, Cp932LeadBytes()), std::ssize(text));
+  };
+  const std::vector<bool> stops = CaretStops(normalized);
+  if (!stops[kept]) return "insertion cut inside a character at " + Show(kept);
+  if (kept > 0 && count(after) > limit) return "insertion beyond the limit " + Show(limit);
+  if (kept < std::ssize(normalized)) {
+    std::size_t next = kept + 1;
+    while (!stops[next]) ++next;
+    if (count(pre + normalized.substr(0, next) + post) <= limit) return "insertion cut short at " + Show(kept);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string CheckPlainTextReader(std::string_view input) {
+  PutScratch(input);
+  try {
+    return Differ("read", ReferenceLineBreaks(input), ReadPlainTextFile(ScratchPath()));
+  } catch (const Error& e) {
+    return std::string("read failed: ") + e.what();
+  }
+}
+
+std::string CheckSettingsFile(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  std::int32_t number = 0;
+  for (int i = 0; i < 4; ++i) number = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) << 8 | in.Byte());
+  const std::string_view file = in.Rest();
+  if (auto d = Differ("whole number of the file", ReferenceProfileInt(file), ParseProfileInt(file)); !d.empty()) return d;
+
+  PutScratch(file);
+  ProfileFile profile(ScratchPath());
+  constexpr std::string_view kSections[] = {"Form", "fORM", "Other", "\x83\x5D"};
+  constexpr std::string_view kKeys[] = {"Top", "Left", "Width", "Height"};
+  const std::string_view section = kSections[choice % 4];
+  const std::size_t written = (choice / 4) % 4;
+  const std::vector<std::optional<std::string>> before = profile.Read(section, kKeys);
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (auto d = Differ("one key against several", before[k], profile.Read(section, kKeys[k])); !d.empty()) return d;
+    if (!before[k]) continue;
+    if (auto d = Differ("whole number of " + Show(*before[k]), ReferenceProfileInt(*before[k]), ParseProfileInt(*before[k]));
+        !d.empty()) {
+      return d;
+    }
+  }
+  const std::string value = std::to_string(number);
+  try {
+    profile.Write(section, kKeys[written], value);
+  } catch (const Error& e) {
+    return std::string("write failed: ") + e.what();
+  }
+  const ProfileFile reread(ScratchPath());
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::optional<std::string> expected = k == written ? std::optional<std::string>(value) : before[k];
+    const std::string what = std::string(kKeys[k]) + " after writing " + std::string(kKeys[written]);
+    if (auto d = Differ(what, expected, profile.Read(section, kKeys[k])); !d.empty()) return d;
+    if (auto d = Differ(what + " from the file", expected, reread.Read(section, kKeys[k])); !d.empty()) return d;
+  }
+  return {};
+}
+
+std::string CheckCounting(std::string_view input) {
+  Reader in(input);
+  const LeadByteSet leads = LeadBytesFor(in.Byte());
+  const unsigned choice = in.Byte();
+  const std::string_view text = in.Rest();
+  const std::vector<ByteOffset> starts = CountingStarts(text, leads);
+  for (ByteOffset limit = -1; limit <= std::ssize(text) + 1; ++limit) {
+    if (auto d = Differ("count to " + Show(limit), ReferenceCount(starts, limit), CountCharacters(text, limit, leads));
+        !d.empty()) {
+      return d;
+    }
+  }
+  const std::unique_ptr<EditModel> model = ModelOf(text, leads, choice);
+  const std::string held = model->Text();
+  const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads);
+  for (ByteOffset limit = -1; limit <= std::ssize(held) + 1; ++limit) {
+    if (auto d = Differ("model's count to " + Show(limit), ReferenceCount(heldStarts, limit),
+                        model->CountCharacters(limit));
+        !d.empty()) {
+      return d;
+    }
+  }
+  return {};
+}
+
+std::string CheckSearch(std::string_view input) {
+  Reader in(input);
+  const std::size_t needleLength = in.Byte() % 9;  // 0: an empty needle finds nothing
+  const unsigned fromChoice = in.Byte(), toChoice = in.Byte(), choice = in.Byte();
+  const std::string needle(in.Bytes(needleLength));
+  const std::unique_ptr<EditModel> model = ModelOf(in.Rest(), Cp932LeadBytes(), choice);
+  const std::string text = model->Text();
+  const auto size = std::ssize(text);
+  // Ranges reaching beyond either end of the text as well.
+  const ByteOffset from = static_cast<ByteOffset>(fromChoice % (size + 5)) - 2;
+  const ByteOffset to = size + 2 - static_cast<ByteOffset>(toChoice % (size + 5));
+  return Differ("find " + Show(needle) + " in " + Show(from) + ".." + Show(to) + " of " + Show(text),
+                ReferenceFind(text, needle, from, to), model->FindForward(needle, from, to));
+}
+
+std::string CheckEditModel(std::string_view input) {
+  Reader in(input);
+  const ByteOffset blockSize = 2 + in.Byte() % 13;
+  EditModel model(Cp932LeadBytes(), blockSize);
+  model.SetTextLimit(EditModel::kRaisedTextLimit);
+  testing::FixedWidths widths;
+  testing::StringClipboard clipboard;
+  Pixels wrapWidth = 0;  // 0: no wrapping
+  std::string expected;
+  std::string base;  // the text that undoing every step gives back
+  for (int step = 0; step < 300 && !in.Empty(); ++step) {
+    const std::string before = expected;
+    const ByteOffset from = model.SelectionStart(), to = from + model.SelectionLength(), caret = model.Caret();
+    const auto position = [&] { return static_cast<ByteOffset>(in.Byte() % (expected.size() + 3)) - 1; };
+    const auto text = [&] { return std::string(in.Bytes(in.Byte() % 8)); };
+    const auto remove = [&](ByteOffset a, ByteOffset b) { expected.erase(a, b - a); };
+    const std::vector<bool> stops = CaretStops(expected);
+    const unsigned op = in.Byte() % 16;
+    std::string failure;
+    switch (op) {
+      case 0:
+      case 1: {
+        const std::string bytes = text();
+        if (op == 0) {
+          model.Type(bytes);
+        } else {
+          clipboard.SetText(bytes);
+          model.Paste(clipboard);
+        }
+        failure = CheckInsertion(before, from, to, bytes, model.Text(), model.TextLimit());
+        expected = model.Text();
+        break;
+      }
+      case 2: {
+        const std::string bytes = text();
+        model.ReplaceSelection(bytes);
+        expected = before.substr(0, from) + ReferenceLineBreaks(bytes) + before.substr(to);
+        base = expected;
+        break;
+      }
+      case 3:
+        model.DeleteBackward();
+        if (from < to) {
+          remove(from, to);
+        } else if (caret > 0) {
+          ByteOffset previous = caret - 1;
+          while (!stops[previous]) --previous;
+          remove(previous, caret);
+        }
+        break;
+      case 4:
+        model.DeleteForward();
+        if (from < to) {
+          remove(from, to);
+        } else if (caret < std::ssize(expected)) {
+          ByteOffset next = caret + 1;
+          while (!stops[next]) ++next;
+          remove(caret, next);
+        }
+        break;
+      case 5:
+      case 6:
+        clipboard.SetText("(before)");
+        if (op == 5) {
+          model.Cut(clipboard);
+          if (from < to) remove(from, to);
+        } else {
+          model.Copy(clipboard);
+        }
+        failure = Differ("clipboard", from < to ? before.substr(from, to - from) : std::string("(before)"),
+                         clipboard.Text());
+        break;
+      case 7: {
+        const ByteOffset anchor = position();
+        model.SetSelection(anchor, position());
+        break;
+      }
+      case 8:
+        model.SelectAll();
+        failure = Differ("select all", std::ssize(expected), model.SelectionLength());
+        break;
+      case 9:
+        model.SetSelectionStart(position());
+        break;
+      case 10:
+        model.SetSelectionLength(position());
+        break;
+      case 11:
+        // Undo, then redo and undo again: each gives back the text before it.
+        if (!model.CanUndo()) break;
+        model.Undo();
+        expected = model.Text();
+        if (!model.CanRedo()) {
+          failure = "nothing to redo after an undo";
+          break;
+        }
+        model.Redo();
+        failure = Differ("redo after undo", before, model.Text());
+        model.Undo();
+        if (failure.empty()) failure = Differ("undo after redo", expected, model.Text());
+        break;
+      case 12:
+        model.Redo();
+        expected = model.Text();
+        break;
+      case 13: {
+        const unsigned limit = in.Byte();
+        model.SetTextLimit(limit == 255 ? EditModel::kRaisedTextLimit : limit * 4);
+        break;
+      }
+      case 14:
+        wrapWidth = static_cast<Pixels>(in.Byte() % 16 * 8);
+        model.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
+        break;
+      case 15: {
+        const std::string bytes = text();
+        model.SetText(bytes);
+        expected = base = ReferenceLineBreaks(bytes);
+        if (model.Modified()) failure = "modified after a load";
+        break;
+      }
+    }
+    if (failure.empty()) failure = CheckState(model, expected, wrapWidth > 0);
+    if (failure.empty() && op != 15 && expected != before && !model.Modified()) failure = "an edit left the text unmodified";
+    if (!failure.empty()) return "step " + std::to_string(step) + ", operation " + std::to_string(op) + ": " + failure;
+  }
+  // The incremental display lines are those of a fresh layout.
+  EditModel fresh(Cp932LeadBytes(), blockSize);
+  fresh.SetText(expected);
+  fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
+  if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
+  for (LineIndex line = 0; line < fresh.LineCount(); ++line) {
+    if (auto d = Differ("start of line " + std::to_string(line) + " against a fresh layout", fresh.LineStart(line),
+                        model.LineStart(line));
+        !d.empty()) {
+      return d;
+    }
+  }
+  // Every step undone gives back the base text; every step redone, the latest.
+  while (model.CanRedo()) model.Redo();
+  const std::string latest = model.Text();
+  while (model.CanUndo()) model.Undo();
+  if (auto d = Differ("all undone", base, model.Text()); !d.empty()) return d;
+  while (model.CanRedo()) model.Redo();
+  return Differ("all redone", latest, model.Text());
+}
+
+}  // namespace tekpal::fuzz

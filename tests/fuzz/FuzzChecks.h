@@ -1,0 +1,44 @@
+#pragma once
+// Checks of the core against plain reference models, over arbitrary bytes.
+// The fuzzers (FuzzTarget.cpp) and the corpus replay test run the same checks.
+//
+// Each check reads its input as it likes (the first bytes often choose
+// options, the rest is text), never fails on bad input, and returns an empty
+// string when the core agrees with the reference, else what went wrong.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tekpal::fuzz {
+
+struct FuzzCheck {
+  std::string_view name;  // also the folder of its corpus under tests/fixtures/fuzz
+  std::string (*run)(std::string_view input);
+};
+
+// The plain-text reader: a file of the input's bytes reads with every lone CR
+// and lone LF made CR LF and nothing else changed.
+std::string CheckPlainTextReader(std::string_view input);
+// The settings reader and writer: the whole-number rule against the standard
+// library's parser; a key written reads back, in the object and in the file,
+// and leaves the other keys as they were.
+std::string CheckSettingsFile(std::string_view input);
+// The counting rule, and the edit model's counts at every offset, against a
+// walk over the character starts.
+std::string CheckCounting(std::string_view input);
+// The edit model's forward search against a naive scan that keeps matches
+// starting where the caret can stand.
+std::string CheckSearch(std::string_view input);
+// Random edits on the edit model against a plain string: text, selection on
+// caret stops, counts, lines, the text limit, undo and redo, incremental wrap.
+std::string CheckEditModel(std::string_view input);
+
+inline constexpr FuzzCheck kFuzzChecks[] = {
+    {"plain_text_reader", CheckPlainTextReader},
+    {"settings_file", CheckSettingsFile},
+    {"counting", CheckCounting},
+    {"search", CheckSearch},
+    {"edit_model", CheckEditModel},
+};
+
+}  // namespace tekpal::fuzz
