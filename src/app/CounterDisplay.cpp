@@ -22,6 +22,7 @@ CounterDisplay::CounterDisplay(Qt::Alignment alignment, QWidget* parent) : QLine
 }
 
 void CounterDisplay::SetTextColor(const QColor& color) {
+  if (palette().color(QPalette::Text) == color) return;  // a new palette costs a full restyle
   QPalette p = palette();
   p.setColor(QPalette::Text, color);
   setPalette(p);

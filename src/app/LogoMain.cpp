@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QStatusTipEvent>
 #include <QMimeData>
 #include <QSessionManager>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
@@ -19,6 +21,7 @@
 #include "AccessKeys.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
+#include "EditAreaSearchView.h"
 #include "Error.h"
 #include "FileName.h"
 #include "Mail.h"
@@ -29,7 +32,10 @@
 #include "PrintCopy.h"
 #include "Printer.h"
 #include "ProfileFile.h"
+#include "QtClipboard.h"
+#include "ReplaceDialog.h"
 #include "Screen.h"
+#include "Search.h"
 #include "StatusBar.h"
 #include "StatusTexts.h"
 #include "TextCodec.h"
@@ -49,6 +55,20 @@ QString NativeName(const std::string& path) { return QFile::decodeName(QByteArra
 QString DialogFilter(const FileFilter& filter) {
   return Utf8(filter.shownAs) + QStringLiteral(" (") + Utf8(filter.pattern) + QStringLiteral(")");
 }
+
+// Runs `update` before a key press in the watched widgets is matched against
+// the window's shortcuts, so a shortcut finds its command's availability up to date.
+class BeforeShortcuts : public QObject {
+ public:
+  BeforeShortcuts(std::function<void()> update, QObject* parent) : QObject(parent), update_(std::move(update)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) update_();
+    return false;
+  }
+
+ private:
+  std::function<void()> update_;
+};
 
 }  // namespace
 
@@ -75,6 +95,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
     memo->setStatusTip(Utf8(LongHint(hint)));
   }
   setFocusProxy(richEdit1_);
+  CreateSearchAndEditing();
 
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
   for (CounterDisplay* memo : {memo1_, memo2_}) {
@@ -310,6 +331,10 @@ void TTekpalForm::FileSend1Execute() {
 // --- counter and caret status ---
 
 void TTekpalForm::RichEdit1SelectionChange() {
+  toolBar1_->Button("Paste")->setEnabled(clipboardHasText_);
+  const bool selected = Document().SelectionLength() > 0;
+  toolBar1_->Button("Cut")->setEnabled(selected);
+  toolBar1_->Button("Copy")->setEnabled(selected);
   UpdateCaretStatus();
   UpdateCounter();
 }
@@ -350,6 +375,12 @@ void TTekpalForm::CreateCommands() {
       {CommandId::kFilePrint, [this] { FilePrintExecute(); }},
       {CommandId::kFileSend1, [this] { FileSend1Execute(); }},
       {CommandId::kHelpAbout1, [this] { HelpAbout1Execute(); }},
+      {CommandId::kEditCut1, [this] { StandardEditExecute(CommandId::kEditCut1); }},
+      {CommandId::kEditCopy1, [this] { StandardEditExecute(CommandId::kEditCopy1); }},
+      {CommandId::kEditPaste1, [this] { StandardEditExecute(CommandId::kEditPaste1); }},
+      {CommandId::kEditUndo, [this] { EditUndoExecute(); }},
+      {CommandId::kEditReplace, [this] { EditReplaceExecute(); }},
+      {CommandId::kEditSelectAll, [this] { EditSelectAllExecute(); }},
   };
   for (const Command& command : Commands()) {
     auto* action = new QAction(Utf8(command.caption), this);
@@ -427,4 +458,111 @@ void TTekpalForm::ApplicationEvents1Hint(const QString& hint) {
 
 void TTekpalForm::HelpAbout1Execute() {
   if (aboutBox_) aboutBox_->ShowModal();
+}
+
+// --- find and replace, editing commands, context menu ---
+
+void TTekpalForm::CreateSearchAndEditing() {
+  replaceDialog1_ = new ReplaceDialog(this);
+  connect(replaceDialog1_, &ReplaceDialog::findRequested, this, [this] { Dispatch([this] { ReplaceDialog1Find(); }); });
+  connect(replaceDialog1_, &ReplaceDialog::replaceRequested, this,
+          [this](bool all) { Dispatch([this, all] { ReplaceDialog1Replace(all); }); });
+
+  popupMenu1_ = new QMenu(this);
+  BuildMenu(ContextMenu(), popupMenu1_);
+  connect(richEdit1_, &EditArea::mousePressed, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
+    Dispatch([&] { RichEdit1MouseDown(button, at); });
+  });
+
+  clipboard_ = std::make_unique<QtClipboard>();
+  const auto followClipboard = [this] { clipboardHasText_ = clipboard_->HasText(); };
+  followClipboard();
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, followClipboard);
+  // Cut, Copy and Paste follow the focus and the clipboard whenever the program falls idle
+  // (not while a menu is open: its items keep what they showed when it opened), and
+  // once more before a shortcut is looked up or a command runs.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+    if (QApplication::activePopupWidget() == nullptr) UpdateEditCommands();
+  });
+  auto* beforeShortcuts = new BeforeShortcuts([this] { UpdateEditCommands(); }, this);
+  for (QWidget* field : std::initializer_list<QWidget*>{richEdit1_, memo1_, memo2_}) {
+    field->installEventFilter(beforeShortcuts);
+  }
+  UpdateEditCommands();
+}
+
+void TTekpalForm::EditReplaceExecute() {
+  // The edit area's place in the client area, given as a point on the screen.
+  const QPoint topLeft = richEdit1_->mapTo(centralWidget(), QPoint(0, 0));
+  replaceDialog1_->SetPosition(QPoint(topLeft.x() + richEdit1_->width() / 4, topLeft.y()));
+  replaceDialog1_->Execute();
+  Document().SetSelectionStart(0);
+}
+
+void TTekpalForm::ReplaceDialog1Find() {
+  const std::string findText = replaceDialog1_->FindText();
+  EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, {});
+  FindNext(Document(), view, findText);
+}
+
+void TTekpalForm::ReplaceDialog1Replace(bool all) {
+  const std::string findText = replaceDialog1_->FindText();
+  const std::string replaceText = replaceDialog1_->ReplaceText();
+  EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, replaceText);
+  (all ? ReplaceAll : Replace)(Document(), view, findText, replaceText);
+}
+
+void TTekpalForm::EditUndoExecute() {
+  Document().Undo();
+  richEdit1_->ScrollCaretIntoView();
+}
+
+void TTekpalForm::EditSelectAllExecute() { Document().SelectAll(); }
+
+// The field that Cut, Copy and Paste act on: the edit area or a counter
+// display with the keyboard focus, in the active window; null otherwise.
+QWidget* TTekpalForm::FocusedEditField() const {
+  QWidget* focus = QApplication::focusWidget();
+  return focus == richEdit1_ || focus == memo1_ || focus == memo2_ ? focus : nullptr;
+}
+
+void TTekpalForm::UpdateEditCommands() {
+  QWidget* field = FocusedEditField();
+  const bool selected = field == richEdit1_ ? Document().SelectionLength() > 0
+                                            : field != nullptr && static_cast<QLineEdit*>(field)->hasSelectedText();
+  actions_.at(CommandId::kEditCut1)->setEnabled(selected);
+  actions_.at(CommandId::kEditCopy1)->setEnabled(selected);
+  actions_.at(CommandId::kEditPaste1)->setEnabled(field != nullptr && clipboardHasText_);
+}
+
+// Whatever invoked it (menu, shortcut, or a toolbar button left enabled), a
+// command that is unavailable now does nothing. Counter displays are
+// read-only: there only Copy does something.
+void TTekpalForm::StandardEditExecute(CommandId id) {
+  UpdateEditCommands();
+  QWidget* field = FocusedEditField();
+  if (!actions_.at(id)->isEnabled() || field == nullptr) return;
+  const CommandKind kind = CommandFor(id).kind;
+  if (field != richEdit1_) {
+    if (kind == CommandKind::kStandardCopy) static_cast<QLineEdit*>(field)->copy();
+    return;
+  }
+  switch (kind) {
+    case CommandKind::kStandardCut:
+      Document().Cut(*clipboard_);
+      break;
+    case CommandKind::kStandardCopy:
+      Document().Copy(*clipboard_);
+      break;
+    default:
+      Document().Paste(*clipboard_);
+      break;
+  }
+  richEdit1_->ScrollCaretIntoView();
+}
+
+void TTekpalForm::RichEdit1MouseDown(Qt::MouseButton button, QPoint position) {
+  if (button != Qt::RightButton) return;
+  // The pointer's place in the edit area taken from the window's outer corner, moved up and left.
+  popupMenu1_->exec(frameGeometry().topLeft() + position - QPoint(153, 70));
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class CounterDisplay;
 class EditArea;
 class Mail;
 class Printer;
+class ReplaceDialog;
 class Screen;
 class StatusBar;
 class ToolBar;
@@ -62,6 +64,8 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
+  tekpal::ReplaceDialog& ReplaceDialog1() const { return *replaceDialog1_; }
+  QMenu& PopupMenu1() const { return *popupMenu1_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -96,6 +100,18 @@ class TTekpalForm : public QMainWindow {
   void ApplicationEvents1Hint(const QString& hint);
   void HelpAbout1Execute();
 
+  // Find and replace, editing commands and the context menu.
+  void CreateSearchAndEditing();
+  void EditReplaceExecute();
+  void ReplaceDialog1Find();
+  void ReplaceDialog1Replace(bool all);
+  void EditUndoExecute();
+  void EditSelectAllExecute();
+  void StandardEditExecute(tekpal::CommandId id);
+  void UpdateEditCommands();
+  QWidget* FocusedEditField() const;
+  void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
+
   void CreateCommands();
   void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
   void Dispatch(const std::function<void()>& handler);
@@ -113,6 +129,10 @@ class TTekpalForm : public QMainWindow {
   tekpal::ToolBar* toolBar1_ = nullptr;
   TAboutBox* aboutBox_ = nullptr;
   std::map<tekpal::CommandId, QAction*> actions_;
+  tekpal::ReplaceDialog* replaceDialog1_ = nullptr;
+  QMenu* popupMenu1_ = nullptr;
+  std::unique_ptr<tekpal::Clipboard> clipboard_;
+  bool clipboardHasText_ = false;  // follows the clipboard's changes
 
   std::string currentFile_;
   bool countInChars_ = true;

@@ -79,6 +79,14 @@ inline constexpr std::string_view kHelpMenuTitle = "ヘルプ(&H)";
 inline constexpr std::string_view kHelpMenuHint = "ヘルプ関連のトピックです。";
 inline constexpr std::string_view kTooltipWithShortcut = "%s (%s)";  // short hint, shortcut text
 
+// Find and replace dialog: caption, field labels and buttons (Cancel is kCancelButton).
+inline constexpr std::string_view kReplaceDialogCaption = "検索・置換";
+inline constexpr std::string_view kFindFieldLabel = "検索する文字列(&N):";
+inline constexpr std::string_view kReplaceFieldLabel = "置換後の文字列(&P):";
+inline constexpr std::string_view kFindNextButton = "次を検索(&F)";
+inline constexpr std::string_view kReplaceButton = "置換して次に(&R)";
+inline constexpr std::string_view kReplaceAllButton = "すべて置換(&A)";
+
 // About box.
 inline constexpr std::string_view kAboutCaption = "バージョン情報";
 inline constexpr std::string_view kAboutVersion = "バージョン　1.3";

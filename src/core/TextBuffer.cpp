@@ -4,6 +4,8 @@
 #include <cstring>
 #include <future>
 
+#include "ByteSearch.h"
+
 namespace tekpal {
 
 TextBuffer::TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize)
@@ -169,6 +171,7 @@ CharIndex TextBuffer::CountCharacters(ByteOffset limit) const {
   limit = Clamp(limit);
   if (limit == 0) return 0;
   const Index block = BlockBefore(limit);
+  if (limit == BlockEnd(block)) return chars_.Start(block + 1);  // the whole block, indexed
   ByteOffset walkEnd;
   return chars_.Start(block) + CountInBlock(block, limit, &walkEnd);
 }
@@ -232,23 +235,22 @@ ByteOffset TextBuffer::Find(std::string_view needle, ByteOffset from, ByteOffset
   from = Clamp(from);
   to = Clamp(to);
   const ByteOffset size = static_cast<ByteOffset>(needle.size());
-  if (size == 0) return -1;
-  const ByteOffset lastStart = to - size;  // the last position a match may begin at
+  if (size == 0 || to - from < size) return -1;
   const ByteOffset part1 = bytes_.Part1Length();
-  for (ByteOffset p = from; p <= lastStart;) {
-    // Scan the contiguous run of possible starts that holds p.
-    const ByteOffset runEnd = p < part1 ? std::min(part1, lastStart + 1) : lastStart + 1;
-    const char* run = p < part1 ? bytes_.Part1() + p : bytes_.Part2() + (p - part1);
-    const void* hit = std::memchr(run, needle[0], runEnd - p);
-    if (!hit) {
-      p = runEnd;
-      continue;
+  // Matches wholly before the gap, then those across it, then those after it.
+  if (from < part1) {
+    const ByteOffset end = std::min(to, part1);
+    const std::size_t found = FindBytes({bytes_.Part1() + from, static_cast<std::size_t>(end - from)}, needle);
+    if (found != std::string_view::npos) return from + static_cast<ByteOffset>(found);
+    for (ByteOffset p = std::max(from, part1 - size + 1); p < part1 && p + size <= to; ++p) {
+      if (Matches(p, needle)) return p;
     }
-    const ByteOffset candidate = p + (static_cast<const char*>(hit) - run);
-    if (Matches(candidate, needle)) return candidate;
-    p = candidate + 1;
   }
-  return -1;
+  const ByteOffset start = std::max(from, part1);
+  if (to - start < size) return -1;
+  const std::size_t found =
+      FindBytes({bytes_.Part2() + (start - part1), static_cast<std::size_t>(to - start)}, needle);
+  return found == std::string_view::npos ? -1 : start + static_cast<ByteOffset>(found);
 }
 
 }  // namespace tekpal

@@ -22,7 +22,7 @@
 //                                                        indexes built beside `meanwhile`
 //   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
 //   CountWithReplacement ............................... O(k + B + log n)
-//   Find ............................................... O(range), a memchr scan
+//   Find ............................................... O(range), a memory scan (ByteSearch.h)
 //   Range .............................................. O(k)
 // Positions out of range are clamped to 0..Length().
 #include <array>

@@ -1,0 +1,32 @@
+#pragma once
+// The main window's side of the search loops (Search.h): the edit area shows
+// the match, and the notices go to the plain notice box with the find and
+// replacement texts decoded for display.
+#include <string>
+
+#include "Search.h"
+
+namespace tekpal {
+
+class Dialogs;
+class EditArea;
+
+class EditAreaSearchView : public SearchView {
+ public:
+  // The texts are code page 932 bytes, as the search uses them.
+  EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::string findText, std::string replaceText);
+
+  void ScrollCaretIntoView() override;
+  // Focuses the edit area and makes its window the active one, while a
+  // modeless dialog stays open.
+  void FocusEditArea() override;
+  void ShowNotice(SearchNotice notice, long long count) override;
+
+ private:
+  EditArea& area_;
+  Dialogs& dialogs_;
+  std::string findText_;
+  std::string replaceText_;
+};
+
+}  // namespace tekpal

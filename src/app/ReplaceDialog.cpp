@@ -1,0 +1,119 @@
+#include "ReplaceDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include "Messages.h"
+#include "TextCodec.h"
+
+namespace tekpal {
+
+namespace {
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Keeps a field within kMaxTextBytes encoded bytes. What an edit inserted
+// stands just before the cursor, so an edit that overflows loses the end of
+// its insertion; the text after the cursor stays whole.
+class ByteLimitValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    const qsizetype budget = ReplaceDialog::kMaxTextBytes - Bytes(input.sliced(pos));
+    if (budget < 0) return Invalid;
+    // Each character encodes to at least one byte: at most `budget` characters are read.
+    qsizetype kept = 0;
+    for (qsizetype used = 0; kept < pos;) {
+      const qsizetype length = input.at(kept).isHighSurrogate() && kept + 1 < pos ? 2 : 1;
+      used += Bytes(input.sliced(kept, length));
+      if (used > budget) break;
+      kept += length;
+    }
+    input.remove(kept, pos - kept);
+    pos = static_cast<int>(kept);
+    return Acceptable;
+  }
+
+ private:
+  static qsizetype Bytes(const QString& text) { return static_cast<qsizetype>(ToDocumentBytes(text).size()); }
+};
+
+}  // namespace
+
+ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("ReplaceDialog1"));
+  setWindowTitle(Utf8(kReplaceDialogCaption));
+  setModal(false);
+
+  auto* validator = new ByteLimitValidator(this);
+  findField_ = new QLineEdit(this);
+  replaceField_ = new QLineEdit(this);
+  auto* fields = new QGridLayout;
+  for (QLineEdit* field : {findField_, replaceField_}) {
+    field->setValidator(validator);
+    field->setMinimumWidth(220);
+  }
+  const std::pair<std::string_view, QLineEdit*> rows[] = {{kFindFieldLabel, findField_},
+                                                          {kReplaceFieldLabel, replaceField_}};
+  for (int row = 0; row < 2; ++row) {
+    auto* label = new QLabel(Utf8(rows[row].first), this);
+    label->setBuddy(rows[row].second);
+    fields->addWidget(label, row, 0);
+    fields->addWidget(rows[row].second, row, 1);
+  }
+  fields->setRowStretch(2, 1);
+
+  findNext_ = new QPushButton(Utf8(kFindNextButton), this);
+  replace_ = new QPushButton(Utf8(kReplaceButton), this);
+  replaceAll_ = new QPushButton(Utf8(kReplaceAllButton), this);
+  auto* cancel = new QPushButton(Utf8(kCancelButton), this);
+  findNext_->setDefault(true);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {findNext_, replace_, replaceAll_, cancel}) buttons->addWidget(button);
+  buttons->addStretch(1);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(fields, 1);
+  layout->addLayout(buttons);
+
+  const auto followFindField = [this] {
+    for (QPushButton* button : {findNext_, replace_, replaceAll_}) button->setEnabled(!findField_->text().isEmpty());
+  };
+  followFindField();
+  connect(findField_, &QLineEdit::textChanged, this, followFindField);
+  connect(findNext_, &QPushButton::clicked, this, &ReplaceDialog::findRequested);
+  connect(replace_, &QPushButton::clicked, this, [this] { emit replaceRequested(false); });
+  connect(replaceAll_, &QPushButton::clicked, this, [this] { emit replaceRequested(true); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string ReplaceDialog::FindText() const { return ToDocumentBytes(findField_->text()); }
+std::string ReplaceDialog::ReplaceText() const { return ToDocumentBytes(replaceField_->text()); }
+
+void ReplaceDialog::SetPosition(QPoint topLeft) {
+  if (position_ == topLeft) return;
+  position_ = topLeft;
+  if (isVisible()) move(topLeft);
+}
+
+void ReplaceDialog::Execute() {
+  if (!isVisible()) {
+    if (position_) move(*position_);
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+// Cancel, Esc and the close box all end here.
+void ReplaceDialog::done(int result) {
+  position_ = pos();
+  QDialog::done(result);
+}
+
+}  // namespace tekpal
