@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include "About.h"
@@ -121,6 +122,17 @@ class WindowShellTest : public QObject {
     for (QAction* action : edit->actions()) captions << (action->isSeparator() ? QString("-") : action->text());
     QCOMPARE(captions, QStringList({"レスキュー(&X)", "-", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-",
                                     "検索・置換(&Y)", "-", "全てを選択(&Z)"}));
+  }
+
+  void AltEOpensTheEditMenuAndYRunsFindAndReplace() {
+    Fixture f;
+    QApplication::setActiveWindow(f.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QTest::keyClick(&f.form->RichEdit1(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(f.Menu("Edit1")->isVisible());
+    QSignalSpy replace(f.form->Action(CommandId::kEditReplace), &QAction::triggered);
+    QTest::keyClick(f.Menu("Edit1"), Qt::Key_Y);
+    QTRY_COMPARE(replace.count(), 1);
   }
 
   void MenuHintsGoToPanelZero() {
