@@ -14,9 +14,12 @@ namespace {
 
 QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// A message's CR LF line breaks as a box shows them.
+QString Shown(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 // A box without a parent is application-modal and centred on the screen.
 void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-  QMessageBox box(icon, title, text, QMessageBox::NoButton);
+  QMessageBox box(icon, title, Shown(text), QMessageBox::NoButton);
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -53,7 +56,7 @@ void QtDialogs::ShowNotice(const QString& text) {
 }
 
 Dialogs::Answer QtDialogs::Confirm(const QString& text) {
-  QMessageBox box(QMessageBox::Question, Text(kConfirmTitle), text, QMessageBox::NoButton);
+  QMessageBox box(QMessageBox::Question, Text(kConfirmTitle), Shown(text), QMessageBox::NoButton);
   // Action roles keep the buttons in the order they are added, whatever the desktop's button layout.
   QPushButton* yes = box.addButton(Text(kYesButton), QMessageBox::ActionRole);
   QPushButton* no = box.addButton(Text(kNoButton), QMessageBox::ActionRole);
