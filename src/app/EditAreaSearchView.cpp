@@ -8,8 +8,12 @@
 namespace tekpal {
 
 EditAreaSearchView::EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::string findText,
-                                       std::string replaceText)
-    : area_(area), dialogs_(dialogs), findText_(std::move(findText)), replaceText_(std::move(replaceText)) {}
+                                       std::string replaceText, std::function<void()> beforeNotice)
+    : area_(area),
+      dialogs_(dialogs),
+      findText_(std::move(findText)),
+      replaceText_(std::move(replaceText)),
+      beforeNotice_(std::move(beforeNotice)) {}
 
 void EditAreaSearchView::ScrollCaretIntoView() { area_.ScrollCaretIntoView(); }
 
@@ -32,6 +36,7 @@ void EditAreaSearchView::ShowNotice(SearchNotice notice, long long count) {
       text = ReplacedNotice(count, find, FromDocumentBytes(replaceText_).toStdString());
       break;
   }
+  if (beforeNotice_) beforeNotice_();
   dialogs_.ShowNotice(QString::fromStdString(text));
 }
 

@@ -2,6 +2,7 @@
 // The main window's side of the search loops (Search.h): the edit area shows
 // the match, and the notices go to the plain notice box with the find and
 // replacement texts decoded for display.
+#include <functional>
 #include <string>
 
 #include "Search.h"
@@ -13,8 +14,10 @@ class EditArea;
 
 class EditAreaSearchView : public SearchView {
  public:
-  // The texts are code page 932 bytes, as the search uses them.
-  EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::string findText, std::string replaceText);
+  // The texts are code page 932 bytes, as the search uses them. `beforeNotice`
+  // runs before a notice is shown (the window brings its status up to date).
+  EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::string findText, std::string replaceText,
+                     std::function<void()> beforeNotice = {});
 
   void ScrollCaretIntoView() override;
   // Focuses the edit area and makes its window the active one, while a
@@ -27,6 +30,7 @@ class EditAreaSearchView : public SearchView {
   Dialogs& dialogs_;
   std::string findText_;
   std::string replaceText_;
+  std::function<void()> beforeNotice_;
 };
 
 }  // namespace tekpal

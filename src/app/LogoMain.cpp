@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "About.h"
 #include "AccessKeys.h"
 #include "CounterDisplay.h"
@@ -331,6 +333,10 @@ void TTekpalForm::FileSend1Execute() {
 // --- counter and caret status ---
 
 void TTekpalForm::RichEdit1SelectionChange() {
+  if (refreshHeld_) {
+    refreshPending_ = true;
+    return;
+  }
   toolBar1_->Button("Paste")->setEnabled(clipboardHasText_);
   const bool selected = Document().SelectionLength() > 0;
   toolBar1_->Button("Cut")->setEnabled(selected);
@@ -508,8 +514,27 @@ void TTekpalForm::ReplaceDialog1Find() {
 void TTekpalForm::ReplaceDialog1Replace(bool all) {
   const std::string findText = replaceDialog1_->FindText();
   const std::string replaceText = replaceDialog1_->ReplaceText();
-  EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, replaceText);
-  (all ? ReplaceAll : Replace)(Document(), view, findText, replaceText);
+  if (!all) {
+    EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, replaceText);
+    Replace(Document(), view, findText, replaceText);
+    return;
+  }
+  // Nothing repaints inside a Replace All run, so the status texts of its
+  // steps are never seen: they are written once, when the run shows its
+  // notice, instead of after every step (a million steps on a large file).
+  const auto flush = [this] {
+    refreshHeld_ = false;
+    if (std::exchange(refreshPending_, false)) RichEdit1SelectionChange();
+  };
+  EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, replaceText, flush);
+  refreshHeld_ = true;
+  try {
+    ReplaceAll(Document(), view, findText, replaceText);
+  } catch (...) {
+    flush();
+    throw;
+  }
+  flush();
 }
 
 void TTekpalForm::EditUndoExecute() {

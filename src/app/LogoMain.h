@@ -137,6 +137,8 @@ class TTekpalForm : public QMainWindow {
   std::string currentFile_;
   bool countInChars_ = true;
   bool shown_ = false;
+  bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits
+  bool refreshPending_ = false;  // a refresh was asked for while it waited
   QSize outerSize_;  // the outer size asked for, until the frame's size is known
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;

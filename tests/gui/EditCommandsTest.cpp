@@ -18,7 +18,9 @@
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
+#include "CounterDisplay.h"
 #include "FormFixture.h"
+#include "StatusBar.h"
 #include "QtClipboard.h"
 #include "ReplaceDialog.h"
 #include "ScriptedPrinter.h"
@@ -165,6 +167,9 @@ class EditCommandsTest : public QObject {
     QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text()), Utf8("kanjiとかな、kanji"));
     QCOMPARE(w.dialogs.shown.back().text,
              Utf8("2  箇所の  『 かんじ 』 を、\r\n\r\n 『 kanji 』 に、置き換えました。"));
+    // The status is written once for the whole run, and shows where it ended.
+    QCOMPARE(w.form.Memo1().text(), QString("14"));
+    QCOMPARE(w.form.Status().PanelText(1), QString(" 14 文字目"));
     w.form.Action(CommandId::kEditUndo)->trigger();
     QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text()), Utf8("kanjiとかな、kanji"));
 
