@@ -11,6 +11,7 @@
 
 #include "EditArea.h"
 #include "Locale.h"
+#include "Search.h"
 #include "TextCodec.h"
 
 namespace {
@@ -86,6 +87,44 @@ void BM_CaretDownUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaretDownUp)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Replace All through the view: each step scrolls the caret into view, focuses
+// the area and selects the match, as the find dialog does. "の" → "ノ" at
+// about one match per 16 bytes.
+class AreaSearchView : public tekpal::SearchView {
+ public:
+  explicit AreaSearchView(tekpal::EditArea& area) : area_(area) {}
+  void ScrollCaretIntoView() override { area_.ScrollCaretIntoView(); }
+  void FocusEditArea() override { area_.setFocus(Qt::OtherFocusReason); }
+  void ShowNotice(tekpal::SearchNotice, long long count) override { replaced = count; }
+  long long replaced = 0;
+
+ private:
+  tekpal::EditArea& area_;
+};
+
+void BM_ReplaceAllInView(benchmark::State& state) {
+  const std::string find = tekpal::ToDocumentBytes(QStringLiteral("の"));
+  const std::string replacement = tekpal::ToDocumentBytes(QStringLiteral("ノ"));
+  const std::string text = Prose(Megabytes(state));
+  View view(0);
+  long long replaced = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.area.LoadText(text);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    AreaSearchView search(view.area);
+    tekpal::ReplaceAll(view.area.Model(), search, find, replacement);
+    QApplication::processEvents();
+    replaced = search.replaced;
+  }
+  state.counters["matches"] = static_cast<double>(replaced);
+  state.counters["per_match_ns"] = benchmark::Counter(static_cast<double>(replaced) * 1e-9,
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceAllInView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "EditAreaSearchView.h"
 
+#include <utility>
+
 #include "Dialogs.h"
 #include "EditArea.h"
 #include "Messages.h"
@@ -18,6 +20,7 @@ EditAreaSearchView::EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::st
 void EditAreaSearchView::ScrollCaretIntoView() { area_.ScrollCaretIntoView(); }
 
 void EditAreaSearchView::FocusEditArea() {
+  if (std::exchange(focused_, true)) return;
   area_.activateWindow();
   area_.setFocus(Qt::OtherFocusReason);
 }

@@ -21,7 +21,9 @@ class EditAreaSearchView : public SearchView {
 
   void ScrollCaretIntoView() override;
   // Focuses the edit area and makes its window the active one, while a
-  // modeless dialog stays open.
+  // modeless dialog stays open. Activation completes only once events are
+  // processed, so within one search (a Replace All asks a million times) it
+  // is asked for once.
   void FocusEditArea() override;
   void ShowNotice(SearchNotice notice, long long count) override;
 
@@ -31,6 +33,7 @@ class EditAreaSearchView : public SearchView {
   std::string findText_;
   std::string replaceText_;
   std::function<void()> beforeNotice_;
+  bool focused_ = false;
 };
 
 }  // namespace tekpal

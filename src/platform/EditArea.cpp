@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CharClass.h"
@@ -270,13 +271,20 @@ void EditArea::OnSelectionChanged() {
     caretAtLineEnd_ = false;
     desiredX_ = -1;
   }
+  if (!std::exchange(selectionShowPending_, true)) {
+    QMetaObject::invokeMethod(this, &EditArea::ShowSelection, Qt::QueuedConnection);
+  }
+  emit selectionChanged();
+}
+
+void EditArea::ShowSelection() {
+  selectionShowPending_ = false;
   RepaintRows(shownLow_, shownHigh_);
   shownLow_ = model_->SelectionStart();
   shownHigh_ = shownLow_ + model_->SelectionLength();
   RepaintRows(shownLow_, shownHigh_);
   RestartBlink();
   UpdateInputMethod(Qt::ImQueryInput);
-  emit selectionChanged();
 }
 
 void EditArea::OnTextChanged(ByteOffset from) {

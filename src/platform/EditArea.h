@@ -126,6 +126,11 @@ class EditArea : public QAbstractScrollArea {
   void RepaintRows(ByteOffset from, ByteOffset to);
   void RepaintFrom(ByteOffset from);
   void OnSelectionChanged();
+  // Repaints the rows of the selection as last shown and as it is now,
+  // restarts the caret's blink and tells the input method. Posted once for a
+  // run of selection changes made with no event processed between them (a
+  // Replace All makes a million), since nothing is painted before it runs.
+  void ShowSelection();
   void OnTextChanged(ByteOffset from);
   void RestartBlink();
   void UpdateInputMethod(Qt::InputMethodQueries queries) const;
@@ -143,6 +148,7 @@ class EditArea : public QAbstractScrollArea {
   Pixels desiredX_ = -1;  // kept across Up/Down and Page Up/Down; -1: take the caret's
   bool moving_ = false;   // the view itself is moving the caret (keeps the two above)
   ByteOffset shownLow_ = 0, shownHigh_ = 0;  // the selection as last painted
+  bool selectionShowPending_ = false;        // ShowSelection is posted
 
   bool selectionShown_ = false;
   bool caretOn_ = true;
