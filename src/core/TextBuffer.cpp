@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <vector>
 
+#include "ByteCount.h"
 #include "ByteSearch.h"
 
 namespace tekpal {
@@ -52,7 +54,7 @@ LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
   for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
     if (begin == end) continue;
     const char* span = Span(begin, end);
-    count += std::count(span, span + (end - begin), '\n');
+    count += static_cast<LineIndex>(CountByte({span, static_cast<std::size_t>(end - begin)}, '\n'));
   }
   return count;
 }
@@ -83,9 +85,29 @@ void TextBuffer::SetText(std::string text, const std::function<void(std::string_
 }
 
 void TextBuffer::BuildIndexes() {
-  ResetIndexes();
-  Index first = 0;
-  Recount(0, Reblock(first));
+  // Blocks of blockSize_ bytes, the last one taking the rest, with their
+  // running totals, in one pass over the contiguous bytes.
+  const ByteOffset length = Length();
+  const Index count = std::max<Index>(1, length / blockSize_);
+  std::vector<ByteOffset> starts(count + 1);
+  std::vector<CharIndex> chars(count + 1);
+  std::vector<LineIndex> breaks(count + 1);
+  std::vector<char> carry(count);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
+  ByteOffset walkEnd = 0;
+  for (Index i = 0; i < count; ++i) {
+    const ByteOffset start = i * blockSize_;
+    const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
+    starts[i] = start;
+    carry[i] = static_cast<char>(walkEnd - start);
+    chars[i + 1] = chars[i] + Walk(bytes, walkEnd, end, length, &walkEnd);
+    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte({bytes_.Part1() + start, static_cast<std::size_t>(end - start)}, '\n'));
+  }
+  starts[count] = length;
+  blocks_ = Partitioning<ByteOffset>(std::move(starts));
+  chars_ = Partitioning<CharIndex>(std::move(chars));
+  breaks_ = Partitioning<LineIndex>(std::move(breaks));
+  carry_ = SplitVector<char>(std::move(carry));
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
@@ -151,18 +173,24 @@ void TextBuffer::Recount(Index first, Index last) {
   }
 }
 
+CharIndex TextBuffer::Walk(const unsigned char* bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+                           ByteOffset* walkEnd) const {
+  CharIndex count = 0;
+  for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+  *walkEnd = p;
+  return count;
+}
+
 CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const {
   const ByteOffset length = Length();
-  CharIndex count = 0;
   ByteOffset p = blocks_.Start(block) + carry_[block];
   const ByteOffset spanEnd = std::min(limit + 1, length);
   if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
     // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(span) - p;
-    for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
-  } else {
-    for (; p < limit; ++count) p += (lead_[(*this)[p]] && p + 1 < length && (*this)[p + 1] != 0) ? 2 : 1;
+    return Walk(reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
   }
+  CharIndex count = 0;
+  for (; p < limit; ++count) p += (lead_[(*this)[p]] && p + 1 < length && (*this)[p + 1] != 0) ? 2 : 1;
   *walkEnd = p;
   return count;
 }

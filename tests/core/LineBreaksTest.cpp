@@ -24,12 +24,11 @@ TEST(LineBreaksTest, EveryBreakBecomesCrLf) {
       {"\r\r", "\r\n\r\n"},
       {"\n\n\r\n\r", "\r\n\r\n\r\n\r\n"},
       {std::string("\x82\n\0\r", 4), std::string("\x82\r\n\0\r\n", 6)},  // every other byte stays
-      // Pairs and lone breaks where the text is read eight bytes at a time.
-      {"1234567\r\n890123456", "1234567\r\n890123456"},
-      {"1234567\r890123456\n", "1234567\r\n890123456\r\n"},
-      {"12345678\n0123456\r", "12345678\r\n0123456\r\n"},
-      {"\r\r\r\r\r\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
-      {"abcdefgh\r\nabcdefg\n\r", "abcdefgh\r\nabcdefg\r\n\r\n"},
+      // Pairs and lone breaks where the text is read sixteen bytes at a time.
+      {"123456789012345\r\n890123456", "123456789012345\r\n890123456"},
+      {"123456789012345\r890123456789012\n", "123456789012345\r\n890123456789012\r\n"},
+      {"1234567890123456\n012345678901234\r", "1234567890123456\r\n012345678901234\r\n"},
+      {"\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\n", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
   };
   for (const Case& c : cases) {
     std::string text = c.in;

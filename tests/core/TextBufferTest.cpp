@@ -23,7 +23,9 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
   for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
     ASSERT_EQ(buffer.CountCharacters(pos), CountCharacters(plain, pos, lead)) << "at " << pos;
     ASSERT_EQ(buffer.ParagraphFromOffset(pos), paragraph) << "at " << pos;
-    if (pos == 0 || plain[pos - 1] == '\n') ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
+    if (pos == 0 || plain[pos - 1] == '\n') {
+      ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
+    }
     if (pos < buffer.Length() && plain[pos] == '\n') ++paragraph;
   }
   ASSERT_EQ(buffer.ParagraphCount(), paragraph + 1);
