@@ -20,7 +20,7 @@ void NormalizeLineBreaks(std::string& text) {
   const std::size_t lone = CountLoneBreaks(text);
   if (lone == 0) return;
   std::size_t from = text.size();
-  ResizeLargeText(text, text.size() + lone);
+  ResizeLarge(text, text.size() + lone);
   std::size_t to = text.size();
   // Fill from the back so the bytes not yet moved are never overwritten.
   while (from > 0) {

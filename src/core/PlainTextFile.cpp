@@ -49,7 +49,7 @@ std::string ReadPlainTextFile(const std::string& path) {
   std::string text;
   try {
     const auto expected = static_cast<std::size_t>(size);
-    ReserveLargeText(text, expected + std::max(kEditRoom, expected / 64));
+    ReserveLarge(text, expected + std::max(kEditRoom, expected / 64));
     const auto chunk = std::make_unique_for_overwrite<char[]>(kReadChunk);
     for (;;) {
       const ssize_t got = ::read(file.Get(), chunk.get(), kReadChunk);

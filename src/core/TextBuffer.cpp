@@ -7,6 +7,7 @@
 
 #include "ByteCount.h"
 #include "ByteSearch.h"
+#include "LargeText.h"
 
 namespace tekpal {
 
@@ -89,10 +90,14 @@ void TextBuffer::BuildIndexes() {
   // running totals, in one pass over the contiguous bytes.
   const ByteOffset length = Length();
   const Index count = std::max<Index>(1, length / blockSize_);
-  std::vector<ByteOffset> starts(count + 1);
-  std::vector<CharIndex> chars(count + 1);
-  std::vector<LineIndex> breaks(count + 1);
-  std::vector<char> carry(count);
+  std::vector<ByteOffset> starts;
+  std::vector<CharIndex> chars;
+  std::vector<LineIndex> breaks;
+  std::vector<char> carry;
+  ResizeLarge(starts, count + 1);
+  ResizeLarge(chars, count + 1);
+  ResizeLarge(breaks, count + 1);
+  ResizeLarge(carry, count);
   const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
   ByteOffset walkEnd = 0;
   for (Index i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 
 #include "CharClass.h"
 #include "Cp932.h"
+#include "LargeText.h"
 
 namespace tekpal {
 
@@ -130,7 +131,7 @@ void WrapLayout::Rebuild(std::string_view bytes) {
     if (!sized && s >= kSampleBytes) {
       sized = true;
       const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
-      starts.reserve(static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+      ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
     }
   }
   starts.push_back(text.Length());
