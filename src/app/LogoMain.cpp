@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "About.h"
 #include "AccessKeys.h"
@@ -58,18 +60,20 @@ QString DialogFilter(const FileFilter& filter) {
   return Utf8(filter.shownAs) + QStringLiteral(" (") + Utf8(filter.pattern) + QStringLiteral(")");
 }
 
-// Runs `update` before a key press in the watched widgets is matched against
-// the window's shortcuts, so a shortcut finds its command's availability up to date.
-class BeforeShortcuts : public QObject {
+// Runs `run` when a watched object is sent an event of one of `types`, before
+// the object itself sees it.
+class EventHook : public QObject {
  public:
-  BeforeShortcuts(std::function<void()> update, QObject* parent) : QObject(parent), update_(std::move(update)) {}
+  EventHook(std::initializer_list<QEvent::Type> types, std::function<void()> run, QObject* parent)
+      : QObject(parent), types_(types), run_(std::move(run)) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ShortcutOverride) update_();
+    if (std::find(types_.begin(), types_.end(), event->type()) != types_.end()) run_();
     return false;
   }
 
  private:
-  std::function<void()> update_;
+  std::vector<QEvent::Type> types_;
+  std::function<void()> run_;
 };
 
 }  // namespace
@@ -105,6 +109,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   }
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           &TTekpalForm::ApplicationIdle);
+  qApp->installEventFilter(new EventHook({QEvent::Enter, QEvent::Leave, QEvent::MouseMove},
+                                         [this] { pointerMoved_ = true; }, this));
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = false;
     Dispatch([&] { canClose = FormCloseQuery(); });
@@ -341,7 +347,6 @@ void TTekpalForm::RichEdit1SelectionChange() {
   const bool selected = Document().SelectionLength() > 0;
   toolBar1_->Button("Cut")->setEnabled(selected);
   toolBar1_->Button("Copy")->setEnabled(selected);
-  UpdateCaretStatus();
   UpdateCounter();
 }
 
@@ -351,7 +356,8 @@ void TTekpalForm::UpdateCounter() {
       CounterFor(countInChars_, countInChars_ ? model.CountCharacters(model.Length()) : model.Length());
   memo1_->setText(Utf8(counter.value));
   memo1_->SetTextColor(QColor(counter.valueColour.red, counter.valueColour.green, counter.valueColour.blue));
-  memo2_->setText(Utf8(counter.unit));
+  // A field lays its text out again on every setText, even the same text.
+  if (const QString unit = Utf8(counter.unit); memo2_->text() != unit) memo2_->setText(unit);
   UpdateCaretStatus();
 }
 
@@ -449,8 +455,17 @@ bool TTekpalForm::event(QEvent* event) {
 
 // At idle the hint is that of the control under the mouse, or of its nearest
 // enclosing control that has one; an open menu keeps its own.
+//
+// Asking where the mouse is takes round trips to the display server, so it is
+// asked only after the pointer entered, left or moved over a widget, or after
+// a menu was open; not on every turn of the event loop (a keystroke makes
+// several, each delaying its repaint).
 void TTekpalForm::ApplicationIdle() {
-  if (QApplication::activePopupWidget()) return;
+  if (QApplication::activePopupWidget()) {
+    pointerMoved_ = true;  // the menu's hints go when it closes
+    return;
+  }
+  if (!std::exchange(pointerMoved_, false)) return;
   QString hint;
   for (QWidget* w = QApplication::widgetAt(QCursor::pos()); w && hint.isEmpty(); w = w->parentWidget()) {
     hint = w->statusTip();
@@ -490,7 +505,7 @@ void TTekpalForm::CreateSearchAndEditing() {
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
     if (QApplication::activePopupWidget() == nullptr) UpdateEditCommands();
   });
-  auto* beforeShortcuts = new BeforeShortcuts([this] { UpdateEditCommands(); }, this);
+  auto* beforeShortcuts = new EventHook({QEvent::ShortcutOverride}, [this] { UpdateEditCommands(); }, this);
   for (QWidget* field : std::initializer_list<QWidget*>{richEdit1_, memo1_, memo2_}) {
     field->installEventFilter(beforeShortcuts);
   }

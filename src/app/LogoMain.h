@@ -139,6 +139,7 @@ class TTekpalForm : public QMainWindow {
   bool shown_ = false;
   bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits
   bool refreshPending_ = false;  // a refresh was asked for while it waited
+  bool pointerMoved_ = true;     // the widget under the mouse may have changed since the last idle
   QSize outerSize_;  // the outer size asked for, until the frame's size is known
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;
