@@ -274,11 +274,15 @@ void EditArea::OnSelectionChanged() {
   if (!std::exchange(selectionShowPending_, true)) {
     QMetaObject::invokeMethod(this, &EditArea::ShowSelection, Qt::QueuedConnection);
   }
-  emit selectionChanged();
+  if (heldSelectionChanges_ == kNotHeld) {
+    emit selectionChanged();
+  } else {
+    ++heldSelectionChanges_;
+  }
 }
 
 void EditArea::ShowSelection() {
-  selectionShowPending_ = false;
+  if (!std::exchange(selectionShowPending_, false)) return;  // shown already
   RepaintRows(shownLow_, shownHigh_);
   shownLow_ = model_->SelectionStart();
   shownHigh_ = shownLow_ + model_->SelectionLength();
@@ -373,14 +377,30 @@ bool EditArea::event(QEvent* event) {
 
 void EditArea::keyPressEvent(QKeyEvent* event) {
   if (const KeyBinding* binding = FindBinding(*event)) {
-    Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0);
+    ShowAtOnce([&] { Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0); });
   } else if (IsTypedText(*event)) {
-    TypeBytes(ToDocumentBytes(event->text()));
+    ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text())); });
   } else {
     event->ignore();  // the window's
     return;
   }
   event->accept();
+}
+
+template <class Edit>
+void EditArea::ShowAtOnce(const Edit& edit) {
+  struct Announce {
+    EditArea& area;
+    ~Announce() {
+      for (int changes = std::exchange(area.heldSelectionChanges_, kNotHeld); changes > 0; --changes) {
+        emit area.selectionChanged();
+      }
+    }
+  } announce{*this};
+  heldSelectionChanges_ = 0;
+  edit();
+  if (selectionShowPending_) ShowSelection();
+  QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);  // paints and flushes
 }
 
 void EditArea::TypeBytes(const std::string& bytes) {
@@ -544,7 +564,7 @@ void EditArea::inputMethodEvent(QInputMethodEvent* event) {
   if (event->replacementLength() > 0) ReplaceAroundCaret(event->replacementStart(), event->replacementLength());
   if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
     preedit_.reset();
-    TypeBytes(ToDocumentBytes(event->commitString()));
+    ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->commitString())); });
   }
   if (event->preeditString().isEmpty()) {
     preedit_.reset();

@@ -134,6 +134,12 @@ class EditArea : public QAbstractScrollArea {
   void OnTextChanged(ByteOffset from);
   void RestartBlink();
   void UpdateInputMethod(Qt::InputMethodQueries queries) const;
+  // Runs a keystroke's edit or caret move and paints its result at once;
+  // only then is selectionChanged emitted, once for each change made, so the
+  // window's status texts are painted on the next turn of the event loop,
+  // not on the typed text's way to the screen.
+  template <class Edit>
+  void ShowAtOnce(const Edit& edit);
 
   void PaintRow(QPainter& painter, LineIndex line, int y) const;
   int PreeditWidth() const;
@@ -149,6 +155,8 @@ class EditArea : public QAbstractScrollArea {
   bool moving_ = false;   // the view itself is moving the caret (keeps the two above)
   ByteOffset shownLow_ = 0, shownHigh_ = 0;  // the selection as last painted
   bool selectionShowPending_ = false;        // ShowSelection is posted
+  static constexpr int kNotHeld = -1;
+  int heldSelectionChanges_ = kNotHeld;  // inside ShowAtOnce: the changes to announce after it
 
   bool selectionShown_ = false;
   bool caretOn_ = true;
