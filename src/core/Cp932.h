@@ -33,6 +33,17 @@ bool IsCharBoundary(const Bytes& text, ByteOffset pos) {
   return (pos - runStart) % 2 == 0 || !IsTrailByte(text[pos]);
 }
 
+// IsCharBoundary, given that `known` <= pos is a boundary: the walk back
+// stops there, so a scan that checks positions in increasing order, each
+// from the last one found, costs O(bytes scanned) in all.
+template <class Bytes>
+bool IsCharBoundaryAfter(const Bytes& text, ByteOffset known, ByteOffset pos) {
+  if (pos <= 0 || pos >= static_cast<ByteOffset>(text.size())) return true;
+  ByteOffset runStart = pos;
+  while (runStart > known && IsLeadByte(text[runStart - 1])) --runStart;
+  return (pos - runStart) % 2 == 0 || !IsTrailByte(text[pos]);
+}
+
 // Byte length (1 or 2) of the character that starts at boundary `pos` < size.
 template <class Bytes>
 int CharLength(const Bytes& text, ByteOffset pos) {

@@ -261,8 +261,11 @@ void EditModel::SetModified(bool modified) { impl_->modified = modified; }
 
 ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, ByteOffset to) const {
   const TextBuffer& text = impl_->text;
+  ByteOffset boundary = impl_->Clamp(from);  // the last position known to be a character boundary
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
-    if (cp932::MoveOutsideCharacter(text, found, false) == found) return found;
+    if (!cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
+    boundary = found;
+    if (found == 0 || text[found - 1] != '\r' || text[found] != '\n') return found;  // not inside a CR LF
   }
   return -1;
 }

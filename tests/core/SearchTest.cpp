@@ -61,6 +61,8 @@ const Case kCases[] = {
      "not found 0"},
     {"FindNextIsCaseSensitive", "ABC", 0, 0, Operation::kFindNext, "abc", "", "ABC", "0+0", "not found 0"},
     {"FindNextSkipsATrailByte", "\x82\x61-a", 0, 0, Operation::kFindNext, "a", "", "\x82\x61-a", "3+1", ""},
+    {"FindNextSkipsMatchesInsideALeadByteRun", "\x81\x82\x81\x82" "A", 0, 0, Operation::kFindNext, "\x82\x81", "",
+     "\x81\x82\x81\x82" "A", "0+0", "not found 0"},
     {"FindNextMatchesDoubleByteText", "\x82\xA0\x82\xA2\x82\xA0", 0, 2, Operation::kFindNext, "\x82\xA0", "",
      "\x82\xA0\x82\xA2\x82\xA0", "4+2", ""},
     {"ReplaceWithoutSelectionOnlySelects", "abab", 2, 2, Operation::kReplace, "ab", "x", "abab", "0+2", ""},
@@ -81,6 +83,8 @@ const Case kCases[] = {
      "absent 0"},
     {"ReplaceAllWithAnEmptyReplacementDeletes", "a-b--c", 0, 0, Operation::kReplaceAll, "-", "", "abc", "2+0",
      "replaced 3"},
+    {"ReplaceAllInARunOfLeadBytes", "\x81\x81\x81\x81\x81", 0, 0, Operation::kReplaceAll, "\x81\x81", "x",
+     "xx\x81", "2+0", "replaced 2"},
     {"ReplaceAllOfDoubleByteText", "\x82\xA0\x82\xA2\x82\xA0", 0, 0, Operation::kReplaceAll, "\x82\xA0",
      "\x82\xA0\x82\xA0", "\x82\xA0\x82\xA0\x82\xA2\x82\xA0\x82\xA0", "10+0", "replaced 2"},
 };
