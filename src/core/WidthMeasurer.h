@@ -18,4 +18,8 @@ class WidthMeasurer {
   virtual Pixels TabWidth() const = 0;
 };
 
+// Where a tab that starts at `x` ends: the next tab stop after it, stops
+// every `tabWidth` (> 0) pixels. The one rule for the layout and the drawing.
+constexpr Pixels NextTabStop(Pixels x, Pixels tabWidth) { return (x / tabWidth + 1) * tabWidth; }
+
 }  // namespace tekpal

@@ -65,7 +65,7 @@ Pixels WrapLayout::Advance(std::uint16_t code) const {
   return cached;
 }
 
-Pixels WrapLayout::NextTabStop(Pixels x) const { return (x / tabWidth_ + 1) * tabWidth_; }
+Pixels WrapLayout::NextTabStop(Pixels x) const { return tekpal::NextTabStop(x, tabWidth_); }
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
   return WrapLineIn(text, start);

@@ -702,7 +702,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   const int lineHeight = measurer_.LineHeight();
   const int baseline = y + measurer_.Ascent();
   const int right = viewport()->width();
-  const Pixels tabWidth = measurer_.TabWidth();
+  const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
 
   ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
   bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
@@ -742,7 +742,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
     } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
       others.push_back({x, character.code, selected});
     }
-    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? (layoutX / tabWidth + 1) * tabWidth : layoutX + look.advance;
+    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
     pos += character.length;
   }
   if (highlightLeft >= 0) {
