@@ -6,33 +6,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <random>
 #include <string>
 
 #include "EditArea.h"
 #include "Locale.h"
-#include "Search.h"
+#include "GuiBench.h"
 #include "TextCodec.h"
 
 namespace {
-
-// Paragraphs of 10 to 400 characters of words drawn from a fixed seed, CR LF after each.
-std::string Prose(std::size_t bytes) {
-  const char* words[] = {"日本語の", "文章を", "書いて", "います。", "テキスト", "エディタ", "は、",
-                         "速く", "動きます", "100", "MB", "の", "ファイルでも", "「かぎかっこ」", "abc "};
-  std::vector<std::string> pool;
-  for (const char* word : words) pool.push_back(tekpal::ToDocumentBytes(QString::fromUtf8(word)));
-  std::mt19937 rng(20240611u);
-  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-  std::uniform_int_distribution<int> paragraph(10, 400);
-  std::string text;
-  text.reserve(bytes + 1024);
-  while (text.size() < bytes) {
-    for (int chars = paragraph(rng); chars > 0; chars -= 3) text += pool[pick(rng)];
-    text += "\r\n";
-  }
-  return text;
-}
 
 struct View {
   explicit View(std::size_t bytes) : area(tekpal::LeadBytesOf(932)) {
@@ -40,7 +21,7 @@ struct View {
     area.show();
     area.setFocus();
     area.Model().SetTextLimit(tekpal::EditModel::kRaisedTextLimit);
-    area.Model().SetText(Prose(bytes));
+    area.Model().SetText(tekpal::bench::Prose(bytes));
     QApplication::processEvents();
   }
   void Key(int key, const QString& text = {}) {
@@ -88,50 +69,6 @@ void BM_CaretDownUp(benchmark::State& state) {
 }
 BENCHMARK(BM_CaretDownUp)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// Replace All through the view: each step scrolls the caret into view, focuses
-// the area and selects the match, as the find dialog does. "の" → "ノ" at
-// about one match per 16 bytes.
-class AreaSearchView : public tekpal::SearchView {
- public:
-  explicit AreaSearchView(tekpal::EditArea& area) : area_(area) {}
-  void ScrollCaretIntoView() override { area_.ScrollCaretIntoView(); }
-  void FocusEditArea() override { area_.setFocus(Qt::OtherFocusReason); }
-  void ShowNotice(tekpal::SearchNotice, long long count) override { replaced = count; }
-  long long replaced = 0;
-
- private:
-  tekpal::EditArea& area_;
-};
-
-void BM_ReplaceAllInView(benchmark::State& state) {
-  const std::string find = tekpal::ToDocumentBytes(QStringLiteral("の"));
-  const std::string replacement = tekpal::ToDocumentBytes(QStringLiteral("ノ"));
-  const std::string text = Prose(Megabytes(state));
-  View view(0);
-  long long replaced = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    view.area.LoadText(text);
-    QApplication::processEvents();
-    state.ResumeTiming();
-    AreaSearchView search(view.area);
-    tekpal::ReplaceAll(view.area.Model(), search, find, replacement);
-    QApplication::processEvents();
-    replaced = search.replaced;
-  }
-  state.counters["matches"] = static_cast<double>(replaced);
-  state.counters["per_match_ns"] = benchmark::Counter(static_cast<double>(replaced) * 1e-9,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_ReplaceAllInView)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return tekpal::bench::RunOffscreen(argc, argv); }
