@@ -261,9 +261,12 @@ void EditModel::SetModified(bool modified) { impl_->modified = modified; }
 
 ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, ByteOffset to) const {
   const TextBuffer& text = impl_->text;
-  ByteOffset boundary = impl_->Clamp(from);  // the last position known to be a character boundary
+  // The last position known to be a character boundary: `from`, or the one
+  // after it when `from` splits a pair.
+  const ByteOffset start = impl_->Clamp(from);
+  ByteOffset boundary = cp932::IsCharBoundary(text, start) ? start : start + 1;
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
-    if (!cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
+    if (found < boundary || !cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
     boundary = found;
     if (found == 0 || text[found - 1] != '\r' || text[found] != '\n') return found;  // not inside a CR LF
   }

@@ -111,8 +111,8 @@ class EditModel {
   // --- search ---
   // First occurrence of `needle` lying wholly in [from, to) that begins on a
   // character boundary, compared byte for byte; -1 when none or needle empty.
-  // `from` is a character boundary (a caret stop, as the selection ends are):
-  // boundaries are told from it, never by walking back before it.
+  // Whether `from` splits a pair is found once; each candidate after it is
+  // told from the last boundary known, never by walking back before it.
   ByteOffset FindForward(std::string_view needle, ByteOffset from, ByteOffset to) const;
 
   // --- counts for the status bar ---

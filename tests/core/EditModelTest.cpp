@@ -196,10 +196,10 @@ TEST_F(EditModelTest, FindForwardMatchesOnlyOnCharacterBoundaries) {
   EXPECT_EQ(model.FindForward("a", 0, model.Length()), -1);  // case-sensitive
   EXPECT_EQ(model.FindForward("", 0, model.Length()), -1);
   EXPECT_EQ(model.FindForward("A", -5, 100), 3);  // the range is clamped
-  // In a run of lead bytes the pairs count from its start, or from `from`
-  // (itself a boundary).
+  // In a run of lead bytes the pairs count from its start.
   model.SetText("\x81\x81\x81\x81\x81" "A\r\n");
   EXPECT_EQ(model.FindForward("\x81\x81", 0, model.Length()), 0);
+  EXPECT_EQ(model.FindForward("\x81\x81", 1, model.Length()), 2);  // 1 is inside the first pair
   EXPECT_EQ(model.FindForward("\x81\x81", 2, model.Length()), 2);
   EXPECT_EQ(model.FindForward("\x81" "A", 0, model.Length()), 4);
   EXPECT_EQ(model.FindForward("\x81" "A", 2, model.Length()), 4);
