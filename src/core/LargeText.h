@@ -6,7 +6,6 @@
 // order of magnitude where the system has them set to "madvise". Elsewhere
 // the advice is harmless.
 #include <cstddef>
-#include <string>
 
 namespace tekpal {
 

@@ -106,7 +106,8 @@ void TextBuffer::BuildIndexes() {
     starts[i] = start;
     carry[i] = static_cast<char>(walkEnd - start);
     chars[i + 1] = chars[i] + Walk(bytes, walkEnd, end, length, &walkEnd);
-    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte({bytes_.Part1() + start, static_cast<std::size_t>(end - start)}, '\n'));
+    const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
+    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
@@ -178,7 +179,8 @@ void TextBuffer::Recount(Index first, Index last) {
   }
 }
 
-CharIndex TextBuffer::Walk(const unsigned char* bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+template <class Bytes>
+CharIndex TextBuffer::Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
                            ByteOffset* walkEnd) const {
   CharIndex count = 0;
   for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
@@ -194,10 +196,7 @@ CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* wa
     // The common case, without the gap test per byte: every byte the walk reads is in the span.
     return Walk(reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
   }
-  CharIndex count = 0;
-  for (; p < limit; ++count) p += (lead_[(*this)[p]] && p + 1 < length && (*this)[p + 1] != 0) ? 2 : 1;
-  *walkEnd = p;
-  return count;
+  return Walk(*this, p, limit, length, walkEnd);
 }
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const {

@@ -85,11 +85,12 @@ class TextBuffer {
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
   // The counting rule's walk from the character start p to limit over bytes
-  // indexed by offset (all of [p, min(limit + 1, length)) readable): the
-  // characters begun, and in walkEnd where the walk stopped (limit, or
-  // limit + 1 when the last character began at limit - 1 takes two bytes).
-  CharIndex Walk(const unsigned char* bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                 ByteOffset* walkEnd) const;
+  // indexed by offset (a pointer, or this buffer across its gap; all of
+  // [p, min(limit + 1, length)) readable): the characters begun, and in
+  // walkEnd where the walk stopped (limit, or limit + 1 when the last
+  // character began at limit - 1 takes two bytes).
+  template <class Bytes>
+  CharIndex Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
   // Characters beginning in [start of `block` .. limit), limit inside the block.
   CharIndex CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const;
   bool Matches(ByteOffset pos, std::string_view needle) const;

@@ -399,7 +399,7 @@ void EditArea::ShowAtOnce(const Edit& edit) {
   } announce{*this};
   heldSelectionChanges_ = 0;
   edit();
-  if (selectionShowPending_) ShowSelection();
+  ShowSelection();
   QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);  // paints and flushes
 }
 
@@ -560,22 +560,27 @@ void EditArea::focusOutEvent(QFocusEvent* event) {
 // --- input methods ----------------------------------------------------------
 
 void EditArea::inputMethodEvent(QInputMethodEvent* event) {
+  ShowAtOnce([&] { ApplyInputMethod(*event); });  // a commit and the composition after it
+  event->accept();
+}
+
+void EditArea::ApplyInputMethod(const QInputMethodEvent& event) {
   RepaintRows(model_->Caret(), model_->Caret());
-  if (event->replacementLength() > 0) ReplaceAroundCaret(event->replacementStart(), event->replacementLength());
-  if (event->replacementLength() > 0 || !event->commitString().isEmpty()) {
+  if (event.replacementLength() > 0) ReplaceAroundCaret(event.replacementStart(), event.replacementLength());
+  if (event.replacementLength() > 0 || !event.commitString().isEmpty()) {
     preedit_.reset();
-    ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->commitString())); });
+    TypeBytes(ToDocumentBytes(event.commitString()));
   }
-  if (event->preeditString().isEmpty()) {
+  if (event.preeditString().isEmpty()) {
     preedit_.reset();
   } else {
     preedit_ = std::make_unique<Preedit>();
-    preedit_->text = event->preeditString();
+    preedit_->text = event.preeditString();
     preedit_->cursor = static_cast<int>(preedit_->text.size());
     QTextCharFormat underline;
     underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     QList<QTextLayout::FormatRange> formats{{0, static_cast<int>(preedit_->text.size()), underline}};
-    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    for (const QInputMethodEvent::Attribute& attribute : event.attributes()) {
       if (attribute.type == QInputMethodEvent::Cursor) {
         preedit_->cursor = attribute.start;
         preedit_->cursorVisible = attribute.length != 0;
@@ -595,7 +600,6 @@ void EditArea::inputMethodEvent(QInputMethodEvent* event) {
   RepaintRows(model_->Caret(), model_->Caret());
   RestartBlink();
   UpdateInputMethod(Qt::ImCursorRectangle);
-  event->accept();
 }
 
 // Selects `length` UTF-16 units from `start` units after the caret, on the caret's row.

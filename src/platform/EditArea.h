@@ -119,6 +119,8 @@ class EditArea : public QAbstractScrollArea {
   void DragTo(QPoint position);
   void AutoScroll();
   void CommitPreedit();
+  // An input method event's replacement, commit and new composition, in that order.
+  void ApplyInputMethod(const QInputMethodEvent& event);
   void ReplaceAroundCaret(qsizetype start, qsizetype length);
 
   void Rewrap();
@@ -134,7 +136,7 @@ class EditArea : public QAbstractScrollArea {
   void OnTextChanged(ByteOffset from);
   void RestartBlink();
   void UpdateInputMethod(Qt::InputMethodQueries queries) const;
-  // Runs a keystroke's edit or caret move and paints its result at once;
+  // Runs a keystroke's or an input method's edit and paints its result at once;
   // only then is selectionChanged emitted, once for each change made, so the
   // window's status texts are painted on the next turn of the event loop,
   // not on the typed text's way to the screen.
