@@ -212,6 +212,7 @@ void TTekpalForm::dropEvent(QDropEvent* event) {
     if (!url.isLocalFile()) continue;
     event->acceptProposedAction();
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    richEdit1_->EndComposition();
     Dispatch([&] { WMDropFiles(path); });
     return;
   }
@@ -405,7 +406,11 @@ void TTekpalForm::CreateCommands() {
       action->setShortcutContext(Qt::WindowShortcut);
     }
     if (const auto handler = handlers.find(command.id); handler != handlers.end()) {
-      connect(action, &QAction::triggered, this, [this, run = handler->second] { Dispatch(run); });
+      // A composition in progress ends where it was typed before any command runs.
+      connect(action, &QAction::triggered, this, [this, run = handler->second] {
+        richEdit1_->EndComposition();
+        Dispatch(run);
+      });
     }
     actions_[command.id] = action;
   }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -199,14 +200,25 @@ EditArea::Hit EditArea::HitTest(QPoint position) const {
 
 QRect EditArea::CaretRect() const {
   const LineIndex line = CaretLine();
-  int x = kMargin + model_->XFromOffset(line, model_->Caret());
-  if (preedit_) x += static_cast<int>(preedit_->layout.lineAt(0).cursorToX(preedit_->cursor));
   const int lineHeight = measurer_.LineHeight();
-  return {x, static_cast<int>(line - TopLine()) * lineHeight, kCaretWidth, lineHeight};
+  if (preedit_) {
+    const QTextLine row = preedit_->layout.lineForTextPosition(preedit_->cursor);
+    return {kMargin + static_cast<int>(row.cursorToX(preedit_->cursor)), RowTop(line) + static_cast<int>(row.y()),
+            kCaretWidth, lineHeight};
+  }
+  return {kMargin + model_->XFromOffset(line, model_->Caret()), RowTop(line), kCaretWidth, lineHeight};
+}
+
+int EditArea::RowTop(LineIndex line) const {
+  const int extra = preedit_ && line > CaretLine() ? preedit_->extraRows : 0;
+  return static_cast<int>(line - TopLine() + extra) * measurer_.LineHeight();
 }
 
 void EditArea::ScrollCaretIntoView() {
-  const LineIndex line = CaretLine();
+  LineIndex line = CaretLine();
+  if (preedit_) {  // the row of the composition's caret
+    line += static_cast<LineIndex>(preedit_->layout.lineForTextPosition(preedit_->cursor).y()) / measurer_.LineHeight();
+  }
   const LineIndex top = TopLine();
   const int rows = VisibleRows();
   if (line < top) {
@@ -224,6 +236,7 @@ void EditArea::Rewrap() {
   const ByteOffset topOffset = model_->LineStart(TopLine());
   wrapWidth_ = width;
   model_->SetWrap(&measurer_, width);
+  if (preedit_) LayOutPreedit();
   UpdateScrollRange();
   verticalScrollBar()->setValue(static_cast<int>(model_->LineFromOffset(topOffset)));
   viewport()->update();
@@ -243,7 +256,8 @@ void EditArea::LoadText(std::string text) {
 void EditArea::UpdateScrollRange() {
   const int rows = VisibleRows();
   QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, static_cast<int>(std::max<LineIndex>(0, RowCount() - rows)));
+  const int extra = preedit_ ? preedit_->extraRows : 0;
+  bar->setRange(0, static_cast<int>(std::max<LineIndex>(0, RowCount() + extra - rows)));
   bar->setPageStep(rows);
   bar->setSingleStep(1);
 }
@@ -487,7 +501,7 @@ void EditArea::Run(Command command, bool extend) {
 // --- mouse ------------------------------------------------------------------
 
 void EditArea::mousePressEvent(QMouseEvent* event) {
-  CommitPreedit();
+  EndComposition();
   const QPoint position = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);
@@ -499,7 +513,7 @@ void EditArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void EditArea::mouseDoubleClickEvent(QMouseEvent* event) {
-  CommitPreedit();
+  EndComposition();
   const QPoint position = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     dragging_ = false;
@@ -549,9 +563,14 @@ void EditArea::focusInEvent(QFocusEvent* event) {
 }
 
 void EditArea::focusOutEvent(QFocusEvent* event) {
-  CommitPreedit();
-  // The selection stays in view while a popup (the context menu) has the focus.
-  if (event->reason() != Qt::PopupFocusReason) selectionShown_ = false;
+  // The selection and a composition stay while a popup (a menu) has the focus.
+  // Otherwise Qt has asked the input method to commit before the focus moved,
+  // and a method that commits on the focus change has done so by now; asking
+  // it here would deliver to the widget that has the focus now.
+  if (event->reason() != Qt::PopupFocusReason) {
+    selectionShown_ = false;
+    DropComposition();
+  }
   blinkTimer_.stop();
   viewport()->update();
   QAbstractScrollArea::focusOutEvent(event);
@@ -565,7 +584,7 @@ void EditArea::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void EditArea::ApplyInputMethod(const QInputMethodEvent& event) {
-  RepaintRows(model_->Caret(), model_->Caret());
+  RepaintFrom(model_->SelectionStart());  // the selection shows again, or no more, and rows below move
   if (event.replacementLength() > 0) ReplaceAroundCaret(event.replacementStart(), event.replacementLength());
   if (event.replacementLength() > 0 || !event.commitString().isEmpty()) {
     preedit_.reset();
@@ -593,11 +612,11 @@ void EditArea::ApplyInputMethod(const QInputMethodEvent& event) {
     layout.setText(preedit_->text);
     layout.setFont(measurer_.Font());
     layout.setFormats(formats);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
+    LayOutPreedit();
   }
-  RepaintRows(model_->Caret(), model_->Caret());
+  UpdateScrollRange();
+  ScrollCaretIntoView();
+  RepaintFrom(model_->SelectionStart());
   RestartBlink();
   UpdateInputMethod(Qt::ImCursorRectangle);
 }
@@ -612,24 +631,85 @@ void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
             lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, from + length)));
 }
 
-// A composition still open when the user clicks or leaves is kept, as Qt's own
-// editors keep it: the input method is asked to commit it, and whatever it
-// leaves pending is typed here.
-void EditArea::CommitPreedit() {
+// A composition is ended by its input method, never typed here: whatever the
+// method commits arrives as an ordinary commit event, where it was typed.
+// Some methods commit on commit(), others (fcitx5) only on reset(); what is
+// still pending after both was dropped by the method and is dropped here too.
+void EditArea::EndComposition() {
   if (!preedit_) return;
   QGuiApplication::inputMethod()->commit();
+  if (preedit_) QGuiApplication::inputMethod()->reset();
+  DropComposition();
+}
+
+void EditArea::DropComposition() {
   if (!preedit_) return;
-  const std::string bytes = ToDocumentBytes(preedit_->text);
   preedit_.reset();
-  TypeBytes(bytes);
-  QGuiApplication::inputMethod()->reset();
+  UpdateScrollRange();
+  RepaintFrom(model_->Caret());
+}
+
+std::pair<Pixels, int> EditArea::Flow::Place(Pixels advance, bool tab) {
+  if (tab) advance = NextTabStop(x, tabWidth) - x;
+  if (x > 0 && x + advance > width) {
+    x = 0;
+    ++row;
+  }
+  const std::pair<Pixels, int> at{x, row};
+  x += advance;
+  return at;
+}
+
+EditArea::Flow EditArea::PreeditFlow() const {
+  return {wrapWidth_, std::max<Pixels>(1, measurer_.TabWidth()), preedit_->endX, preedit_->endRow};
+}
+
+// Places the composition's lines from the caret on, then counts the rows the
+// rest of the caret's row takes after it.
+void EditArea::LayOutPreedit() {
+  const LineIndex line = CaretLine();
+  const ByteOffset caret = model_->Caret();
+  const int lineHeight = measurer_.LineHeight();
+  QTextLayout& layout = preedit_->layout;
+  Pixels x = model_->XFromOffset(line, caret);
+  int row = 0;
+  layout.beginLayout();
+  for (QTextLine text = layout.createLine(); text.isValid(); text = layout.createLine()) {
+    text.setLineWidth(std::max(1, wrapWidth_ - x));
+    if (x > 0 && text.naturalTextWidth() > wrapWidth_ - x) {  // not one character fits: the next row
+      x = 0;
+      ++row;
+      text.setLineWidth(wrapWidth_);
+    }
+    text.setPosition(QPointF(x, row * lineHeight));
+    preedit_->endX = x + static_cast<Pixels>(std::ceil(text.naturalTextWidth()));
+    preedit_->endRow = row;
+    x = 0;
+    ++row;
+  }
+  layout.endLayout();
+
+  Flow flow = PreeditFlow();
+  const std::string tail = model_->TextRange(caret, model_->LineEnd(line));
+  for (std::size_t pos = 0; pos < tail.size();) {
+    const Character character = CharacterAt(tail, static_cast<ByteOffset>(pos));
+    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
+    flow.Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
+    pos += static_cast<std::size_t>(character.length);
+  }
+  preedit_->extraRows = flow.row;
 }
 
 // ImEnabled is left to QWidget, which answers it from WA_InputMethodEnabled.
 QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
   if (query == Qt::ImFont) return measurer_.Font();
-  if (query == Qt::ImCursorRectangle) return CaretRect().translated(viewport()->geometry().topLeft());
+  if (query == Qt::ImCursorRectangle) {  // kept inside the view, where the candidate window belongs
+    QRect caret = CaretRect();
+    caret.moveTo(std::clamp(caret.x(), 0, std::max(0, viewport()->width() - caret.width())),
+                 std::clamp(caret.y(), 0, std::max(0, viewport()->height() - caret.height())));
+    return caret.translated(viewport()->geometry().topLeft());
+  }
 
   // The rest in UTF-16 units of the caret's row.
   const LineIndex line = CaretLine();
@@ -672,19 +752,18 @@ void EditArea::scrollContentsBy(int, int) {
   UpdateInputMethod(Qt::ImCursorRectangle);
 }
 
-int EditArea::PreeditWidth() const {
-  return preedit_ ? static_cast<int>(std::ceil(preedit_->layout.lineAt(0).naturalTextWidth())) : 0;
-}
-
 void EditArea::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect dirty = event->rect();
   painter.fillRect(dirty, palette().color(QPalette::Base));
   const int lineHeight = measurer_.LineHeight();
-  const LineIndex top = TopLine();
-  const LineIndex last = std::min(top + dirty.bottom() / lineHeight, RowCount() - 1);
-  for (LineIndex line = top + dirty.top() / lineHeight; line <= last; ++line) {
-    PaintRow(painter, line, static_cast<int>(line - top) * lineHeight);
+  const LineIndex rows = RowCount();
+  const LineIndex caretLine = CaretLine();
+  for (LineIndex line = TopLine(); line < rows; ++line) {
+    const int y = RowTop(line);
+    if (y > dirty.bottom()) break;
+    const int height = (preedit_ && line == caretLine ? 1 + preedit_->extraRows : 1) * lineHeight;
+    if (y + height > dirty.top()) PaintRow(painter, line, y);
   }
   if (hasFocus() && caretOn_ && (!preedit_ || preedit_->cursorVisible)) {
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
@@ -695,14 +774,15 @@ void EditArea::paintEvent(QPaintEvent* event) {
 // from the measurer's advances and tab stops, as the layout places them (the
 // row is walked once instead of asking XFromOffset per character, and only as
 // far as the view is wide). On the caret's row the composition stands at the
-// caret and the rest of the row moves right by its width.
+// caret and the rest of the row flows after it (Preedit).
 void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   const EditModel& model = *model_;
   const ByteOffset start = model.LineStart(line);
   const ByteOffset end = model.LineEnd(line);
   const ByteOffset caret = model.Caret();
   const bool composing = preedit_ && line == CaretLine();
-  const int shift = composing ? PreeditWidth() : 0;
+  std::optional<Flow> flow;
+  if (composing) flow = PreeditFlow();
   const int lineHeight = measurer_.LineHeight();
   const int baseline = y + measurer_.Ascent();
   const int right = viewport()->width();
@@ -710,7 +790,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
 
   ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
   bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
-  if (selectionShown_ && model.SelectionLength() > 0) {
+  if (selectionShown_ && model.SelectionLength() > 0 && !preedit_) {  // a composition replaces the selection
     const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
     selectedFrom = std::clamp(low, start, end);
     selectedTo = std::clamp(high, start, end);
@@ -723,6 +803,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   QList<QPointF> positions[2];
   struct Other {  // drawn one by one: placeholders and characters the primary font lacks
     int x;
+    int y;
     std::uint16_t code;
     int selected;
   };
@@ -733,18 +814,24 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   Pixels layoutX = 0;
   for (ByteOffset pos = 0;; ) {
     const ByteOffset offset = start + pos;
-    const int x = kMargin + layoutX + (composing && offset >= caret ? shift : 0);
+    int x = kMargin + layoutX;
     if (offset == selectedFrom) highlightLeft = x;
     if (offset == selectedTo) highlightRight = x;
     if (offset >= shown || x > right) break;
     const Character character = CharacterAt(bytes, pos);
     const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
+    int rowY = y;
+    if (flow && offset >= caret) {
+      const auto [flowX, flowRow] = flow->Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
+      x = kMargin + flowX;
+      rowY = y + flowRow * lineHeight;
+    }
     if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
       glyphs[selected].append(look.glyph);
-      positions[selected].append(QPointF(x, baseline));
+      positions[selected].append(QPointF(x, rowY + measurer_.Ascent()));
     } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
-      others.push_back({x, character.code, selected});
+      others.push_back({x, rowY, character.code, selected});
     }
     layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
     pos += character.length;
@@ -769,19 +856,17 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
     const QString text = measurer_.TextOf(other.code);
     if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
       painter.setFont(measurer_.Font());
-      painter.drawText(QPoint(other.x, baseline), text);
+      painter.drawText(QPoint(other.x, other.y + measurer_.Ascent()), text);
     } else {
-      const QRect box(other.x + 1, y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
+      const QRect box(other.x + 1, other.y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
       painter.drawRect(box.adjusted(0, 0, -1, -1));
       painter.setFont(measurer_.PlaceholderFont());
       painter.drawText(box, Qt::AlignCenter, text);
     }
   }
   if (composing) {
-    const int x = kMargin + model.XFromOffset(line, caret);
-    painter.fillRect(QRect(x, y, shift, lineHeight), palette().color(QPalette::Base));
     painter.setPen(colours[0]);
-    preedit_->layout.draw(&painter, QPointF(x, baseline - preedit_->layout.lineAt(0).ascent()));
+    preedit_->layout.draw(&painter, QPointF(kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
   }
 }
 

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "CharCount.h"
 #include "EditModel.h"
@@ -54,6 +55,11 @@ class EditArea : public QAbstractScrollArea {
   // when the bar appears; if the bar stays hidden, it is re-wrapped as usual.
   static constexpr std::size_t kBarExpectedBytes = std::size_t{1} << 20;
   void LoadText(std::string text);
+
+  // Ends a pending composition where it is, through the input method (its
+  // commit arrives as an input method event); call before anything that moves
+  // the caret or changes the text.
+  void EndComposition();
 
   LineIndex TopLine() const;
   // Scrolls the least that brings the caret's row fully into view.
@@ -92,12 +98,28 @@ class EditArea : public QAbstractScrollArea {
     ByteOffset offset;
     bool atLineEnd;  // the caret belongs to the end of a wrapped row, not the start of the next
   };
-  // Text an input method is composing: shown at the caret, not yet in the model.
+  // Text an input method is composing: shown at the caret, not yet in the
+  // model. It wraps at the view's width as text does, starting at the caret
+  // (or on the next row when not one character fits there); the rest of the
+  // caret's row follows it and wraps too, and the rows below move down.
   struct Preedit {
     QString text;
-    QTextLayout layout;  // one line, with the input method's formats
+    QTextLayout layout;  // with the input method's formats; lines placed in pixels from the caret row's top left
     int cursor = 0;
     bool cursorVisible = true;
+    Pixels endX = 0;    // where the rest of the caret's row continues
+    int endRow = 0;     // on this row below the caret's row
+    int extraRows = 0;  // rows added below the caret's row
+  };
+  // Where the rest of the caret's row goes after a composition, character by
+  // character: on from the composition's end, wrapping at the width.
+  struct Flow {
+    Pixels width;
+    Pixels tabWidth;
+    Pixels x;
+    int row;
+    // The x and row of a character of `advance` (or a tab), and moves past it.
+    std::pair<Pixels, int> Place(Pixels advance, bool tab);
   };
 
   // Rows: every display line, plus the empty row after a final line break.
@@ -118,7 +140,7 @@ class EditArea : public QAbstractScrollArea {
   void SelectWordAt(ByteOffset pos);
   void DragTo(QPoint position);
   void AutoScroll();
-  void CommitPreedit();
+  void DropComposition();
   // An input method event's replacement, commit and new composition, in that order.
   void ApplyInputMethod(const QInputMethodEvent& event);
   void ReplaceAroundCaret(qsizetype start, qsizetype length);
@@ -143,8 +165,11 @@ class EditArea : public QAbstractScrollArea {
   template <class Edit>
   void ShowAtOnce(const Edit& edit);
 
+  void LayOutPreedit();
+  Flow PreeditFlow() const;
+  // The y of a row's top in the view; rows below a composition move down.
+  int RowTop(LineIndex line) const;
   void PaintRow(QPainter& painter, LineIndex line, int y) const;
-  int PreeditWidth() const;
 
   std::unique_ptr<EditModel> model_;
   FontWidthMeasurer measurer_;

@@ -103,7 +103,6 @@ class EditAreaTest : public QObject {
   void longTextWrapsAtTheWidthLeftBesideTheBar();
   void inputMethodCommitAndPreedit();
   void inputMethodReplacementAndQueries();
-  void preeditIsCommittedOnClickAndFocusLoss();
   void clipboardKeepsBytesThatDoNotDecode();
   void clipboardTakesOtherProgramsText();
   void textCodecConvertsByCharacter_data();
@@ -481,20 +480,6 @@ void EditAreaTest::inputMethodReplacementAndQueries() {
   SendInputMethod(f.area, {}, QStringLiteral("イ"), -1, 1);  // replace い
   QCOMPARE(f.Model().Text(), "xy\r\n" + Sjis("あイう"));
   QCOMPARE(f.Model().Caret(), ByteOffset{8});
-}
-
-void EditAreaTest::preeditIsCommittedOnClickAndFocusLoss() {
-  Fixture f("ab", 2);
-  SendInputMethod(f.area, QStringLiteral("かな"), {});
-  QTest::mouseClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(0));
-  QCOMPARE(f.Model().Text(), "ab" + Sjis("かな"));
-  QCOMPARE(f.Model().Caret(), ByteOffset{0});  // the click then places the caret
-  SendInputMethod(f.area, QStringLiteral("字"), {});
-  f.area->clearFocus();
-  QCOMPARE(f.Model().Text(), Sjis("字") + "ab" + Sjis("かな"));
-  f.area->setFocus();
-  QTest::mouseClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(0));
-  QCOMPARE(f.Model().Text(), Sjis("字") + "ab" + Sjis("かな"));  // nothing committed twice
 }
 
 void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
