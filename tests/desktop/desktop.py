@@ -1,0 +1,157 @@
+"""Drives the real editor on the desktop session.sh provides: starts it on a
+file of its own with its own settings, waits for its window and its input
+context, types as a user does, and reads what it saved.
+
+Waits are on conditions, each with a time limit; nothing is retried."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# xdotool's keys reach an input method in order only this far apart.
+KEY_DELAY_MS = 120
+
+
+def wait_for(condition, what, timeout=20.0):
+    """The first true value of condition(), polled until the time limit."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def run(*args):
+    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+
+
+def xdotool(*args):
+    return run("xdotool", *map(str, args))
+
+
+def fcitx(method):
+    """Calls a method of the fcitx5 controller; its reply as text, or None."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5", "/controller",
+         "org.fcitx.Fcitx.Controller1." + method], capture_output=True, text=True)
+    return reply.stdout if reply.returncode == 0 else None
+
+
+class Editor:
+    """The editor on `text` (bytes), in a temporary folder that also holds its
+    settings. Use as a context manager; it is stopped on the way out."""
+
+    def __init__(self, text=b""):
+        self.folder = tempfile.mkdtemp(prefix="tekpal-test.")
+        # A copy beside which the editor keeps its settings file.
+        program = os.path.join(self.folder, "tekpal")
+        shutil.copy(os.environ["TEKPAL"], program)
+        self.path = os.path.join(self.folder, "document.txt")
+        with open(self.path, "wb") as file:
+            file.write(text)
+        self.original = text
+        self.process = subprocess.Popen([program, self.path], stderr=subprocess.DEVNULL)
+        self.window = wait_for(self._window, "the editor's window")
+        xdotool("windowactivate", "--sync", self.window)
+        wait_for(self._composing_ready, "Anthy in the editor's input context")
+
+    def _window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+    def _composing_ready(self):
+        """fcitx5 has this editor's input context, and only it, focused, with Anthy on."""
+        contexts = [line for line in (fcitx("DebugInfo") or "").splitlines() if "program:tekpal" in line]
+        reply = fcitx("CurrentInputMethod") or ""
+        return len(contexts) == 1 and "focus:1" in contexts[0] and '"anthy"' in reply
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.kill()
+        self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        wait_for(lambda: "program:tekpal" not in (fcitx("DebugInfo") or "program:tekpal"),
+                 "fcitx5 to forget the editor's input context")
+
+    # --- input ---
+
+    def type(self, text):
+        xdotool("type", "--delay", KEY_DELAY_MS, text)
+
+    def key(self, *keys):
+        xdotool("key", "--delay", KEY_DELAY_MS, *keys)
+
+    def size(self):
+        geometry = xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=") for line in geometry.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def click(self, x, y):
+        """A left click at x, y in the window."""
+        xdotool("mousemove", "--window", self.window, x, y, "click", 1)
+
+    def click_text(self):
+        """A click in the edit area, below the text of a short document."""
+        width, height = self.size()
+        self.click(width // 2, height * 3 // 5)
+
+    def click_screen(self, x, y):
+        xdotool("mousemove", x, y, "click", 1)
+
+    # --- results ---
+
+    def saved(self):
+        """Saves with Ctrl+S and returns the file's bytes once they changed."""
+        self.key("ctrl+s")
+
+        def changed():
+            with open(self.path, "rb") as file:
+                data = file.read()
+            return data if data != self.original else None
+        return wait_for(changed, "the document to be saved")
+
+    def screenshot(self, name):
+        """The whole screen, for a look by eye, into the current folder."""
+        path = os.path.abspath(name)
+        run("import", "-window", "root", path)
+        return path
+
+
+def accessible(pid, role, name_start, timeout=20.0):
+    """The centre on the screen of the first accessible object of the program
+    `pid` with `role` (pyatspi's role name) whose name starts with `name_start`."""
+    import pyatspi
+
+    def search():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.get_process_id() != pid:
+                continue
+            node = pyatspi.findDescendant(
+                app, lambda n: n.getRoleName() == role and n.name.startswith(name_start)
+                and n.getState().contains(pyatspi.STATE_SHOWING))
+            if node is not None:
+                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return box.x + box.width // 2, box.y + box.height // 2
+        return None
+    return wait_for(search, "'%s' (%s)" % (name_start, role), timeout)
+
+
+def run_checks(checks):
+    """Runs each check; reports each failure; exits 1 if any failed."""
+    failed = 0
+    for check in checks:
+        try:
+            check()
+            print("PASS", check.__name__)
+        except Exception as error:  # a failure of one check is reported, the others still run
+            failed += 1
+            print("FAIL", check.__name__ + ":", error)
+    sys.exit(1 if failed else 0)
