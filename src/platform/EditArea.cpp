@@ -390,7 +390,9 @@ bool EditArea::event(QEvent* event) {
 }
 
 void EditArea::keyPressEvent(QKeyEvent* event) {
-  if (const KeyBinding* binding = FindBinding(*event)) {
+  const KeyBinding* binding = FindBinding(*event);
+  if (binding != nullptr || IsTypedText(*event)) EndComposition();  // a key the input method let through
+  if (binding != nullptr) {
     ShowAtOnce([&] { Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0); });
   } else if (IsTypedText(*event)) {
     ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text())); });

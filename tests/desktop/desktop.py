@@ -14,15 +14,16 @@ import time
 KEY_DELAY_MS = 120
 
 
-def wait_for(condition, what, timeout=20.0):
-    """The first true value of condition(), polled until the time limit."""
+def wait_for(condition, what, timeout=20.0, details=None):
+    """The first true value of condition(), polled until the time limit;
+    details() describes what was seen when it is reached."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise TimeoutError("gave up waiting for " + what)
+            raise TimeoutError("gave up waiting for " + what + ("; " + details() if details else ""))
         time.sleep(0.05)
 
 
@@ -56,9 +57,20 @@ class Editor:
             file.write(text)
         self.original = text
         self.process = subprocess.Popen([program, self.path], stderr=subprocess.DEVNULL)
-        self.window = wait_for(self._window, "the editor's window")
-        xdotool("windowactivate", "--sync", self.window)
-        wait_for(self._composing_ready, "Anthy in the editor's input context")
+        try:
+            self.window = wait_for(self._window, "the editor's window")
+            xdotool("windowactivate", "--sync", self.window)
+            wait_for(self._composing_ready, "Anthy in the editor's input context", details=self._focus)
+        except Exception:
+            self.__exit__()
+            raise
+
+    def _focus(self):
+        windows = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid)],
+                                 capture_output=True, text=True).stdout.split()
+        return "window %s of %s, active %s, focus %s; fcitx5: %s %s" % (
+            self.window, windows, xdotool("getactivewindow").strip(), xdotool("getwindowfocus").strip(),
+            fcitx("DebugInfo"), fcitx("CurrentInputMethod"))
 
     def _window(self):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
@@ -66,10 +78,11 @@ class Editor:
         return found[0] if found else None
 
     def _composing_ready(self):
-        """fcitx5 has this editor's input context, and only it, focused, with Anthy on."""
+        """fcitx5 has this editor's input context, and no other, with Anthy on.
+        (The context may not show the focus yet: fcitx5-qt gives it the focus
+        again with every key.)"""
         contexts = [line for line in (fcitx("DebugInfo") or "").splitlines() if "program:tekpal" in line]
-        reply = fcitx("CurrentInputMethod") or ""
-        return len(contexts) == 1 and "focus:1" in contexts[0] and '"anthy"' in reply
+        return len(contexts) == 1 and '"anthy"' in (fcitx("CurrentInputMethod") or "")
 
     def __enter__(self):
         return self

@@ -166,28 +166,35 @@ class InputMethodTest : public QObject {
 
 void InputMethodTest::compositionEndsOnceWhereTyped_data() {
   QTest::addColumn<Commits>("commits");
-  QTest::addColumn<bool>("byClick");  // else by moving the focus to the line edit
+  QTest::addColumn<QString>("ending");  // a click at the start, the focus moving away, or the Home key
   QTest::addColumn<std::string>("expected");
   const std::string committed = "ab" + Sjis("かな") + "cd";
-  QTest::newRow("click, commits on commit") << kCommitsOnCommit << true << committed;
-  QTest::newRow("click, commits on reset") << kCommitsOnResetAndFocusChange << true << committed;
-  QTest::newRow("click, drops") << kDrops << true << "abcd"s;
-  QTest::newRow("focus, commits on commit") << kCommitsOnCommit << false << committed;
-  QTest::newRow("focus, commits on focus change") << kCommitsOnResetAndFocusChange << false << committed;
-  QTest::newRow("focus, drops") << kDrops << false << "abcd"s;
+  const struct {
+    const char* name;
+    Commits commits;
+    std::string expected;
+  } methods[] = {{"commits on commit", kCommitsOnCommit, committed},
+                 {"commits on reset and focus change", kCommitsOnResetAndFocusChange, committed},
+                 {"drops", kDrops, "abcd"}};
+  for (const QString ending : {"click", "focus", "key"}) {
+    for (const auto& method : methods) {
+      QTest::addRow("%s, %s", qPrintable(ending), method.name) << method.commits << ending << method.expected;
+    }
+  }
 }
 
 void InputMethodTest::compositionEndsOnceWhereTyped() {
   QFETCH(Commits, commits);
-  QFETCH(bool, byClick);
+  QFETCH(QString, ending);
   QFETCH(std::string, expected);
   Fixture f("abcd", 2);
   InputMethod().commits = commits;
   const int caretX = ImCursorRectangle().x();
   InputMethod().Compose(QStringLiteral("かな"));
-  if (byClick) {
+  if (ending == "click") {
     QTest::mouseClick(f.area->viewport(), Qt::LeftButton, {}, f.PointAt(0));
-    QCOMPARE(f.Model().Caret(), ByteOffset{0});  // the click places the caret after the commit
+  } else if (ending == "key") {
+    QTest::keyClick(f.area, Qt::Key_Home);
   } else {
     f.field->setFocus();
     QCOMPARE(f.field->text(), QString());
@@ -196,6 +203,7 @@ void InputMethodTest::compositionEndsOnceWhereTyped() {
     QCOMPARE(ImCursorRectangle().x(), caretX);  // nothing left composing
   }
   QCOMPARE(f.Model().Text(), expected);
+  if (ending != "focus") QCOMPARE(f.Model().Caret(), ByteOffset{0});  // the caret moves after the commit
 }
 
 // Find and replace moves the caret to the start: the composition lands where it was typed.
@@ -244,7 +252,18 @@ void InputMethodTest::longCompositionWrapsInsideTheView() {
   }
   QVERIFY(drawn);
 
+  // At the end of a full row not one character fits: the composition starts on the next row.
+  const int fullRow = (view.width() - 2 * EditArea::kMargin) / f.area->Measurer().Advance('a');
+  f.Model().SetText(std::string(static_cast<std::size_t>(fullRow), 'a'));
+  f.Model().SetSelectionStart(fullRow);
+  QCOMPARE(f.Model().LineCount(), tekpal::LineIndex{1});
+  InputMethod().Compose(QStringLiteral("あ"));
+  caret = ImCursorRectangle();
+  QCOMPARE(caret.y(), view.top() + lineHeight);
+  QVERIFY(view.contains(caret));
+
   // At the end of the last visible row the view scrolls the composition's caret into it.
+  f.Model().SetText(std::string(static_cast<std::size_t>(rows - 1), '\n'));
   f.Model().SetSelectionStart(f.Model().Length());
   InputMethod().Compose(QString(40, QChar(0x3042)));
   caret = ImCursorRectangle();
