@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
+#include "Cp932.h"
 #include "TestText.h"
 
 namespace tekpal {
@@ -19,9 +21,17 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
   std::string pieces;
   buffer.ForEachPiece([&](std::string_view piece) { pieces += piece; });
   ASSERT_EQ(pieces, plain);
+  std::vector<ByteOffset> shownStarts;  // where each edit-area character begins
+  for (ByteOffset pos = 0; pos < buffer.Length(); pos += cp932::CharLength(plain, pos)) shownStarts.push_back(pos);
+  for (std::size_t i = 0; i <= shownStarts.size(); ++i) {
+    const ByteOffset start = i < shownStarts.size() ? shownStarts[i] : buffer.Length();
+    ASSERT_EQ(buffer.OffsetOfShownCharacter(static_cast<CharIndex>(i)), start) << "character " << i;
+  }
   LineIndex paragraph = 0;
   for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
     ASSERT_EQ(buffer.CountCharacters(pos), CountCharacters(plain, pos, lead)) << "at " << pos;
+    const auto shownBefore = std::lower_bound(shownStarts.begin(), shownStarts.end(), pos) - shownStarts.begin();
+    ASSERT_EQ(buffer.CountShownCharacters(pos), shownBefore) << "at " << pos;
     ASSERT_EQ(buffer.ParagraphFromOffset(pos), paragraph) << "at " << pos;
     if (pos == 0 || plain[pos - 1] == '\n') {
       ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
