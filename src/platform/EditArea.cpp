@@ -110,13 +110,18 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
 
   model_->SetObserver({
       .selectionChanged = [this] { OnSelectionChanged(); },
-      .textChanged = [this](ByteOffset from, ByteOffset, ByteOffset) { OnTextChanged(from); },
+      .textChanged =
+          [this](ByteOffset from, ByteOffset, ByteOffset) {
+            announcer_.TextChanged();
+            OnTextChanged(from);
+          },
       .scrollCaretRequested = [this] { ScrollCaretIntoView(); },
       .layoutChanged =
           [this] {
             UpdateScrollRange();
             viewport()->update();
           },
+      .textChanging = [this](ByteOffset from, ByteOffset removed) { announcer_.TextChanging(from, removed); },
   });
   Rewrap();
 }
@@ -240,6 +245,7 @@ void EditArea::ShowSelection() {
   RepaintRows(shownLow_, shownHigh_);
   RestartBlink();
   UpdateInputMethod(Qt::ImQueryInput);
+  announcer_.SelectionShown();
 }
 
 void EditArea::OnTextChanged(ByteOffset from) {

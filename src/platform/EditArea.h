@@ -19,6 +19,8 @@
 // chord with a letter (cut, copy, paste, select all, the window's commands),
 // is left to the window.
 //
+// A screen reader reads the view through EditAreaAccessible.
+//
 // The selection and the caret show only while the view has the focus. The
 // context menu is the window's: it opens on mousePressed, never from the
 // keyboard's menu key.
@@ -30,6 +32,7 @@
 #include <string>
 
 #include "CharCount.h"
+#include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
 
@@ -81,6 +84,8 @@ class EditArea : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
+  friend class EditAreaAccessible;  // hit-testing and the visible rows
+
   enum class Command : int;  // what a key does (EditArea.cpp)
   struct KeyBinding {
     int key;
@@ -147,6 +152,7 @@ class EditArea : public QAbstractScrollArea {
   int PreeditWidth() const;
 
   std::unique_ptr<EditModel> model_;
+  EditAreaAnnouncer announcer_{*this};
   FontWidthMeasurer measurer_;
   Pixels wrapWidth_ = -1;
 
