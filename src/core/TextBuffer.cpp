@@ -14,12 +14,7 @@ namespace tekpal {
 
 TextBuffer::TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : leadBytes_(leadBytes), blockSize_(std::max<ByteOffset>(2, blockSize)) {
-  for (int b = 0; b < 256; ++b) {
-    chars_[kCounted].rule.lead[b] = leadBytes[b];
-    chars_[kCounted].rule.trail[b] = b != 0;
-    chars_[kShown].rule.lead[b] = cp932::IsLeadByte(static_cast<unsigned char>(b));
-    chars_[kShown].rule.trail[b] = cp932::IsTrailByte(static_cast<unsigned char>(b));
-  }
+  for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
   ResetIndexes();
 }
 
@@ -104,7 +99,7 @@ void TextBuffer::BuildIndexes() {
   std::array<std::vector<char>, kCuts> carry;
   ResizeLarge(starts, count + 1);
   ResizeLarge(breaks, count + 1);
-  for (int cut = 0; cut < kCuts; ++cut) {
+  for (int cut = 0; cut < Cuts(); ++cut) {
     ResizeLarge(chars[cut], count + 1);
     ResizeLarge(carry[cut], count);
   }
@@ -114,9 +109,9 @@ void TextBuffer::BuildIndexes() {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    for (int cut = 0; cut < kCuts; ++cut) {
+    for (int cut = 0; cut < Cuts(); ++cut) {
       carry[cut][i] = static_cast<char>(walkEnd[cut] - start);
-      chars[cut][i + 1] = chars[cut][i] + Walk(chars_[cut].rule, bytes, walkEnd[cut], end, length, &walkEnd[cut]);
+      chars[cut][i + 1] = chars[cut][i] + Walk(static_cast<Cut>(cut), bytes, walkEnd[cut], end, length, &walkEnd[cut]);
     }
     const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
     breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
@@ -124,7 +119,7 @@ void TextBuffer::BuildIndexes() {
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  for (int cut = 0; cut < kCuts; ++cut) {
+  for (int cut = 0; cut < Cuts(); ++cut) {
     chars_[cut].starts = Partitioning<CharIndex>(std::move(chars[cut]));
     chars_[cut].carry = SplitVector<char>(std::move(carry[cut]));
   }
@@ -133,18 +128,18 @@ void TextBuffer::BuildIndexes() {
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
   blocks_.InsertPartition(block, start);
   breaks_.InsertPartition(block, breaks_.Start(block));
-  for (CharIndexes& chars : chars_) {
-    chars.starts.InsertPartition(block, chars.starts.Start(block));
-    chars.carry.InsertValue(block, 0);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    chars_[cut].starts.InsertPartition(block, chars_[cut].starts.Start(block));
+    chars_[cut].carry.InsertValue(block, 0);
   }
 }
 
 void TextBuffer::RemoveBlock(Index block) {
   blocks_.RemovePartitions(block, 1);
   breaks_.RemovePartitions(block, 1);
-  for (CharIndexes& chars : chars_) {
-    chars.starts.RemovePartitions(block, 1);
-    chars.carry.Delete(block, 1);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    chars_[cut].starts.RemovePartitions(block, 1);
+    chars_[cut].carry.Delete(block, 1);
   }
 }
 
@@ -185,7 +180,7 @@ void TextBuffer::Recount(Index first, Index last) {
   for (Index i = first; i <= last; ++i) {
     breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), BlockEnd(i)) - (breaks_.Start(i + 1) - breaks_.Start(i)));
   }
-  for (int cut = 0; cut < kCuts; ++cut) {
+  for (int cut = 0; cut < Cuts(); ++cut) {
     CharIndexes& chars = chars_[cut];
     char carry = first > 0 ? chars.carry[first] : 0;
     for (Index i = first; i < blocks_.Partitions(); ++i) {
@@ -200,25 +195,33 @@ void TextBuffer::Recount(Index first, Index last) {
   }
 }
 
-template <class Bytes>
-CharIndex TextBuffer::Walk(const Rule& rule, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                           ByteOffset* walkEnd) {
+template <TextBuffer::Cut cut, class Bytes>
+CharIndex TextBuffer::WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+                             ByteOffset* walkEnd) const {
   CharIndex count = 0;
-  for (; p < limit; ++count) p += (rule.lead[bytes[p]] && p + 1 < length && rule.trail[bytes[p + 1]]) ? 2 : 1;
+  for (; p < limit; ++count) {
+    if constexpr (cut == kCounted) {
+      p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+    } else {
+      p += (cp932::IsLeadByte(bytes[p]) && p + 1 < length && cp932::IsTrailByte(bytes[p + 1])) ? 2 : 1;
+    }
+  }
   *walkEnd = p;
   return count;
 }
 
 CharIndex TextBuffer::CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const {
-  const Rule& rule = chars_[cut].rule;
+  return CountFrom(cut, blocks_.Start(block) + chars_[cut].carry[block], limit, walkEnd);
+}
+
+CharIndex TextBuffer::CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const {
   const ByteOffset length = Length();
-  ByteOffset p = blocks_.Start(block) + chars_[cut].carry[block];
   const ByteOffset spanEnd = std::min(limit + 1, length);
   if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
     // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    return Walk(rule, reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
+    return Walk(cut, reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
   }
-  return Walk(rule, *this, p, limit, length, walkEnd);
+  return Walk(cut, *this, p, limit, length, walkEnd);
 }
 
 CharIndex TextBuffer::Count(Cut cut, ByteOffset limit) const {
@@ -233,9 +236,31 @@ CharIndex TextBuffer::Count(Cut cut, ByteOffset limit) const {
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const { return Count(kCounted, limit); }
 
-CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const { return Count(kShown, limit); }
+void TextBuffer::IndexShown() const {
+  if (shownIndexed_) return;
+  const Index count = blocks_.Partitions();
+  std::vector<CharIndex> starts;
+  std::vector<char> carry;
+  ResizeLarge(starts, count + 1);
+  ResizeLarge(carry, count);
+  ByteOffset walkEnd = 0;
+  for (Index i = 0; i < count; ++i) {
+    const ByteOffset start = blocks_.Start(i);
+    carry[i] = static_cast<char>(walkEnd - start);
+    starts[i + 1] = starts[i] + CountFrom(kShown, walkEnd, BlockEnd(i), &walkEnd);
+  }
+  chars_[kShown].starts = Partitioning<CharIndex>(std::move(starts));
+  chars_[kShown].carry = SplitVector<char>(std::move(carry));
+  shownIndexed_ = true;
+}
+
+CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
+  IndexShown();
+  return Count(kShown, limit);
+}
 
 ByteOffset TextBuffer::OffsetOfShownCharacter(CharIndex index) const {
+  IndexShown();
   const Partitioning<CharIndex>& starts = chars_[kShown].starts;
   if (index <= 0) return 0;
   if (index >= starts.Start(starts.Partitions())) return Length();

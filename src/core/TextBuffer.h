@@ -8,7 +8,9 @@
 // Two ways of cutting the bytes into characters are indexed: the counting
 // rule (CharCount.h, what the counter shows) and the edit area's characters
 // (Cp932.h: a lead byte pairs only with a trail byte), which are what the
-// text is shown and read out as.
+// text is shown and read out as. The second index is built by the first query
+// of it (O(n) once) and kept from then on, so a text nobody reads out pays
+// nothing for it.
 //
 // Storage: the bytes in a gap buffer, cut into blocks of about blockSize
 // bytes (none empty unless the text is). Per block: its start, its LF count
@@ -26,7 +28,7 @@
 //   SetText ............................................ O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
 //   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
-//   CountShownCharacters, OffsetOfShownCharacter ....... O(B + log n)
+//   CountShownCharacters, OffsetOfShownCharacter ....... O(B + log n); the first O(n)
 //   CountWithReplacement ............................... O(k + B + log n)
 //   Find ............................................... O(range), a memory scan (ByteSearch.h)
 //   Range .............................................. O(k)
@@ -92,35 +94,41 @@ class TextBuffer {
  private:
   using Index = std::ptrdiff_t;
 
-  // One way of cutting bytes into characters: a lead byte takes the byte
-  // after it when that byte is a trail byte.
-  struct Rule {
-    std::array<bool, 256> lead{};
-    std::array<bool, 256> trail{};
-  };
-  // Characters of one rule beginning before each block, and per block whether
+  // The ways of cutting bytes into characters: a lead byte of the counting
+  // rule with any byte but 0x00 after it, or a lead byte of the code page with
+  // a trail byte after it (Cp932.h).
+  enum Cut { kCounted, kShown, kCuts };
+  // Characters of one cut beginning before each block, and per block whether
   // its first byte ends a character begun before it (1) or not (0).
   struct CharIndexes {
-    Rule rule;
     Partitioning<CharIndex> starts;
     SplitVector<char> carry;
   };
-  enum Cut { kCounted, kShown, kCuts };
 
   ByteOffset Clamp(ByteOffset pos) const;
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
-  // A rule's walk from the character start p to limit over bytes indexed by
-  // offset (a pointer, or this buffer across its gap; all of
+  // The walk of `cut` from the character start p to limit over bytes indexed
+  // by offset (a pointer, or this buffer across its gap; all of
   // [p, min(limit + 1, length)) readable): the characters begun, and in
   // walkEnd where the walk stopped (limit, or limit + 1 when the last
   // character began at limit - 1 takes two bytes).
+  template <Cut cut, class Bytes>
+  CharIndex WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
   template <class Bytes>
-  static CharIndex Walk(const Rule& rule, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                        ByteOffset* walkEnd);
+  CharIndex Walk(Cut cut, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+                 ByteOffset* walkEnd) const {
+    return cut == kCounted ? WalkBy<kCounted>(bytes, p, limit, length, walkEnd)
+                           : WalkBy<kShown>(bytes, p, limit, length, walkEnd);
+  }
+  // Characters of `cut` beginning in [p .. limit), p a character start.
+  CharIndex CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const;
   // Characters of `cut` beginning in [start of `block` .. limit), limit inside the block.
   CharIndex CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  // The ways of cutting indexed now: the counted one, and the shown one once asked for.
+  int Cuts() const { return shownIndexed_ ? kCuts : 1; }
+  void IndexShown() const;
   CharIndex Count(Cut cut, ByteOffset limit) const;
   bool Matches(ByteOffset pos, std::string_view needle) const;
   // Bytes [from, to) when they lie on one side of the gap, else null.
@@ -138,11 +146,13 @@ class TextBuffer {
   void Recount(Index first, Index last);
 
   LeadByteSet leadBytes_;
+  std::array<bool, 256> lead_{};  // leadBytes_ as a table for the counting walks
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
   Partitioning<LineIndex> breaks_;   // LF bytes before each block
-  std::array<CharIndexes, kCuts> chars_;
+  mutable std::array<CharIndexes, kCuts> chars_;  // the shown one built by IndexShown
+  mutable bool shownIndexed_ = false;
 };
 
 }  // namespace tekpal

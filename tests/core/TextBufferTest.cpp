@@ -68,8 +68,9 @@ TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {
 }
 
 // A text large enough for the indexes to be built on another thread while
-// `meanwhile` reads the bytes: the same indexes as a plain SetText, and an
-// exception from `meanwhile` still leaves them whole.
+// `meanwhile` reads the bytes: the same indexes as a plain SetText (whose
+// shown index is built when first asked), and an exception from `meanwhile`
+// still leaves them whole.
 TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
   std::mt19937 rng(testing::TestSeed());
   std::string text;
@@ -78,6 +79,7 @@ TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
   plain.SetText(text);
   for (const bool throws : {false, true}) {
     TextBuffer buffer(Cp932LeadBytes(), 64);
+    buffer.CountShownCharacters(0);  // asked for once: built with the others from now on
     std::string seen;
     const auto read = [&](std::string_view bytes) {
       seen = bytes;
@@ -92,6 +94,7 @@ TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
     ASSERT_EQ(buffer.ParagraphCount(), plain.ParagraphCount());
     for (ByteOffset pos = 0; pos <= buffer.Length(); pos += 997) {
       ASSERT_EQ(buffer.CountCharacters(pos), plain.CountCharacters(pos)) << "at " << pos;
+      ASSERT_EQ(buffer.CountShownCharacters(pos), plain.CountShownCharacters(pos)) << "at " << pos;
       ASSERT_EQ(buffer.ParagraphFromOffset(pos), plain.ParagraphFromOffset(pos)) << "at " << pos;
     }
     EXPECT_EQ(buffer.CountCharacters(buffer.Length()), plain.CountCharacters(plain.Length()));
