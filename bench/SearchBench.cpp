@@ -98,7 +98,7 @@ struct Editor {
     model.SetWrap(&kWidths, 650);
     model.SetText(std::move(text));
     model.SetTextLimit(EditModel::kRaisedTextLimit);
-    model.SetObserver({[this] { Refresh(); }, {}, {}, {}});
+    model.SetObserver({[this] { Refresh(); }, {}, {}, {}, {}});
   }
   void Refresh() {
     const ByteOffset start = model.SelectionStart();

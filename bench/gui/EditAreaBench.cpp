@@ -1,10 +1,13 @@
 // The edit area's own work on large documents: a keystroke at the end with the
-// repaint it causes, a full repaint of the view, and a caret move, at 1 MB and
-// 100 MB of Japanese prose. Drawn by the offscreen platform into its image.
+// repaint it causes (also with a screen reader listening), a full repaint of
+// the view, and a caret move, at 1 MB and 100 MB of Japanese prose. Drawn by the offscreen platform into its image.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <string>
 
@@ -68,6 +71,16 @@ void BM_CaretDownUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaretDownUp)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// BM_KeystrokeAtEnd with a screen reader listening: the text and caret events
+// (sent to a handler that drops them) and the character offsets they carry.
+// Registered last: once on, accessibility stays on for the process.
+void BM_KeystrokeAtEndHeard(benchmark::State& state) {
+  QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+  QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+  BM_KeystrokeAtEnd(state);
+}
+BENCHMARK(BM_KeystrokeAtEndHeard)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

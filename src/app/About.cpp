@@ -54,6 +54,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
   icon->setGeometry(131, 79, 105, 53);
   icon->setAlignment(Qt::AlignCenter);
   icon->setPixmap(tekpal::AboutLogo());
+  icon->setAccessibleName(Utf8(tekpal::kAboutLogoName));
 
   for (const LabelLook& look : kLabels) {
     auto* label = new QLabel(Utf8(look.text), panel);

@@ -98,6 +98,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   memo2_->SetTextColor(QColor(kUnitColour.red, kUnitColour.green, kUnitColour.blue));
   for (const auto& [memo, hint] : {std::pair{memo1_, kCounterValueHint}, std::pair{memo2_, kCounterUnitHint}}) {
     memo->setToolTip(Utf8(ShortHint(hint)));
+    memo->setAccessibleName(Utf8(ShortHint(hint)));
     memo->setStatusTip(Utf8(LongHint(hint)));
   }
   setFocusProxy(richEdit1_);

@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QSizeGrip>
 
+#include "AccessibleRoles.h"
+
 namespace tekpal {
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   setFixedHeight(kHeight);
+  InstallAccessibleRoles();
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

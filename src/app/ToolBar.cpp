@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "AccessKeys.h"
+#include "AccessibleRoles.h"
 #include "CounterDisplay.h"
 #include "Pictures.h"
 #include "ToolTipStyle.h"
@@ -14,12 +16,15 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
   setFixedHeight(kHeight);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
+  InstallAccessibleRoles();
   for (const ToolItem& item : ToolbarItems()) {
     if (item.kind == ToolKind::kButton) {
       auto* button = new QToolButton(this);
       button->setObjectName(QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())));
       QAction* action = actions.at(*item.command);
       button->setDefaultAction(action);
+      // Read out as the command's words, without the menu's "(&N)".
+      button->setAccessibleName(QString::fromStdString(CaptionWithoutAccessKey(CommandFor(*item.command).caption)));
       if (item.image != CommandFor(*item.command).image) {
         // The print command has no picture of its own; its button keeps one
         // when a change of the action would take the action's (none).

@@ -47,4 +47,19 @@ std::vector<std::string> WithAccessKeys(std::vector<std::string> captions) {
   return captions;
 }
 
+std::string CaptionWithoutAccessKey(std::string_view caption) {
+  if (caption.ends_with(kEllipsis)) caption.remove_suffix(kEllipsis.size());
+  std::string name;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption.substr(i, 2) == "(&" && i + 3 < caption.size() && caption[i + 3] == ')' && caption[i + 2] != '&') {
+      i += 3;  // the whole "(&K)"
+    } else if (caption[i] == '&' && i + 1 < caption.size()) {
+      name += caption[++i];  // "&K" is "K", "&&" is "&"
+    } else {
+      name += caption[i];
+    }
+  }
+  return name;
+}
+
 }  // namespace tekpal

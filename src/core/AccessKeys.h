@@ -11,11 +11,17 @@
 // before its closing "..." if it has one. Separators (empty captions) are
 // skipped. O(total length of the captions).
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tekpal {
 
 // `captions` are one menu's items from top to bottom (UTF-8).
 std::vector<std::string> WithAccessKeys(std::vector<std::string> captions);
+
+// The caption as a name read out without its menu: a "(&K)" mark removed
+// whole, any other "&" before a key removed, "&&" made "&", and a trailing
+// "..." dropped. O(length).
+std::string CaptionWithoutAccessKey(std::string_view caption);
 
 }  // namespace tekpal

@@ -67,6 +67,7 @@ struct EditModel::Impl {
   // Every text change ends here: indexes, layout, modified flag, observers.
   // The selection is left to the caller, which ends with Select.
   void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted) {
+    if (observer.textChanging) observer.textChanging(pos, removed);
     text.Replace(pos, removed, inserted);
     const ByteOffset added = static_cast<ByteOffset>(inserted.size());
     layout.Update(text, pos, removed, added);
@@ -244,6 +245,7 @@ void EditModel::SetText(std::string text) {
   NormalizeLineBreaks(text);
   const ByteOffset removed = Length();
   const ByteOffset inserted = static_cast<ByteOffset>(text.size());
+  if (m.observer.textChanging) m.observer.textChanging(0, removed);
   // The display lines are wrapped while the text's own indexes are built.
   m.text.SetText(std::move(text), [&m](std::string_view bytes) { m.layout.Rebuild(bytes); });
   m.ClearUndo();
@@ -274,6 +276,12 @@ ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, Byte
 }
 
 CharIndex EditModel::CountCharacters(ByteOffset limit) const { return impl_->text.CountCharacters(limit); }
+
+CharIndex EditModel::CountShownCharacters(ByteOffset limit) const { return impl_->text.CountShownCharacters(limit); }
+
+ByteOffset EditModel::OffsetOfShownCharacter(CharIndex index) const {
+  return impl_->text.OffsetOfShownCharacter(index);
+}
 
 void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   impl_->layout.SetMeasurer(measurer, width);

@@ -22,6 +22,7 @@
 // Costs (n = document bytes, k = bytes of the edit or query result):
 //   Length, ByteAt, selection queries ........... O(1)
 //   CountCharacters, LineFromOffset ............. O(log n)
+//   CountShownCharacters, OffsetOfShownCharacter  O(log n)
 //   LineStart, LineCount ........................ O(1) amortised
 //   an edit ..................................... O(k + log n) plus re-wrapping
 //                                                 the display lines it touches
@@ -119,6 +120,12 @@ class EditModel {
   // The counting rule over the whole text, up to `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
 
+  // --- the edit area's characters (Cp932.h), as the text is shown and read out ---
+  // Those that begin within the first `limit` bytes, and where the one numbered
+  // `index` begins (Length() past the last one). O(log n) each.
+  CharIndex CountShownCharacters(ByteOffset limit) const;
+  ByteOffset OffsetOfShownCharacter(CharIndex index) const;
+
   // --- display lines ---
   // Wraps paragraphs at `width` pixels measured by `measurer` (kept by pointer,
   // must outlive the model or be replaced). Without a measurer each paragraph
@@ -135,12 +142,14 @@ class EditModel {
   // The line text: every display line followed by CR LF (empty for an empty text).
   std::string LineText() const;
 
-  // --- notifications, called after the change is complete ---
+  // --- notifications, called after the change is complete (textChanging before it) ---
   struct Observer {
     std::function<void()> selectionChanged;              // selection or caret moved
     std::function<void(ByteOffset from, ByteOffset removed, ByteOffset inserted)> textChanged;
     std::function<void()> scrollCaretRequested;          // SetSelectionLength asks this
     std::function<void()> layoutChanged;                 // display lines re-wrapped
+    // Before a text change, while the bytes to be replaced are still there.
+    std::function<void(ByteOffset from, ByteOffset removed)> textChanging;
   };
   void SetObserver(Observer observer);
 

@@ -59,6 +59,10 @@ inline constexpr std::string_view kBytesOffsetFormat = " %-3dバイト目";
 inline constexpr std::string_view kLineLabel = " 行　";
 inline constexpr std::string_view kColumnLabel = " 列   ";
 
+// Names a screen reader reads for controls that show no text of their own.
+inline constexpr std::string_view kDocumentName = "本文";
+inline constexpr std::string_view kAboutLogoName = "テクパルのロゴ";
+
 // Printing.
 inline constexpr std::string_view kNoDefaultPrinter = "デフォルト プリンタが存在しません";
 inline constexpr std::string_view kPrinterFeatureUnsupported =

@@ -7,6 +7,7 @@
 
 #include "ByteCount.h"
 #include "ByteSearch.h"
+#include "Cp932.h"
 #include "LargeText.h"
 
 namespace tekpal {
@@ -62,10 +63,12 @@ LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
 
 void TextBuffer::ResetIndexes() {
   blocks_ = {};
-  chars_ = {};
   breaks_ = {};
-  carry_ = {};
-  carry_.InsertValue(0, 0);
+  for (CharIndexes& chars : chars_) {
+    chars.starts = {};
+    chars.carry = {};
+    chars.carry.InsertValue(0, 0);
+  }
   blocks_.SetStart(1, Length());
 }
 
@@ -91,43 +94,53 @@ void TextBuffer::BuildIndexes() {
   const ByteOffset length = Length();
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
-  std::vector<CharIndex> chars;
   std::vector<LineIndex> breaks;
-  std::vector<char> carry;
+  std::array<std::vector<CharIndex>, kCuts> chars;
+  std::array<std::vector<char>, kCuts> carry;
   ResizeLarge(starts, count + 1);
-  ResizeLarge(chars, count + 1);
   ResizeLarge(breaks, count + 1);
-  ResizeLarge(carry, count);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    ResizeLarge(chars[cut], count + 1);
+    ResizeLarge(carry[cut], count);
+  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
-  ByteOffset walkEnd = 0;
+  std::array<ByteOffset, kCuts> walkEnd{};
   for (Index i = 0; i < count; ++i) {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    carry[i] = static_cast<char>(walkEnd - start);
-    chars[i + 1] = chars[i] + Walk(bytes, walkEnd, end, length, &walkEnd);
+    for (int cut = 0; cut < Cuts(); ++cut) {
+      carry[cut][i] = static_cast<char>(walkEnd[cut] - start);
+      chars[cut][i + 1] = chars[cut][i] + Walk(static_cast<Cut>(cut), bytes, walkEnd[cut], end, length, &walkEnd[cut]);
+    }
     const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
     breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
-  chars_ = Partitioning<CharIndex>(std::move(chars));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  carry_ = SplitVector<char>(std::move(carry));
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    chars_[cut].starts = Partitioning<CharIndex>(std::move(chars[cut]));
+    chars_[cut].carry = SplitVector<char>(std::move(carry[cut]));
+  }
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
   blocks_.InsertPartition(block, start);
-  chars_.InsertPartition(block, chars_.Start(block));
   breaks_.InsertPartition(block, breaks_.Start(block));
-  carry_.InsertValue(block, 0);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    chars_[cut].starts.InsertPartition(block, chars_[cut].starts.Start(block));
+    chars_[cut].carry.InsertValue(block, 0);
+  }
 }
 
 void TextBuffer::RemoveBlock(Index block) {
   blocks_.RemovePartitions(block, 1);
-  chars_.RemovePartitions(block, 1);
   breaks_.RemovePartitions(block, 1);
-  carry_.Delete(block, 1);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    chars_[cut].starts.RemovePartitions(block, 1);
+    chars_[cut].carry.Delete(block, 1);
+  }
 }
 
 TextBuffer::Index TextBuffer::Reblock(Index& first) {
@@ -164,48 +177,99 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
 }
 
 void TextBuffer::Recount(Index first, Index last) {
-  char carry = first > 0 ? carry_[first] : 0;
-  for (Index i = first; i < blocks_.Partitions(); ++i) {
-    if (i > last && carry_[i] == carry) break;
-    carry_.SetValueAt(i, carry);
-    const ByteOffset end = BlockEnd(i);
-    ByteOffset walkEnd = end;
-    const CharIndex count = CountInBlock(i, end, &walkEnd);
-    chars_.Shift(i, count - (chars_.Start(i + 1) - chars_.Start(i)));
-    if (i <= last) {
-      breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), end) - (breaks_.Start(i + 1) - breaks_.Start(i)));
+  for (Index i = first; i <= last; ++i) {
+    breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), BlockEnd(i)) - (breaks_.Start(i + 1) - breaks_.Start(i)));
+  }
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    CharIndexes& chars = chars_[cut];
+    char carry = first > 0 ? chars.carry[first] : 0;
+    for (Index i = first; i < blocks_.Partitions(); ++i) {
+      if (i > last && chars.carry[i] == carry) break;
+      chars.carry.SetValueAt(i, carry);
+      const ByteOffset end = BlockEnd(i);
+      ByteOffset walkEnd = end;
+      const CharIndex count = CountInBlock(static_cast<Cut>(cut), i, end, &walkEnd);
+      chars.starts.Shift(i, count - (chars.starts.Start(i + 1) - chars.starts.Start(i)));
+      carry = static_cast<char>(walkEnd - end);
     }
-    carry = static_cast<char>(walkEnd - end);
   }
 }
 
-template <class Bytes>
-CharIndex TextBuffer::Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                           ByteOffset* walkEnd) const {
+template <TextBuffer::Cut cut, class Bytes>
+CharIndex TextBuffer::WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+                             ByteOffset* walkEnd) const {
   CharIndex count = 0;
-  for (; p < limit; ++count) p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+  for (; p < limit; ++count) {
+    if constexpr (cut == kCounted) {
+      p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
+    } else {
+      p += (cp932::IsLeadByte(bytes[p]) && p + 1 < length && cp932::IsTrailByte(bytes[p + 1])) ? 2 : 1;
+    }
+  }
   *walkEnd = p;
   return count;
 }
 
-CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const {
+CharIndex TextBuffer::CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const {
+  return CountFrom(cut, blocks_.Start(block) + chars_[cut].carry[block], limit, walkEnd);
+}
+
+CharIndex TextBuffer::CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const {
   const ByteOffset length = Length();
-  ByteOffset p = blocks_.Start(block) + carry_[block];
   const ByteOffset spanEnd = std::min(limit + 1, length);
   if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
     // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    return Walk(reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
+    return Walk(cut, reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
   }
-  return Walk(*this, p, limit, length, walkEnd);
+  return Walk(cut, *this, p, limit, length, walkEnd);
 }
 
-CharIndex TextBuffer::CountCharacters(ByteOffset limit) const {
+CharIndex TextBuffer::Count(Cut cut, ByteOffset limit) const {
   limit = Clamp(limit);
   if (limit == 0) return 0;
   const Index block = BlockBefore(limit);
-  if (limit == BlockEnd(block)) return chars_.Start(block + 1);  // the whole block, indexed
+  const Partitioning<CharIndex>& starts = chars_[cut].starts;
+  if (limit == BlockEnd(block)) return starts.Start(block + 1);  // the whole block, indexed
   ByteOffset walkEnd;
-  return chars_.Start(block) + CountInBlock(block, limit, &walkEnd);
+  return starts.Start(block) + CountInBlock(cut, block, limit, &walkEnd);
+}
+
+CharIndex TextBuffer::CountCharacters(ByteOffset limit) const { return Count(kCounted, limit); }
+
+void TextBuffer::IndexShown() const {
+  if (shownIndexed_) return;
+  const Index count = blocks_.Partitions();
+  std::vector<CharIndex> starts;
+  std::vector<char> carry;
+  ResizeLarge(starts, count + 1);
+  ResizeLarge(carry, count);
+  ByteOffset walkEnd = 0;
+  for (Index i = 0; i < count; ++i) {
+    const ByteOffset start = blocks_.Start(i);
+    carry[i] = static_cast<char>(walkEnd - start);
+    starts[i + 1] = starts[i] + CountFrom(kShown, walkEnd, BlockEnd(i), &walkEnd);
+  }
+  chars_[kShown].starts = Partitioning<CharIndex>(std::move(starts));
+  chars_[kShown].carry = SplitVector<char>(std::move(carry));
+  shownIndexed_ = true;
+}
+
+CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
+  IndexShown();
+  return Count(kShown, limit);
+}
+
+ByteOffset TextBuffer::OffsetOfShownCharacter(CharIndex index) const {
+  IndexShown();
+  const Partitioning<CharIndex>& starts = chars_[kShown].starts;
+  if (index <= 0) return 0;
+  if (index >= starts.Start(starts.Partitions())) return Length();
+  // The block where the character begins: the last one with fewer characters before it.
+  const Index block = starts.PartitionFromPosition(index);
+  CharIndex seen = starts.Start(block);
+  ByteOffset p = blocks_.Start(block) + chars_[kShown].carry[block];
+  for (; seen < index; ++seen) p += cp932::CharLength(*this, p);
+  return p;
 }
 
 CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const {

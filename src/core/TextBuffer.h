@@ -5,14 +5,21 @@
 // stores any bytes). Positions are byte offsets 0..Length(). A paragraph is
 // the text up to and including a LF, or after the last LF.
 //
+// Two ways of cutting the bytes into characters are indexed: the counting
+// rule (CharCount.h, what the counter shows) and the edit area's characters
+// (Cp932.h: a lead byte pairs only with a trail byte), which are what the
+// text is shown and read out as. The second index is built by the first query
+// of it (O(n) once) and kept from then on, so a text nobody reads out pays
+// nothing for it.
+//
 // Storage: the bytes in a gap buffer, cut into blocks of about blockSize
-// bytes (none empty unless the text is). Per block: its start, the number of
-// characters by the counting rule that begin in it and its LF count, each kept
-// as a running total in a Partitioning so that an edit shifts the totals after
-// it lazily; and whether a character begun in the block before takes its first
-// byte. The position after a byte that is not a lead byte always begins a
-// character, so an edit recounts its own blocks and then the following ones
-// only while that carry changes.
+// bytes (none empty unless the text is). Per block: its start, its LF count
+// and, for each way of cutting, the number of characters that begin in it,
+// each kept as a running total in a Partitioning so that an edit shifts the
+// totals after it lazily; and whether a character begun in the block before
+// takes its first byte. The position after a byte that is not a lead byte
+// always begins a character, so an edit recounts its own blocks and then the
+// following ones only while that carry changes.
 //
 // Costs (n = Length(), B = blockSize, k = bytes of the edit or result):
 //   Length, operator[] ................................ O(1)
@@ -21,6 +28,7 @@
 //   SetText ............................................ O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
 //   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
+//   CountShownCharacters, OffsetOfShownCharacter ....... O(B + log n); the first O(n)
 //   CountWithReplacement ............................... O(k + B + log n)
 //   Find ............................................... O(range), a memory scan (ByteSearch.h)
 //   Range .............................................. O(k)
@@ -69,6 +77,12 @@ class TextBuffer {
   // lead bytes after the replaced range.
   CharIndex CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const;
 
+  // The edit area's characters (Cp932.h) that begin within the first `limit`
+  // bytes, and the inverse: where the character numbered `index` begins
+  // (Length() for an index at or past the last one).
+  CharIndex CountShownCharacters(ByteOffset limit) const;
+  ByteOffset OffsetOfShownCharacter(CharIndex index) const;
+
   LineIndex ParagraphCount() const { return breaks_.Start(breaks_.Partitions()) + 1; }
   LineIndex ParagraphFromOffset(ByteOffset pos) const;
   ByteOffset ParagraphStart(LineIndex paragraph) const;
@@ -80,19 +94,42 @@ class TextBuffer {
  private:
   using Index = std::ptrdiff_t;
 
+  // The ways of cutting bytes into characters: a lead byte of the counting
+  // rule with any byte but 0x00 after it, or a lead byte of the code page with
+  // a trail byte after it (Cp932.h).
+  enum Cut { kCounted, kShown, kCuts };
+  // Characters of one cut beginning before each block, and per block whether
+  // its first byte ends a character begun before it (1) or not (0).
+  struct CharIndexes {
+    Partitioning<CharIndex> starts;
+    SplitVector<char> carry;
+  };
+
   ByteOffset Clamp(ByteOffset pos) const;
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
-  // The counting rule's walk from the character start p to limit over bytes
-  // indexed by offset (a pointer, or this buffer across its gap; all of
+  // The walk of `cut` from the character start p to limit over bytes indexed
+  // by offset (a pointer, or this buffer across its gap; all of
   // [p, min(limit + 1, length)) readable): the characters begun, and in
   // walkEnd where the walk stopped (limit, or limit + 1 when the last
   // character began at limit - 1 takes two bytes).
+  template <Cut cut, class Bytes>
+  CharIndex WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
   template <class Bytes>
-  CharIndex Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
-  // Characters beginning in [start of `block` .. limit), limit inside the block.
-  CharIndex CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  CharIndex Walk(Cut cut, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
+                 ByteOffset* walkEnd) const {
+    return cut == kCounted ? WalkBy<kCounted>(bytes, p, limit, length, walkEnd)
+                           : WalkBy<kShown>(bytes, p, limit, length, walkEnd);
+  }
+  // Characters of `cut` beginning in [p .. limit), p a character start.
+  CharIndex CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const;
+  // Characters of `cut` beginning in [start of `block` .. limit), limit inside the block.
+  CharIndex CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  // The ways of cutting indexed now: the counted one, and the shown one once asked for.
+  int Cuts() const { return shownIndexed_ ? kCuts : 1; }
+  void IndexShown() const;
+  CharIndex Count(Cut cut, ByteOffset limit) const;
   bool Matches(ByteOffset pos, std::string_view needle) const;
   // Bytes [from, to) when they lie on one side of the gap, else null.
   const char* Span(ByteOffset from, ByteOffset to) const;
@@ -113,9 +150,9 @@ class TextBuffer {
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
-  Partitioning<CharIndex> chars_;    // characters beginning before each block
   Partitioning<LineIndex> breaks_;   // LF bytes before each block
-  SplitVector<char> carry_;          // 1: the block's first byte ends a character begun before it
+  mutable std::array<CharIndexes, kCuts> chars_;  // the shown one built by IndexShown
+  mutable bool shownIndexed_ = false;
 };
 
 }  // namespace tekpal

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "CharClass.h"
 #include "Cp932.h"
 #include "TextCodec.h"
+#include "WordStops.h"
 
 namespace tekpal {
 namespace {
@@ -36,13 +36,6 @@ QFont EditFont() {
   return font;
 }
 
-// The model's bytes as the Cp932 boundary functions read them.
-struct ModelBytes {
-  const EditModel& model;
-  ByteOffset size() const { return model.Length(); }
-  unsigned char operator[](ByteOffset pos) const { return model.ByteAt(pos); }
-};
-
 // UTF-16 units of FromDocumentBytes(bytes) before byte `pos`, and back: the
 // byte offset of the first character boundary at or after `unit` units.
 qsizetype UnitsBefore(std::string_view bytes, std::size_t pos) {
@@ -57,48 +50,6 @@ ByteOffset OffsetOfUnit(std::string_view bytes, qsizetype unit) {
     pos += length;
   }
   return pos;
-}
-
-// Words for double-click and Ctrl+Left/Right: a run of characters of one
-// CharClass. A line break is a run of its own.
-constexpr int kLineBreakRun = -1;
-
-int RunKind(const ModelBytes& bytes, ByteOffset pos) {
-  if (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') return kLineBreakRun;
-  return static_cast<int>(ClassOf(CharacterAt(bytes, pos).code));
-}
-
-ByteOffset RunStart(const ModelBytes& bytes, ByteOffset pos, int kind) {
-  while (pos > 0) {
-    const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
-    if (RunKind(bytes, previous) != kind) break;
-    pos = previous;
-  }
-  return pos;
-}
-
-ByteOffset RunEnd(const ModelBytes& bytes, ByteOffset pos, int kind) {
-  while (pos < bytes.size() && RunKind(bytes, pos) == kind) pos = cp932::NextCaretStop(bytes, pos);
-  return pos;
-}
-
-constexpr int kSpaceRun = static_cast<int>(CharClass::kSpace);
-
-// Ctrl+Right: past the run at `pos` and the blanks after it; a line break is one step.
-ByteOffset NextWordStop(const ModelBytes& bytes, ByteOffset pos) {
-  if (pos >= bytes.size()) return pos;
-  const int kind = RunKind(bytes, pos);
-  if (kind == kLineBreakRun) return cp932::NextCaretStop(bytes, pos);
-  return RunEnd(bytes, RunEnd(bytes, pos, kind), kSpaceRun);
-}
-
-// Ctrl+Left: back over blanks, then to the start of the run before them.
-ByteOffset PreviousWordStop(const ModelBytes& bytes, ByteOffset pos) {
-  pos = RunStart(bytes, pos, kSpaceRun);
-  if (pos == 0) return 0;
-  const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
-  const int kind = RunKind(bytes, previous);
-  return kind == kLineBreakRun ? previous : RunStart(bytes, previous, kind);
 }
 
 }  // namespace
@@ -160,13 +111,18 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
 
   model_->SetObserver({
       .selectionChanged = [this] { OnSelectionChanged(); },
-      .textChanged = [this](ByteOffset from, ByteOffset, ByteOffset) { OnTextChanged(from); },
+      .textChanged =
+          [this](ByteOffset from, ByteOffset, ByteOffset) {
+            announcer_.TextChanged();
+            OnTextChanged(from);
+          },
       .scrollCaretRequested = [this] { ScrollCaretIntoView(); },
       .layoutChanged =
           [this] {
             UpdateScrollRange();
             viewport()->update();
           },
+      .textChanging = [this](ByteOffset from, ByteOffset removed) { announcer_.TextChanging(from, removed); },
   });
   Rewrap();
 }
@@ -303,6 +259,7 @@ void EditArea::ShowSelection() {
   RepaintRows(shownLow_, shownHigh_);
   RestartBlink();
   UpdateInputMethod(Qt::ImQueryInput);
+  announcer_.SelectionShown();
 }
 
 void EditArea::OnTextChanged(ByteOffset from) {

@@ -19,6 +19,8 @@
 // chord with a letter (cut, copy, paste, select all, the window's commands),
 // is left to the window.
 //
+// A screen reader reads the view through EditAreaAccessible.
+//
 // The selection and the caret show only while the view has the focus. The
 // context menu is the window's: it opens on mousePressed, never from the
 // keyboard's menu key.
@@ -31,6 +33,7 @@
 #include <utility>
 
 #include "CharCount.h"
+#include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
 
@@ -87,6 +90,8 @@ class EditArea : public QAbstractScrollArea {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
+  friend class EditAreaAccessible;  // hit-testing and the visible rows
+
   enum class Command : int;  // what a key does (EditArea.cpp)
   struct KeyBinding {
     int key;
@@ -172,6 +177,7 @@ class EditArea : public QAbstractScrollArea {
   void PaintRow(QPainter& painter, LineIndex line, int y) const;
 
   std::unique_ptr<EditModel> model_;
+  EditAreaAnnouncer announcer_{*this};
   FontWidthMeasurer measurer_;
   Pixels wrapWidth_ = -1;
 

@@ -50,5 +50,15 @@ TEST(AccessKeysTest, HandsOutFreeKeysFromTheEndUpwards) {
   for (const auto& [captions, expected] : cases) EXPECT_EQ(WithAccessKeys(captions), expected) << captions[0];
 }
 
+TEST(AccessKeysTest, CaptionWithoutAccessKeyReadsAsPlainWords) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"新規作成(&N)", "新規作成"},     {"名前を付けて保存(&A)...", "名前を付けて保存"},
+      {"&Open", "Open"},               {"Save && &Quit", "Save & Quit"},
+      {"(&&)", "(&)"},                 {"終了", "終了"},
+      {"(&X", "(X"},
+  };
+  for (const auto& [caption, name] : cases) EXPECT_EQ(CaptionWithoutAccessKey(caption), name) << caption;
+}
+
 }  // namespace
 }  // namespace tekpal

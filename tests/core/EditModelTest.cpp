@@ -23,7 +23,7 @@ class EditModelTest : public ::testing::Test {
  protected:
   EditModelTest() : model(Cp932LeadBytes()) {
     model.SetObserver({[this] { ++selectionChanges; }, [this](ByteOffset, ByteOffset, ByteOffset) { ++textChanges; },
-                       [this] { ++scrollRequests; }, {}});
+                       [this] { ++scrollRequests; }, {}, {}});
   }
 
   EditModel model;

@@ -17,7 +17,7 @@ using testing::Cp932LeadBytes;
 class RecordingView : public SearchView {
  public:
   explicit RecordingView(EditModel& model) : model_(model) {
-    model.SetObserver({[this] { Log("select " + Selection()); }, {}, {}, {}});
+    model.SetObserver({[this] { Log("select " + Selection()); }, {}, {}, {}, {}});
   }
 
   void ScrollCaretIntoView() override { Log("scroll " + std::to_string(model_.Caret())); }

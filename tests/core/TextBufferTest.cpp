@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
+#include "Cp932.h"
 #include "TestText.h"
 
 namespace tekpal {
@@ -19,9 +21,17 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
   std::string pieces;
   buffer.ForEachPiece([&](std::string_view piece) { pieces += piece; });
   ASSERT_EQ(pieces, plain);
+  std::vector<ByteOffset> shownStarts;  // where each edit-area character begins
+  for (ByteOffset pos = 0; pos < buffer.Length(); pos += cp932::CharLength(plain, pos)) shownStarts.push_back(pos);
+  for (std::size_t i = 0; i <= shownStarts.size(); ++i) {
+    const ByteOffset start = i < shownStarts.size() ? shownStarts[i] : buffer.Length();
+    ASSERT_EQ(buffer.OffsetOfShownCharacter(static_cast<CharIndex>(i)), start) << "character " << i;
+  }
   LineIndex paragraph = 0;
   for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
     ASSERT_EQ(buffer.CountCharacters(pos), CountCharacters(plain, pos, lead)) << "at " << pos;
+    const auto shownBefore = std::lower_bound(shownStarts.begin(), shownStarts.end(), pos) - shownStarts.begin();
+    ASSERT_EQ(buffer.CountShownCharacters(pos), shownBefore) << "at " << pos;
     ASSERT_EQ(buffer.ParagraphFromOffset(pos), paragraph) << "at " << pos;
     if (pos == 0 || plain[pos - 1] == '\n') {
       ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
@@ -58,8 +68,9 @@ TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {
 }
 
 // A text large enough for the indexes to be built on another thread while
-// `meanwhile` reads the bytes: the same indexes as a plain SetText, and an
-// exception from `meanwhile` still leaves them whole.
+// `meanwhile` reads the bytes: the same indexes as a plain SetText (whose
+// shown index is built when first asked), and an exception from `meanwhile`
+// still leaves them whole.
 TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
   std::mt19937 rng(testing::TestSeed());
   std::string text;
@@ -68,6 +79,7 @@ TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
   plain.SetText(text);
   for (const bool throws : {false, true}) {
     TextBuffer buffer(Cp932LeadBytes(), 64);
+    buffer.CountShownCharacters(0);  // asked for once: built with the others from now on
     std::string seen;
     const auto read = [&](std::string_view bytes) {
       seen = bytes;
@@ -82,6 +94,7 @@ TEST(TextBufferTest, IndexesBuiltBesideAReaderMatchAPlainSetText) {
     ASSERT_EQ(buffer.ParagraphCount(), plain.ParagraphCount());
     for (ByteOffset pos = 0; pos <= buffer.Length(); pos += 997) {
       ASSERT_EQ(buffer.CountCharacters(pos), plain.CountCharacters(pos)) << "at " << pos;
+      ASSERT_EQ(buffer.CountShownCharacters(pos), plain.CountShownCharacters(pos)) << "at " << pos;
       ASSERT_EQ(buffer.ParagraphFromOffset(pos), plain.ParagraphFromOffset(pos)) << "at " << pos;
     }
     EXPECT_EQ(buffer.CountCharacters(buffer.Length()), plain.CountCharacters(plain.Length()));
