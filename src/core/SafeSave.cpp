@@ -230,7 +230,8 @@ bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const
 }  // namespace
 
 FileCalls::FileCalls()
-    : createUnnamed([](const char* folder) { return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); }),
+    : open([](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }),
+      createUnnamed([](const char* folder) { return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); }),
       createTemporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
       link([](int fd, const char* name) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -253,7 +254,7 @@ void SaveFile(const std::string& path, const std::vector<std::string_view>& piec
     // A path that names no file in a folder ("", "dir/") is left to the open to report.
     if (target.ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, pieces, calls)) {
       FileDescriptor file(
-          ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+          calls.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
       if (file.Get() < 0) throw FileError(kCreateError, path, errno);
       WriteInPlace(std::move(file), 0, pieces, calls);
     }
@@ -263,7 +264,7 @@ void SaveFile(const std::string& path, const std::vector<std::string_view>& piec
   if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) throw FileError(kCreateError, path, EINVAL);
   // Opening for writing asks the system whether the user may change the file
   // at all; O_NONBLOCK keeps a FIFO put in its place meanwhile from waiting.
-  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(calls.open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0));
   if (file.Get() < 0) throw FileError(kCreateError, path, errno);
   struct stat opened {};
   if (::fstat(file.Get(), &opened) != 0) throw FileError(kCreateError, path, errno);

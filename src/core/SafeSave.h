@@ -58,8 +58,10 @@
 namespace tekpal {
 
 // The system calls of a save whose failure the save must survive. Each member
-// behaves as the call of its name and defaults to it; tests make them fail.
+// behaves as the call of its name and defaults to it; tests make them fail,
+// or change the folder under the save.
 struct FileCalls {
+  std::function<int(const char* path, int flags, mode_t mode)> open;  // the target's own open
   std::function<int(const char* folder)> createUnnamed;  // open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
   std::function<int(char* pattern)> createTemporary;     // mkostemp(pattern, O_CLOEXEC)
   std::function<int(int fd, const char* name)> link;     // linkat of /proc/self/fd/<fd> to name

@@ -582,6 +582,22 @@ TEST_F(SafeSaveTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   }
 }
 
+// A file put in the target's place between the look at it and the open is
+// neither written nor replaced.
+TEST_F(SafeSaveTest, AFileSwappedInBeforeTheOpenIsLeftAlone) {
+  const std::string path = PathOf("doc.txt");
+  FileCalls swapping;
+  swapping.open = [this, path](const char* name, int flags, mode_t mode) {
+    TempFolder::Put(PathOf("other"), "other");
+    fs::rename(PathOf("other"), path);
+    return ::open(name, flags, mode);
+  };
+  TempFolder::Put(path, "old");
+  EXPECT_EQ(FileError(kCreateError, path, EAGAIN).what(), SaveError(path, Text{"new"}, swapping));
+  EXPECT_EQ("other", TempFolder::Get(path));
+  EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
+}
+
 // A save killed just before each of its calls in turn: the target holds the
 // old bytes or the new ones, and a new file is left behind only when the kill
 // falls between its link into the folder and the rename.
