@@ -9,5 +9,5 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho \
   xdg-utils poppler-utils desktop-file-utils appstream dpkg-dev file man-db \
-  xvfb x11-utils openbox dbus at-spi2-core python3-pyatspi xdotool imagemagick locales \
+  xvfb x11-utils openbox dbus at-spi2-core python3-pyatspi xdotool imagemagick locales libc-l10n \
   fcitx5 fcitx5-anthy fcitx5-frontend-qt6 >/dev/null

@@ -1,9 +1,13 @@
 #include "FileError.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "Messages.h"
 
@@ -21,10 +25,51 @@ std::string AbsolutePath(const std::string& path) {
   return absolute + path;
 }
 
+// The system's English description of `errorNumber`: the text the C library
+// translates from, which a "C" messages locale gives untouched.
+std::string EnglishDescription(int errorNumber) {
+  const locale_t neutral = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  if (neutral == nullptr) return "Unknown error " + std::to_string(errorNumber);
+  std::string description = ::strerror_l(errorNumber, neutral);
+  ::freelocale(neutral);
+  return description;
+}
+
+// `text` converted from the character set `codeset` to UTF-8; nothing when it
+// cannot be.
+std::optional<std::string> ToUtf8(std::string_view text, const char* codeset) {
+  const iconv_t convert = ::iconv_open("UTF-8", codeset);
+  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(text);
+  std::string out(text.size() * 4, '\0');  // no character grows more than that
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t left = in.size();
+  std::size_t room = out.size();
+  const bool converted = ::iconv(convert, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+  ::iconv_close(convert);
+  if (!converted) return std::nullopt;
+  out.resize(out.size() - room);
+  return out;
+}
+
+// The system's description of `errorNumber` in UTF-8. The C library gives it
+// in the messages locale's language and the character type's set: converted
+// from that set, or, where that set is ASCII and the library has put "?" for
+// every character it cannot hold, the English text instead. (The library's
+// translation cache does not tell character sets apart, so asking it for
+// another set than the process's own is not reliable.)
+std::string SystemDescription(int errorNumber) {
+  const char* codeset = ::nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0) return std::strerror(errorNumber);
+  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return EnglishDescription(errorNumber);
+  return ToUtf8(std::strerror(errorNumber), codeset).value_or(EnglishDescription(errorNumber));
+}
+
 }  // namespace
 
 Error FileError(std::string_view format, const std::string& path, int errorNumber) {
-  return Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(std::strerror(errorNumber))}));
+  return Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(SystemDescription(errorNumber))}));
 }
 
 }  // namespace tekpal

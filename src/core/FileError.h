@@ -9,7 +9,9 @@ namespace tekpal {
 
 // `format` (kOpenError or kCreateError) filled with the path made absolute
 // against the current folder (not resolved: "./a/../b" stays as written) and
-// the system's description of `errorNumber` in the user's language, trimmed.
+// the system's description of `errorNumber`, trimmed, in UTF-8: in the
+// language of the messages locale converted from the character type's set
+// (EUC-JP, GBK), or in English where that set is ASCII.
 // O(length of the path).
 Error FileError(std::string_view format, const std::string& path, int errorNumber);
 

@@ -8,8 +8,8 @@
 
 namespace tekpal {
 
-FileLines::FileLines(int fd, std::size_t bufferBytes)
-    : fd_(fd), buffer_(std::max<std::size_t>(bufferBytes, 1), '\0') {}
+FileLines::FileLines(int fd, std::size_t bufferBytes, std::size_t maxLineBytes)
+    : fd_(fd), maxLine_(maxLineBytes), buffer_(std::max<std::size_t>(bufferBytes, 1), '\0') {}
 
 bool FileLines::Fill() {
   if (atEnd_) return false;
@@ -49,28 +49,49 @@ std::size_t FileLines::FindBreak() {
   return std::min(cr_, lf_);
 }
 
+std::string_view FileLines::EndingAt(std::size_t at) const {
+  if (at == end_) return {};
+  const std::size_t length = (buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n') ? 2 : 1;
+  return std::string_view(buffer_).substr(at, length);
+}
+
+void FileLines::SkipToBreak() {
+  // Keep a CR at the end of the buffer until the next read shows whether an LF follows.
+  for (std::size_t at = FindBreak(); at == end_ || (at + 1 == end_ && buffer_[at] == '\r'); at = FindBreak()) {
+    const std::size_t stop = at == end_ ? end_ : at;
+    fileOffset_ += stop - begin_;
+    begin_ = stop;
+    if (!Fill()) return;
+  }
+}
+
 std::optional<FileLines::Line> FileLines::Next() {
   // An empty line, common in runs, needs no search.
   if (end_ - begin_ >= 2 && (buffer_[begin_] == '\n' || buffer_[begin_] == '\r')) {
     const std::size_t ending = (buffer_[begin_] == '\r' && buffer_[begin_ + 1] == '\n') ? 2 : 1;
     const std::string_view bytes(buffer_);
-    const Line line{bytes.substr(begin_, 0), bytes.substr(begin_, ending), fileOffset_};
+    const Line line{bytes.substr(begin_, 0), bytes.substr(begin_, ending), fileOffset_, 0};
     fileOffset_ += ending;
     begin_ += ending;
     return line;
   }
-  // Read on while the line has no ending in the buffer, or ends in a CR whose LF may follow.
+  // Read on while the line has no ending in the buffer, or ends in a CR whose
+  // LF may follow, and is not yet known to be too long (content, CR and LF).
   const auto open = [this](std::size_t at) { return at == end_ || (at + 1 == end_ && buffer_[at] == '\r'); };
-  while (open(FindBreak()) && Fill()) {
+  while (open(FindBreak()) && end_ - begin_ <= maxLine_ + 1 && Fill()) {
+  }
+  if (begin_ == end_) return std::nullopt;
+  const std::uint64_t offset = fileOffset_;
+  std::string_view content = std::string_view(buffer_).substr(begin_, FindBreak() - begin_);
+  if (content.size() > maxLine_) {
+    head_.assign(content.substr(0, maxLine_));
+    content = head_;
+    SkipToBreak();
   }
   const std::size_t at = FindBreak();
-  if (begin_ == end_) return std::nullopt;
-  std::size_t ending = 0;
-  if (at < end_) ending = (buffer_[at] == '\r' && at + 1 < end_ && buffer_[at + 1] == '\n') ? 2 : 1;
-  const std::string_view bytes(buffer_);
-  const Line line{bytes.substr(begin_, at - begin_), bytes.substr(at, ending), fileOffset_};
-  fileOffset_ += at + ending - begin_;
-  begin_ = at + ending;
+  const Line line{content, EndingAt(at), offset, fileOffset_ + (at - begin_) - offset};
+  fileOffset_ += at + line.ending.size() - begin_;
+  begin_ = at + line.ending.size();
   return line;
 }
 

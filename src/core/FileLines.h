@@ -6,9 +6,13 @@
 // A line ends at CR LF, a lone CR or a lone LF; the last line may have no
 // ending, and a file that ends with a line ending has no empty line after it.
 // Each line carries its file offset. The buffer starts at `bufferBytes` and
-// doubles while one line does not fit. Costs: O(length) per line, amortised,
-// plus one read call per buffer's worth of the file. Reads use pread, so the
-// descriptor's file position is left alone.
+// doubles while one line does not fit, but a line longer than `maxLineBytes`
+// is cut: its first `maxLineBytes` bytes are given out, with its full length,
+// and the rest is read past without being kept. So memory stays within
+// max(bufferBytes, about 2 * maxLineBytes) plus maxLineBytes whatever the
+// file holds. Costs: O(length) per line, amortised, plus one read call per
+// buffer's worth of the file. Reads use pread, so the descriptor's file
+// position is left alone.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,9 +26,10 @@ class FileLines {
     std::string_view content;  // without its ending; both valid until the next call of Next()
     std::string_view ending;   // "\r\n", "\r" or "\n"; empty at the end of the file
     std::uint64_t offset;      // file offset of the content's first byte
+    std::uint64_t length;      // the content's length in the file: more than content.size() when cut
   };
 
-  explicit FileLines(int fd, std::size_t bufferBytes = 256 * 1024);
+  explicit FileLines(int fd, std::size_t bufferBytes = 256 * 1024, std::size_t maxLineBytes = 64 * 1024);
 
   // The next line; nothing at the end of the file or once a read has failed.
   std::optional<Line> Next();
@@ -41,11 +46,17 @@ class FileLines {
   // False at the end of the file or on an error.
   bool Fill();
   std::size_t FindBreak();
+  // The line ending at buffer index `at`, where FindBreak() put it.
+  std::string_view EndingAt(std::size_t at) const;
+  // Passes over the bytes up to the next line break, keeping none of them.
+  void SkipToBreak();
 
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
   int fd_;
+  std::size_t maxLine_;
   std::string buffer_;
+  std::string head_;  // the kept start of a line that was cut
   std::size_t begin_ = 0;  // unconsumed bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   std::uint64_t fileOffset_ = 0;  // file offset of buffer_[begin_]

@@ -29,7 +29,8 @@ inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFF0;
 std::string ReadPlainTextFile(const std::string& path);
 
 // Writes `pieces` one after the other, exactly, as the file at `path`, without
-// ever leaving a damaged old file behind: see SafeSave.h. A file that cannot
+// leaving a damaged old file behind (see SafeSave.h for the files written in
+// place, where only a disk that fills up is survived). A file that cannot
 // be created or replaced throws the create error; a write that fails throws
 // the write error.
 void WritePlainTextFile(const std::string& path, const std::vector<std::string_view>& pieces);

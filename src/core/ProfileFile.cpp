@@ -97,7 +97,8 @@ Place Locate(int fd, std::string_view section, std::span<const std::string_view>
       place.lineEnding = line->ending == "\r\n" ? "\r\n" : line->ending == "\r" ? "\r" : "\n";
     }
     place.lastLineOpen = line->ending.empty();
-    const std::uint64_t next = line->offset + line->content.size() + line->ending.size();
+    const bool cut = line->length > line->content.size();
+    const std::uint64_t next = line->offset + line->length + line->ending.size();
     const std::optional<std::string_view> header = HeaderName(line->content);
     if (!place.sectionFound) {
       if (header && SameName(*header, section)) {
@@ -109,9 +110,10 @@ Place Locate(int fd, std::string_view section, std::span<const std::string_view>
       continue;
     }
     if (header) break;
-    if (TrimBlanks(line->content).empty()) continue;
+    if (!cut && TrimBlanks(line->content).empty()) continue;
     place.appendAt = next;
     place.appendNeedsBreak = line->ending.empty();
+    if (cut) continue;  // too long to hold: kept as it is, like any line that is no key
     const std::size_t equals = line->content.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view name = TrimBlanks(line->content.substr(0, equals));

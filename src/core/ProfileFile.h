@@ -21,6 +21,12 @@
 //    the second byte of one does not end a header.
 //  - When a section or a key appears more than once, the first one wins, for
 //    reading and for writing alike.
+//  - A line longer than 64 KiB (no line the program writes comes near) is
+//    read only as far as its first 64 KiB: it is a header when they show
+//    one, and otherwise no key line at all, whatever it holds: its key is not
+//    read (a later line with the same key wins), and writing that key adds a
+//    new line rather than rewriting one that cannot be held. It stays in the
+//    file as it is.
 //
 // Writing a key replaces the value text of the line that holds it, quotes
 // included (the key as spelt there and the blanks around stay), or adds a line
@@ -31,8 +37,8 @@
 // (mode 0700, as a per-user configuration folder wants).
 //
 // The file is not held in memory: every call opens it, streams through it with
-// one reused buffer (which grows only to the longest line) and closes it, so a
-// call sees the file as it is now. A write is an in-place edit of the existing
+// one reused buffer of 256 KiB (an over-long line is cut, as above) and closes
+// it, so a call sees the file as it is now. A write is an in-place edit of the existing
 // file rather than a new file renamed over it, so that the file keeps its inode:
 // owner, mode, hard links, symbolic links to it and extended attributes survive,
 // and a read-only file stays unwritten. It reserves the new length first (a full

@@ -5,9 +5,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
+#include <tuple>
 
 #include "FileDescriptor.h"
 #include "FileError.h"
@@ -20,6 +23,7 @@ namespace {
 constexpr int kMaxLinksFollowed = 40;  // the kernel's own limit for one path
 // Room for the dot and the suffix of the new file's name within NAME_MAX.
 constexpr std::size_t kMaxNameInTemporary = 200;
+constexpr int kNamesTried = 100;  // hidden names taken by others before giving up
 
 [[noreturn]] void ThrowWriteError() { throw Error(std::string(kWriteError)); }
 
@@ -29,25 +33,64 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file a chain of symbolic links ends at. A link that cannot be read, or a
-// chain too long, is returned as it stands: opening it reports the failure.
-std::string FollowLinks(std::string path) {
+std::string FolderOrDot(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+// A link in a sticky folder that everyone may write is followed only when it
+// belongs to the user or to the folder's owner: anyone else may have planted it.
+bool MayFollow(const std::string& link, const struct stat& linkStatus) {
+  struct stat folder {};
+  if (::stat(FolderOrDot(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
+// The file a chain of symbolic links from `path` ends at. A link that cannot
+// be read, or a chain too long, is returned as it stands: opening it reports
+// the failure.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
   for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return at;
+    if (!MayFollow(at, status)) throw FileError(kCreateError, path, EACCES);
     std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return path;
+    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return at;
     target.resize(static_cast<std::size_t>(length));
-    path = target.starts_with('/') ? target : FolderOf(path) + target;
+    at = target.starts_with('/') ? target : FolderOf(at) + target;
   }
-  return path;
+  return at;
 }
 
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+std::uint64_t SizeOf(const std::vector<std::string_view>& pieces) {
+  std::uint64_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  return size;
+}
+
+// The bytes [from, to) of the text the pieces make.
+std::vector<std::string_view> Slice(const std::vector<std::string_view>& pieces, std::uint64_t from,
+                                    std::uint64_t to) {
+  std::vector<std::string_view> slice;
+  std::uint64_t start = 0;
+  for (std::string_view piece : pieces) {
+    const std::uint64_t end = start + piece.size();
+    if (end > from && start < to) {
+      const std::uint64_t first = std::max(from, start) - start;
+      slice.push_back(piece.substr(first, std::min(to, end) - start - first));
+    }
+    start = end;
+  }
+  return slice;
 }
 
 bool WriteAll(const FileCalls& calls, int fd, const std::vector<std::string_view>& pieces) {
@@ -62,15 +105,16 @@ bool WriteAll(const FileCalls& calls, int fd, const std::vector<std::string_view
   return true;
 }
 
-// Removes the new file when the save does not get as far as renaming it.
+// Removes the new file's name when the save does not get as far as renaming it.
 class TemporaryName {
  public:
-  explicit TemporaryName(std::string path) : path_(std::move(path)) {}
+  TemporaryName() = default;
   TemporaryName(const TemporaryName&) = delete;
   TemporaryName& operator=(const TemporaryName&) = delete;
   ~TemporaryName() {
     if (!path_.empty()) ::unlink(path_.c_str());
   }
+  void Set(std::string path) { path_ = std::move(path); }
   const char* Path() const { return path_.c_str(); }
   void Keep() { path_.clear(); }
 
@@ -78,31 +122,85 @@ class TemporaryName {
   std::string path_;
 };
 
-// The old way, for what a rename must not replace: truncate and rewrite.
-void WriteInPlace(const std::string& target, const std::string& path, const std::vector<std::string_view>& pieces,
-                  const FileCalls& calls) {
-  FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-  if (file.Get() < 0) throw FileError(kCreateError, path, errno);
+// A device takes the text as it comes: nothing to reserve or cut.
+void WriteToDevice(FileDescriptor file, const std::vector<std::string_view>& pieces, const FileCalls& calls) {
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowWriteError();
   if (!WriteAll(calls, file.Get(), pieces)) ThrowWriteError();
   // A device that cannot be flushed answers EINVAL; that is no failure of the text.
   if (calls.fsync(file.Get()) != 0 && errno != EINVAL) ThrowWriteError();
   if (calls.close(file.Release()) != 0) ThrowWriteError();
 }
 
+// Rewrites the regular file open at `file`, `oldSize` bytes long, in place:
+// reserved, grown, overwritten, cut.
+void WriteInPlace(FileDescriptor file, std::uint64_t oldSize, const std::vector<std::string_view>& pieces,
+                  const FileCalls& calls) {
+  const int fd = file.Get();
+  const std::uint64_t size = SizeOf(pieces);
+  if (size > 0 && calls.reserve(fd, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP) ThrowWriteError();
+  if (size > oldSize && (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) < 0 ||
+                         !WriteAll(calls, fd, Slice(pieces, oldSize, size)))) {
+    std::ignore = ::ftruncate(fd, static_cast<off_t>(oldSize));  // back to the old bytes alone
+    ThrowWriteError();
+  }
+  if (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(calls, fd, Slice(pieces, 0, std::min(size, oldSize))) ||
+      (size < oldSize && calls.ftruncate(fd, static_cast<off_t>(size)) != 0) || calls.fsync(fd) != 0 ||
+      calls.close(file.Release()) != 0) {
+    ThrowWriteError();
+  }
+}
+
+// Gives the unnamed file open at `fd` a fresh hidden name `prefix` + six
+// letters, recorded in `temporary`. False when the name is too long for the
+// system.
+bool LinkUnnamed(const FileCalls& calls, int fd, const std::string& prefix, TemporaryName& temporary) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> letter(0, kLetters.size() - 1);
+  for (int attempt = 0; attempt < kNamesTried; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+    if (calls.link(fd, name.c_str()) == 0) {
+      temporary.Set(std::move(name));
+      return true;
+    }
+    if (errno == ENAMETOOLONG) return false;
+    if (errno != EEXIST) ThrowWriteError();
+  }
+  ThrowWriteError();
+}
+
+// Opens the new file for `target`: unnamed where the file system has such
+// files, else named `prefix` + six letters, that name recorded in `temporary`.
+int CreateNewFile(const FileCalls& calls, const std::string& target, const std::string& prefix,
+                  TemporaryName& temporary, bool& unnamed) {
+  const int fd = calls.createUnnamed(FolderOrDot(target).c_str());
+  unnamed = fd >= 0;
+  // A file system without unnamed files answers EOPNOTSUPP, a system without them EISDIR.
+  if (unnamed || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  std::string pattern = prefix + "XXXXXX";
+  const int named = calls.createTemporary(pattern.data());
+  if (named >= 0) temporary.Set(std::move(pattern));
+  return named;
+}
+
 // Writes a new file beside `target` and renames it over the target. `old` is
 // the target's status, or null when there is none. False, with nothing
-// changed, when the folder takes no new file or the new file cannot take the
-// old one's group: then the caller writes in place.
+// changed, when the new file cannot be made or put in the target's place
+// there, or cannot take the old one's group: then the caller writes in place.
 bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const std::string& path,
                         const std::vector<std::string_view>& pieces, const FileCalls& calls) {
   const std::string folder = FolderOf(target);
-  std::string pattern = folder + "." + target.substr(folder.size(), kMaxNameInTemporary) + ".XXXXXX";
-  FileDescriptor file(calls.createTemporary(pattern.data()));
+  const std::string prefix = folder + "." + target.substr(folder.size(), kMaxNameInTemporary) + ".";
+  const auto unusable = [] { return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG; };
+  TemporaryName temporary;
+  bool unnamed = false;
+  FileDescriptor file(CreateNewFile(calls, target, prefix, temporary, unnamed));
   if (file.Get() < 0) {
-    if (errno == EACCES || errno == EPERM) return false;
+    if (unusable()) return false;
     throw FileError(kCreateError, path, errno);
   }
-  TemporaryName temporary(pattern);
   if (old != nullptr) {
     struct stat created {};
     if (::fstat(file.Get(), &created) != 0) ThrowWriteError();
@@ -111,14 +209,20 @@ bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const
     }
   }
   const mode_t mode = old != nullptr ? (old->st_mode & 07777) : NewFileMode();
-  if (!WriteAll(calls, file.Get(), pieces) || calls.fchmod(file.Get(), mode) != 0 || calls.fsync(file.Get()) != 0 ||
-      calls.close(file.Release()) != 0 || calls.rename(temporary.Path(), target.c_str()) != 0) {
+  if (!WriteAll(calls, file.Get(), pieces) || calls.fchmod(file.Get(), mode) != 0 || calls.fsync(file.Get()) != 0) {
+    ThrowWriteError();
+  }
+  // Named only now, when it is whole: from here to the rename a kill leaves it behind.
+  if (unnamed && !LinkUnnamed(calls, file.Get(), prefix, temporary)) return false;
+  if (calls.close(file.Release()) != 0) ThrowWriteError();
+  if (calls.rename(temporary.Path(), target.c_str()) != 0) {
+    if (errno == EBUSY || errno == EXDEV || unusable()) return false;
     ThrowWriteError();
   }
   temporary.Keep();
   // Makes the rename itself durable. A folder that cannot be opened, or a file
   // system that keeps no such order (EINVAL), leaves it to the system.
-  FileDescriptor folderFile(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor folderFile(::open(FolderOrDot(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folderFile.Get() >= 0 && calls.fsync(folderFile.Get()) != 0 && errno != EINVAL) ThrowWriteError();
   return true;
 }
@@ -126,8 +230,16 @@ bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const
 }  // namespace
 
 FileCalls::FileCalls()
-    : createTemporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
+    : open([](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }),
+      createUnnamed([](const char* folder) { return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); }),
+      createTemporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
+      link([](int fd, const char* name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+      }),
       write(::write),
+      reserve([](int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }),
+      ftruncate(::ftruncate),
       fsync(::fsync),
       fchmod(::fchmod),
       fchown(::fchown),
@@ -141,18 +253,27 @@ void SaveFile(const std::string& path, const std::vector<std::string_view>& piec
     if (errno != ENOENT) throw FileError(kCreateError, path, errno);
     // A path that names no file in a folder ("", "dir/") is left to the open to report.
     if (target.ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, pieces, calls)) {
-      WriteInPlace(target, path, pieces, calls);
+      FileDescriptor file(
+          calls.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+      if (file.Get() < 0) throw FileError(kCreateError, path, errno);
+      WriteInPlace(std::move(file), 0, pieces, calls);
     }
     return;
   }
-  if (!S_ISREG(status.st_mode)) return WriteInPlace(target, path, pieces, calls);
-  // Opening for writing asks the system whether the user may change the file at all.
-  const FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (probe.Get() < 0) throw FileError(kCreateError, path, errno);
+  if (S_ISDIR(status.st_mode)) throw FileError(kCreateError, path, EISDIR);
+  if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) throw FileError(kCreateError, path, EINVAL);
+  // Opening for writing asks the system whether the user may change the file
+  // at all; O_NONBLOCK keeps a FIFO put in its place meanwhile from waiting.
+  FileDescriptor file(calls.open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0));
+  if (file.Get() < 0) throw FileError(kCreateError, path, errno);
+  struct stat opened {};
+  if (::fstat(file.Get(), &opened) != 0) throw FileError(kCreateError, path, errno);
+  if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) throw FileError(kCreateError, path, EAGAIN);
+  if (S_ISCHR(status.st_mode)) return WriteToDevice(std::move(file), pieces, calls);
   const bool othersRelyOnIt =
-      status.st_nlink > 1 || status.st_uid != ::geteuid() || ::flistxattr(probe.Get(), nullptr, 0) > 0;
+      status.st_nlink > 1 || status.st_uid != ::geteuid() || ::flistxattr(file.Get(), nullptr, 0) > 0;
   if (othersRelyOnIt || !ReplaceWithNewFile(target, &status, path, pieces, calls)) {
-    WriteInPlace(target, path, pieces, calls);
+    WriteInPlace(std::move(file), static_cast<std::uint64_t>(status.st_size), pieces, calls);
   }
 }
 

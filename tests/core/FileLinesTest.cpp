@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -13,10 +14,11 @@ namespace tekpal {
 namespace {
 
 using namespace std::string_literals;
-using Lines = std::vector<std::tuple<std::string, std::string, std::uint64_t>>;  // content, ending, offset
+// Each line's content, ending, offset and length.
+using Lines = std::vector<std::tuple<std::string, std::string, std::uint64_t, std::uint64_t>>;
 
-// The plain model: one byte at a time.
-Lines Split(const std::string& text) {
+// The plain model: one byte at a time, each line's content cut to `maxLine` bytes.
+Lines Split(const std::string& text, std::size_t maxLine) {
   Lines lines;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t end = i;
@@ -24,7 +26,7 @@ Lines Split(const std::string& text) {
     std::size_t ending = 0;
     if (end < text.size())
       ending = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-    lines.emplace_back(text.substr(i, end - i), text.substr(end, ending), i);
+    lines.emplace_back(text.substr(i, std::min(end - i, maxLine)), text.substr(end, ending), i, end - i);
     i = end + ending;
   }
   return lines;
@@ -43,6 +45,7 @@ TEST(FileLinesTest, MatchesAPlainSplitWhateverTheBufferSize) {
       "\r\r\n\n\r\r",
       "\r\n\r\na\n\n\r\n",
       "[Form]\r\nTop=1\r\n\0\0\r\n"s,
+      "abc\r\nabcd\r\nabcde\rabcdef\nab\r\rabcdefgh",
       std::string(1000, 'x') + "\r\n" + std::string(999, 'y') + "\r",
   };
   TempFolder folder;
@@ -51,22 +54,25 @@ TEST(FileLinesTest, MatchesAPlainSplitWhateverTheBufferSize) {
     TempFolder::Put(path, text);
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    Lines nonEmpty = Split(text);
-    std::erase_if(nonEmpty, [](const auto& line) { return std::get<0>(line).empty(); });
-    for (const bool skipEmpty : {false, true}) {
-      for (const std::size_t bufferBytes : {1, 2, 3, 4, 5, 64, 256 * 1024}) {
-        FileLines reader(fd, bufferBytes);
-        Lines lines;
-        for (;;) {
-          if (skipEmpty) reader.SkipEmptyLines();
-          const std::optional<FileLines::Line> line = reader.Next();
-          if (!line) break;
-          lines.emplace_back(std::string(line->content), std::string(line->ending), line->offset);
+    // Lines longer than the most a line may hold are cut: 4 bytes, or far more than any here.
+    for (const std::size_t maxLine : {std::size_t{4}, std::size_t{64} << 10}) {
+      Lines nonEmpty = Split(text, maxLine);
+      std::erase_if(nonEmpty, [](const auto& line) { return std::get<3>(line) == 0; });
+      for (const bool skipEmpty : {false, true}) {
+        for (const std::size_t bufferBytes : {1, 2, 3, 4, 5, 64, 256 * 1024}) {
+          FileLines reader(fd, bufferBytes, maxLine);
+          Lines lines;
+          for (;;) {
+            if (skipEmpty) reader.SkipEmptyLines();
+            const std::optional<FileLines::Line> line = reader.Next();
+            if (!line) break;
+            lines.emplace_back(std::string(line->content), std::string(line->ending), line->offset, line->length);
+          }
+          EXPECT_FALSE(reader.Failed());
+          EXPECT_EQ(lines, skipEmpty ? nonEmpty : Split(text, maxLine))
+              << "skip " << skipEmpty << ", buffer " << bufferBytes << ", most " << maxLine << ", text "
+              << testing::PrintToString(text);
         }
-        EXPECT_FALSE(reader.Failed());
-        EXPECT_EQ(lines, skipEmpty ? nonEmpty : Split(text))
-            << "skip " << skipEmpty << ", buffer " << bufferBytes << ", text "
-            << testing::PrintToString(text);
       }
     }
     ::close(fd);

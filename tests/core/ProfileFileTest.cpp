@@ -1,11 +1,15 @@
 #include "ProfileFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "Error.h"
 #include "TempFolder.h"
@@ -60,6 +64,10 @@ TEST_F(ProfileFileTest, ReadsTheValueThatTheProfileReaderWouldGive) {
       {"second bytes compare exactly", "[\x83\x41]\nk=1\n", "\x83\x61", "k", std::nullopt},
       {"value cut to the reader's buffer", "[Form]\nTop=" + std::string(3000, '7') + "\n", "Form", "Top",
        std::string(ProfileFile::kMaxValueBytes, '7')},
+      {"a line too long to hold is no key line", "[Form]\nTop=" + std::string(70'000, '7') + "\nTop=5\n", "Form",
+       "Top", "5"},
+      {"a header too long to hold, known by its start", "[Other]" + std::string(70'000, '7') + "\nTop=5\n",
+       "Other", "Top", "5"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +111,8 @@ TEST_F(ProfileFileTest, WritingAKeyChangesOnlyItsLine) {
       {"new section, lone CR", "x=1\r", "x=1\r[Form]\rTop=5\r"},
       {"new section after an unterminated line", "x=1", "x=1\n[Form]\nTop=5\n"},
       {"garbage kept byte for byte", garbage, garbage + "\r[Form]\rTop=5\r"},
+      {"a key line too long to hold is kept", "[Form]\nTop=" + std::string(70'000, '7') + "\n",
+       "[Form]\nTop=" + std::string(70'000, '7') + "\nTop=5\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +154,38 @@ TEST_F(ProfileFileTest, MovesALongTailBothWays) {
   EXPECT_EQ(FirstDifference(Get(path), "[Form]\nTop=123456789\n" + tail), std::string::npos);
   file.Write("Form", "Top", "");
   EXPECT_EQ(FirstDifference(Get(path), "[Form]\nTop=\n" + tail), std::string::npos);
+}
+
+// A settings file of one line of 128 MiB, then the keys: read and written in
+// a process that cannot take a tenth of that in memory.
+TEST_F(ProfileFileTest, AnOverLongLineCostsNoMoreMemoryThanItsStart) {
+  const std::string path = PathOf("long.ini");
+  const std::uint64_t lineEnd = std::uint64_t{128} << 20;
+  Put(path, "[Form]\nJunk=");
+  ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(lineEnd)));  // sparse: NUL bytes that cost no disk
+  std::ofstream(path, std::ios::binary | std::ios::app) << "\nTop=1\nLeft=2\n";
+  const pid_t child = ::fork();
+  if (child == 0) {
+#ifndef TEKPAL_SANITIZE  // the address sanitizer needs more address space than the limit leaves
+    const rlimit limit{std::size_t{48} << 20, std::size_t{48} << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+    try {
+      ProfileFile file(path);
+      const std::string_view keys[] = {"Top", "Left"};
+      const bool read = file.Read("Form", keys) == std::vector<std::optional<std::string>>{"1", "2"};
+      file.Write("Form", "Top", "5");
+      ::_exit(read && file.Read("Form", "Top") == "5" ? 0 : 1);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(lineEnd + 14, fs::file_size(path));
 }
 
 TEST_F(ProfileFileTest, CreatesMissingFolders) {

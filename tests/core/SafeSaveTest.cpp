@@ -14,11 +14,13 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "Error.h"
+#include "FileDescriptor.h"
 #include "FileError.h"
 #include "Messages.h"
 #include "TempFolder.h"
@@ -66,28 +68,48 @@ std::string SaveError(const std::string& path, const Text& text, const FileCalls
   return "(no error)";
 }
 
-// Counts every call a save makes and fails the one numbered `failAt` (from 1)
-// with an error of its kind. Writes are cut to 4 KiB, so a text takes several.
+// Counts every call a save makes, recording its kind, and fails the one
+// numbered `failAt` (from 1) with an error of its kind, or kills the process
+// just before it. Writes are cut to 4 KiB, so a text takes several.
 struct FaultPlan {
   int failAt = 0;
+  bool kill = false;
   int made = 0;
   std::string failed;  // the kind of call that failed, if one did
+  std::vector<std::string> kinds;
   bool Fails(const char* kind, int error) {
+    kinds.push_back(kind);
     if (++made != failAt) return false;
+    if (kill) ::raise(SIGKILL);
     failed = kind;
     errno = error;
     return true;
   }
 };
 
-FileCalls FailingCalls(FaultPlan& plan) {
-  const FileCalls real;
+FileCalls FailingCalls(FaultPlan& plan, const FileCalls& real = FileCalls()) {
   FileCalls calls;
+  calls.createUnnamed = [&plan, real](const char* folder) {
+    const int fd = real.createUnnamed(folder);
+    if (fd < 0) return fd;  // no unnamed files here: the named way is counted
+    if (!plan.Fails("create", ENOSPC)) return fd;
+    ::close(fd);
+    return -1;
+  };
   calls.createTemporary = [&plan, real](char* pattern) {
     return plan.Fails("create", ENOSPC) ? -1 : real.createTemporary(pattern);
   };
+  calls.link = [&plan, real](int fd, const char* name) {
+    return plan.Fails("link", EIO) ? -1 : real.link(fd, name);
+  };
   calls.write = [&plan, real](int fd, const void* data, std::size_t size) -> ssize_t {
     return plan.Fails("write", ENOSPC) ? -1 : real.write(fd, data, std::min<std::size_t>(size, 4096));
+  };
+  calls.reserve = [&plan, real](int fd, off_t size) {
+    return plan.Fails("reserve", ENOSPC) ? -1 : real.reserve(fd, size);
+  };
+  calls.ftruncate = [&plan, real](int fd, off_t size) {
+    return plan.Fails("ftruncate", EIO) ? -1 : real.ftruncate(fd, size);
   };
   calls.fsync = [&plan, real](int fd) {
     struct stat status {};
@@ -108,6 +130,30 @@ FileCalls FailingCalls(FaultPlan& plan) {
   };
   return calls;
 }
+
+// The calls of a file system without unnamed files.
+FileCalls WithoutUnnamedFiles() {
+  FileCalls calls;
+  calls.createUnnamed = [](const char*) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  return calls;
+}
+
+bool UnnamedFilesIn(const std::string& folder) {
+  const int fd = FileCalls().createUnnamed(folder.c_str());
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The two ways to a new file: unnamed until whole (where the file system has
+// such files), and named from the start.
+const struct Way {
+  const char* what;
+  FileCalls calls;
+} kWays[] = {{"unnamed new file", FileCalls()}, {"named new file", WithoutUnnamedFiles()}};
 
 class SafeSaveTest : public ::testing::Test {
  protected:
@@ -132,36 +178,39 @@ TEST_F(SafeSaveTest, EveryFailingCallLeavesTheOldFileOrTheNewOne) {
       {"a new file", std::nullopt, Filled(5'000, 'n')},
   };
   int faults = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string path = PathOf("doc.txt");
-    for (int failAt = 1;; ++failAt) {
-      SCOPED_TRACE(failAt);
-      fs::remove(path);
-      if (c.old) {
-        TempFolder::Put(path, *c.old);
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-      }
-      FaultPlan plan{failAt, 0, {}};
-      const std::string error = SaveError(path, c.text, FailingCalls(plan));
-      EXPECT_EQ(fs::exists(path) ? std::set<std::string>{"doc.txt"} : std::set<std::string>{}, Names(Folder()));
-      if (plan.failed.empty()) {
-        EXPECT_EQ("(no error)", error);
-        EXPECT_EQ(c.text.bytes, TempFolder::Get(path));
-        break;
-      }
-      ++faults;
-      EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, path, ENOSPC).what() : kWriteError, error)
-          << plan.failed;
-      if (plan.failed == "folder fsync") {
-        EXPECT_EQ(c.text.bytes, TempFolder::Get(path)) << "the rename is done";
-      } else if (c.old) {
-        EXPECT_EQ(*c.old, TempFolder::Get(path)) << plan.failed;
-      } else {
-        EXPECT_FALSE(fs::exists(path)) << plan.failed;
-      }
-      if (c.old) {
-        EXPECT_EQ(0640u, StatusOf(path).st_mode & 07777);
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string path = PathOf("doc.txt");
+      for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        fs::remove(path);
+        if (c.old) {
+          TempFolder::Put(path, *c.old);
+          fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        FaultPlan plan{failAt, false, 0, {}, {}};
+        const std::string error = SaveError(path, c.text, FailingCalls(plan, way.calls));
+        EXPECT_EQ(fs::exists(path) ? std::set<std::string>{"doc.txt"} : std::set<std::string>{}, Names(Folder()));
+        if (plan.failed.empty()) {
+          EXPECT_EQ("(no error)", error);
+          EXPECT_EQ(c.text.bytes, TempFolder::Get(path));
+          break;
+        }
+        ++faults;
+        EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, path, ENOSPC).what() : kWriteError, error)
+            << plan.failed;
+        if (plan.failed == "folder fsync") {
+          EXPECT_EQ(c.text.bytes, TempFolder::Get(path)) << "the rename is done";
+        } else if (c.old) {
+          EXPECT_EQ(*c.old, TempFolder::Get(path)) << plan.failed;
+        } else {
+          EXPECT_FALSE(fs::exists(path)) << plan.failed;
+        }
+        if (c.old) {
+          EXPECT_EQ(0640u, StatusOf(path).st_mode & 07777);
+        }
       }
     }
   }
@@ -179,7 +228,7 @@ TEST_F(SafeSaveTest, ReplacesTheFileUnlessOthersRelyOnIt) {
     FileCalls calls;
   };
   FileCalls noNewFiles;
-  noNewFiles.createTemporary = [](char*) {
+  noNewFiles.createUnnamed = [](const char*) {
     errno = EACCES;
     return -1;
   };
@@ -291,29 +340,39 @@ int InChild(const std::function<int()>& body) {
 
 constexpr int kSkipped = 77;
 
-// A file system that fills up part-way: the old file stays whole.
+// Moves this process into namespaces of its own where it may mount file
+// systems that no other process sees; false where that is not permitted.
+bool InPrivateMounts() {
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  TempFolder::Put("/proc/self/setgroups", "deny");
+  TempFolder::Put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+  TempFolder::Put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A file system that fills up part-way: the old file stays whole, whether it
+// is replaced or written in place.
 TEST_F(SafeSaveTest, AFullFileSystemKeepsTheOldFile) {
   const std::string mountPoint = PathOf("small");
   fs::create_directory(mountPoint);
-  const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
   const int status = InChild([&] {
-    // A private mount of a 64 KiB tmpfs, in namespaces of this process alone.
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kSkipped;
-    TempFolder::Put("/proc/self/setgroups", "deny");
-    TempFolder::Put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    TempFolder::Put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tekpal", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      return kSkipped;
-    }
+    // A private mount of a 64 KiB tmpfs.
+    if (!InPrivateMounts() || ::mount("tekpal", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) return kSkipped;
+    // Replaced by a new file, and written in place (a second name keeps the inode).
     const std::string path = mountPoint + "/doc.txt";
     const std::string old = Filled(20'000, 'o').bytes;
-    TempFolder::Put(path, old);
-    const std::string error = SaveError(path, Filled(60'000, 'n'));
-    const bool kept = error == kWriteError && TempFolder::Get(path) == old &&
-                      Names(mountPoint) == std::set<std::string>{"doc.txt"};
-    if (!kept) std::cerr << "after \"" << error << "\" the file or folder changed\n";
+    bool kept = true;
+    for (const std::set<std::string>& names : {std::set<std::string>{"doc.txt"}, {"doc.txt", "link"}}) {
+      TempFolder::Put(path, old);
+      if (names.contains("link")) fs::create_hard_link(path, mountPoint + "/link");
+      const std::string error = SaveError(path, Filled(80'000, 'n'));
+      if (error != kWriteError || TempFolder::Get(path) != old || Names(mountPoint) != names) {
+        std::cerr << "after \"" << error << "\" the file or folder changed (" << names.size() << " names)\n";
+        kept = false;
+      }
+    }
     return kept ? 0 : 1;
   });
   if (status == kSkipped) GTEST_SKIP() << "no private mount of a small file system here";
@@ -321,7 +380,7 @@ TEST_F(SafeSaveTest, AFullFileSystemKeepsTheOldFile) {
 }
 
 // A save killed at random points: the target always holds exactly the old
-// bytes or exactly the new ones. A killed save may leave its new file behind.
+// bytes or exactly the new ones.
 TEST_F(SafeSaveTest, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOne) {
   const std::string path = PathOf("doc.txt");
   const std::string old = Filled(1'000'000, 'o').bytes;
@@ -359,6 +418,219 @@ TEST_F(SafeSaveTest, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOne) {
   }
   std::cout << "crash test: " << kKills << " kills, " << keptOld << " kept the old file, "
             << kKills - keptOld << " the new one, " << leftBehind << " left a new file behind\n";
+}
+
+// In place, the text's room is reserved and the part beyond the old size
+// written before an old byte is touched: running out of space keeps the old
+// file; a file system that cannot reserve is written all the same.
+TEST_F(SafeSaveTest, InPlaceTheOldBytesStayUntilTheRoomIsThere) {
+  const auto unsupported = [](int, off_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  FileCalls noRoom;
+  noRoom.reserve = [](int, off_t) {
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls cannotReserve;
+  cannotReserve.reserve = unsupported;
+  FileCalls fillsWhileGrowing = cannotReserve;
+  fillsWhileGrowing.write = [written = std::make_shared<std::size_t>(0)](int fd, const void* data,
+                                                                          std::size_t size) -> ssize_t {
+    if (*written >= 8192) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = ::write(fd, data, std::min<std::size_t>(size, 4096));
+    *written += static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    return n;
+  };
+  const Text old = Filled(20'000, 'o');
+  const struct {
+    const char* what;
+    const FileCalls& calls;
+    Text text;
+    bool saved;
+  } cases[] = {
+      {"no room to reserve", noRoom, Filled(30'000, 'n'), false},
+      {"the disk fills while the file grows", fillsWhileGrowing, Filled(30'000, 'n'), false},
+      {"growing where nothing is reserved", cannotReserve, Filled(30'000, 'n'), true},
+      {"shrinking where nothing is reserved", cannotReserve, Filled(5'000, 'n'), true},
+  };
+  const std::string path = PathOf("doc.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder::Put(path, old.bytes);
+    fs::create_hard_link(path, PathOf("other"));
+    const ino_t inode = StatusOf(path).st_ino;
+    EXPECT_EQ(c.saved ? "(no error)" : kWriteError, SaveError(path, c.text, c.calls));
+    EXPECT_EQ(c.saved ? c.text.bytes : old.bytes, TempFolder::Get(path));
+    EXPECT_EQ(inode, StatusOf(path).st_ino);
+    fs::remove(PathOf("other"));
+  }
+}
+
+void IgnoreSignal(int) {}
+
+// A FIFO, put where a file was or chosen by name, is refused at once whether
+// or not anyone reads it; the null device takes the text.
+TEST_F(SafeSaveTest, OnlyFilesAndCharacterDevicesAreWritten) {
+  const std::string fifo = PathOf("fifo");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  fs::create_symlink(fifo, PathOf("to-fifo"));
+  // A save that waits on the FIFO is interrupted rather than left hanging.
+  struct sigaction alarm {}, saved {};
+  alarm.sa_handler = IgnoreSignal;
+  ::sigaction(SIGALRM, &alarm, &saved);
+  const auto saveError = [](const std::string& path) {
+    ::alarm(2);
+    const std::string error = SaveError(path, Text{"x"});
+    ::alarm(0);
+    return error;
+  };
+  EXPECT_EQ(FileError(kCreateError, fifo, EINVAL).what(), saveError(fifo));
+  EXPECT_EQ(FileError(kCreateError, PathOf("to-fifo"), EINVAL).what(), saveError(PathOf("to-fifo")));
+  const FileDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  EXPECT_EQ(FileError(kCreateError, fifo, EINVAL).what(), saveError(fifo));
+  ::sigaction(SIGALRM, &saved, nullptr);
+  char byte = 0;
+  EXPECT_GE(0, ::read(reader.Get(), &byte, 1)) << "the reader got the text";
+  EXPECT_EQ(FileError(kCreateError, Folder(), EISDIR).what(), SaveError(Folder(), Text{"x"}));
+  EXPECT_EQ("(no error)", SaveError("/dev/null", Text{"x"}));
+}
+
+// A path so long that the hidden name beside it is too long for the system.
+TEST_F(SafeSaveTest, APathTooLongForTheHiddenNameIsWrittenInPlace) {
+  constexpr std::size_t kLength = 4090;
+  std::string folder = Folder();
+  while (kLength - folder.size() - 1 > 150) {
+    folder += "/" + std::string(std::min<std::size_t>(255, kLength - folder.size() - 2 - 60), 'f');
+    ASSERT_TRUE(fs::create_directory(folder));
+  }
+  const std::string path = folder + "/" + std::string(kLength - folder.size() - 1, 'd');
+  ASSERT_EQ(kLength, path.size());
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    for (const bool exists : {true, false}) {
+      SCOPED_TRACE(exists ? "replacing" : "new");
+      fs::remove(path);
+      if (exists) TempFolder::Put(path, "old");
+      EXPECT_EQ("(no error)", SaveError(path, Text{"new"}, way.calls));
+      EXPECT_EQ("new", TempFolder::Get(path));
+      EXPECT_EQ(1u, Names(folder).size());
+    }
+  }
+}
+
+// A file bind-mounted over another cannot be renamed over.
+TEST_F(SafeSaveTest, ABindMountedFileIsWrittenInPlace) {
+  const std::string path = PathOf("doc.txt");
+  const std::string source = PathOf("source.txt");
+  TempFolder::Put(path, "old");
+  TempFolder::Put(source, "old source");
+  const int status = InChild([&] {
+    if (!InPrivateMounts() || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkipped;
+    const std::string error = SaveError(path, Text{"new"});
+    const bool saved = error == "(no error)" && TempFolder::Get(path) == "new" &&
+                       Names(Folder()) == std::set<std::string>{"doc.txt", "source.txt"};
+    if (!saved) std::cerr << "saving the mounted file: " << error << "\n";
+    return saved ? 0 : 1;
+  });
+  if (status == kSkipped) GTEST_SKIP() << "no private bind mount here";
+  EXPECT_EQ(0, status);
+  EXPECT_EQ("new", TempFolder::Get(source)) << "written through the mount";
+  EXPECT_EQ("old", TempFolder::Get(path)) << "the mount ended with the child";
+}
+
+// In a sticky folder that everyone may write, a link is followed only when it
+// belongs to the user or to the folder's owner.
+TEST_F(SafeSaveTest, ALinkPlantedInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  const uid_t me = ::geteuid();
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in /tmp", 01777, me, kNobody, false},
+      {"the user's own link", 01777, me, me, true},
+      {"the folder owner's link", 01777, kNobody, kNobody, true},
+      {"a folder that is not sticky", 0777, me, kNobody, true},
+      {"a folder others cannot write", 01755, me, kNobody, true},
+  };
+  const std::string shared = PathOf("shared");
+  const std::string victim = PathOf("victim.txt");
+  const std::string missing = PathOf("missing.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(shared);
+    fs::remove(missing);
+    TempFolder::Put(victim, "old");
+    fs::create_directory(shared);
+    ASSERT_EQ(0, ::chmod(shared.c_str(), c.folderMode));
+    ASSERT_EQ(0, ::chown(shared.c_str(), c.folderOwner, c.folderOwner));
+    for (const auto& [link, target] : {std::pair{shared + "/link", victim}, {shared + "/dangling", missing}}) {
+      fs::create_symlink(target, link);
+      ASSERT_EQ(0, ::lchown(link.c_str(), c.linkOwner, c.linkOwner));
+      EXPECT_EQ(c.followed ? "(no error)" : FileError(kCreateError, link, EACCES).what(), SaveError(link, Text{"new"}));
+    }
+    EXPECT_EQ(c.followed ? "new" : "old", TempFolder::Get(victim));
+    EXPECT_EQ(c.followed, fs::exists(missing));
+  }
+}
+
+// A file put in the target's place between the look at it and the open is
+// neither written nor replaced.
+TEST_F(SafeSaveTest, AFileSwappedInBeforeTheOpenIsLeftAlone) {
+  const std::string path = PathOf("doc.txt");
+  FileCalls swapping;
+  swapping.open = [this, path](const char* name, int flags, mode_t mode) {
+    TempFolder::Put(PathOf("other"), "other");
+    fs::rename(PathOf("other"), path);
+    return ::open(name, flags, mode);
+  };
+  TempFolder::Put(path, "old");
+  EXPECT_EQ(FileError(kCreateError, path, EAGAIN).what(), SaveError(path, Text{"new"}, swapping));
+  EXPECT_EQ("other", TempFolder::Get(path));
+  EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
+}
+
+// A save killed just before each of its calls in turn: the target holds the
+// old bytes or the new ones, and a new file is left behind only when the kill
+// falls between its link into the folder and the rename.
+TEST_F(SafeSaveTest, ASaveKilledAtEveryCallLeavesNoTemporaryFile) {
+  if (!UnnamedFilesIn(Folder())) GTEST_SKIP() << "no unnamed files on this file system";
+  const std::string path = PathOf("doc.txt");
+  const std::string old = "old";
+  const Text text = Filled(20'000, 'n');
+  TempFolder::Put(path, old);
+  FaultPlan record;
+  SaveFile(path, text.Pieces(), FailingCalls(record));
+  const std::vector<std::string> kinds = record.kinds;
+  const auto link = std::ranges::find(kinds, "link") - kinds.begin();
+  const auto rename = std::ranges::find(kinds, "rename") - kinds.begin();
+  ASSERT_LT(rename, std::ssize(kinds));
+  for (int killAt = 1; killAt <= std::ssize(kinds); ++killAt) {
+    SCOPED_TRACE(kinds[killAt - 1]);
+    TempFolder::Put(path, old);
+    const int status = InChild([&] {
+      FaultPlan plan{killAt, true, 0, {}, {}};
+      SaveFile(path, text.Pieces(), FailingCalls(plan));
+      return 0;
+    });
+    EXPECT_EQ(128 + SIGKILL, status);
+    EXPECT_EQ(killAt - 1 > rename ? text.bytes : old, TempFolder::Get(path));
+    const bool named = killAt - 1 > link && killAt - 1 <= rename;
+    EXPECT_EQ(named ? 2u : 1u, Names(Folder()).size()) << "killed at call " << killAt;
+    for (const std::string& name : Names(Folder())) {
+      if (name != "doc.txt") fs::remove(PathOf(name));
+    }
+    std::cout << (killAt == 1 ? "killed before: " : ", ") << kinds[killAt - 1] << (named ? " (named file left)" : "");
+  }
+  std::cout << "\n";
 }
 
 }  // namespace

@@ -100,10 +100,16 @@ class FileFailuresTest : public QObject {
     f.form.Document().Type("new ");
     const QString caption = f.form.windowTitle();
 
-    // Save As onto a device that is full (asked to overwrite), and onto a folder.
+    // Save As onto a device that is full and onto a FIFO that nobody reads
+    // (each asked to overwrite), and onto a folder.
     f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::Yes);
     f.Choose(CommandId::kFileSaveAs1, "/dev/full");
     QCOMPARE(f.dialogs.shown.back().text, QString::fromStdString(tekpal::ErrorBoxText(tekpal::kWriteError)));
+    const std::string fifo = f.Path("fifo");
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::Yes);
+    f.Choose(CommandId::kFileSaveAs1, fifo);
+    QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, fifo, EINVAL));
     f.Choose(CommandId::kFileSaveAs1, f.Path("sub"));
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, f.Path("sub"), EISDIR));
     QCOMPARE(f.form.CurrentFile(), doc);
