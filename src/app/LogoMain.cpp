@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QSessionManager>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -172,7 +174,9 @@ void TTekpalForm::FirstShow() {
 }
 
 void TTekpalForm::FormShow() {
-  for (const std::string& argument : services_.arguments) OpenDocument(argument);
+  for (const std::string& argument : services_.arguments) {
+    if (!argument.empty()) OpenDocument(argument);  // an empty argument is no argument
+  }
 }
 
 void TTekpalForm::WMDropFiles(const std::string& path) {
@@ -207,12 +211,15 @@ void TTekpalForm::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
+// The drop is accepted at once and the file opened afterwards, so the file
+// manager does not wait for the open or its error box. The path is the URL's
+// bytes, which need not be UTF-8.
 void TTekpalForm::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     event->acceptProposedAction();
-    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
-    Dispatch([&] { WMDropFiles(path); });
+    const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    QTimer::singleShot(0, this, [this, path] { Dispatch([&] { WMDropFiles(path); }); });
     return;
   }
 }
@@ -332,8 +339,12 @@ void TTekpalForm::FilePrintExecute() {
   PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
 }
 
+// The composer may take seconds to start: the window goes on meanwhile, and a
+// failure is shown when it is known.
 void TTekpalForm::FileSend1Execute() {
-  if (!services_.mail.Send(MailMessageOf(Document()))) services_.dialogs.ShowErrorDialog(Utf8(kMailFailed));
+  services_.mail.Send(MailMessageOf(Document()), [window = QPointer<TTekpalForm>(this)](bool handedOver) {
+    if (!handedOver && window) window->Dispatch([&] { window->services_.dialogs.ShowErrorDialog(Utf8(kMailFailed)); });
+  });
 }
 
 // --- counter and caret status ---
