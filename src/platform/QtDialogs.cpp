@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
+#include "FileName.h"
 #include "Messages.h"
 
 namespace tekpal {
@@ -33,11 +36,15 @@ std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileD
   if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size()) {
     dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
   }
-  dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.path.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.path)));
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FileDialogAnswer{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+  // The default extension is the program's to add: the dialog's own would turn an
+  // existing README into README.rtf.
+  const std::string typed = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  struct stat status {};
+  const bool exists = ::lstat(typed.c_str(), &status) == 0;
+  return FileDialogAnswer{WithDefaultExtension(typed, request.defaultSuffix.toStdString(), exists),
                           static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
