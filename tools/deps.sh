@@ -8,4 +8,4 @@ apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl1-mesa-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-ipafont-gothic fonts-ipafont-mincho \
-  xdg-utils poppler-utils desktop-file-utils appstream dpkg-dev file man-db >/dev/null
+  xdg-utils qt6-translations-l10n poppler-utils desktop-file-utils appstream dpkg-dev file man-db >/dev/null
