@@ -46,6 +46,7 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "WindowFrame.h"
 
 using namespace tekpal;
 
@@ -124,8 +125,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   for (const FileFilter& filter : kSaveFilters) saveDialog_.filters.append(DialogFilter(filter));
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
-  resize(662, menuBar()->sizeHint().height() + 270);
-  winId();  // the native window, so that the frame's size is known where the platform tells it early
+  outer_ = QRect(QPoint(0, 0), kDesignedOuterSize);
+  RequestFrameExtents(*this);  // so that the first show can place the window by its frame
   Dispatch([this] { FormCreate(); });
 }
 
@@ -161,11 +162,9 @@ void TTekpalForm::FormCreate() {
 
 void TTekpalForm::FirstShow() {
   if (shown_) return;
+  const QRect outer = CentredOn(services_.screen.Geometry(), outer_.size());
+  SetOuterBounds({outer.top(), outer.left(), outer.width(), outer.height()});
   shown_ = true;
-  const QRect screen = services_.screen.Geometry();
-  const WindowBounds bounds = OuterBounds();
-  SetOuterBounds({std::max(0, (screen.height() - bounds.height) / 2), std::max(0, (screen.width() - bounds.width) / 2),
-                  bounds.width, bounds.height});
   // Shown (laid out, nothing painted yet) before the documents open, so they
   // are wrapped once, at the edit area's real width.
   show();
@@ -224,28 +223,16 @@ void TTekpalForm::dropEvent(QDropEvent* event) {
   }
 }
 
-// The outer rectangle, frame included, as the settings file keeps it.
+// The outer rectangle, frame included, as the settings file keeps it. Until
+// the first show it is the rectangle asked for: the frame is not known yet.
 WindowBounds TTekpalForm::OuterBounds() const {
-  const QRect frame = frameGeometry();
-  return {frame.top(), frame.left(), frame.width(), frame.height()};
+  const QRect outer = shown_ ? OuterRect(*this) : outer_;
+  return {outer.top(), outer.left(), outer.width(), outer.height()};
 }
 
 void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
-  const QSize frameExtra = frameGeometry().size() - geometry().size();
-  move(bounds.left, bounds.top);
-  resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
-  outerSize_ = QSize(bounds.width, bounds.height);
-}
-
-// A window manager tells the frame's size only once the window is on the
-// screen; the first activation fits the outer size to what was asked, so that
-// a run that does not resize the window writes back the size it read.
-void TTekpalForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outerSize_.isEmpty()) return;
-  const QSize frameExtra = frameGeometry().size() - geometry().size();
-  if (frameGeometry().size() != outerSize_) resize(outerSize_ - frameExtra);
-  outerSize_ = QSize();
+  outer_ = QRect(bounds.left, bounds.top, bounds.width, bounds.height);
+  PlaceByFrame(*this, outer_);
 }
 
 // --- documents ---

@@ -109,6 +109,23 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.form->frameGeometry(), QRect((1280 - 600) / 2, (1024 - 400) / 2, 600, 400));
   }
 
+  // The outer size, frame included, is what the settings file keeps: runs that
+  // do not move or resize the window write back what they read.
+  void FirstStartIsCentredAtTheDesignedSizeAndRunsDoNotDrift() {
+    Fixture f;
+    f.form->FirstShow();
+    QCOMPARE(f.form->frameGeometry(), QRect((1280 - 670) / 2, (1024 - 324) / 2, 670, 324));
+    QVERIFY(f.form->frameGeometry() != f.form->geometry());  // the frame is not taken for the client
+    f.form.reset();
+    const std::string first = ReadFile(f.SettingsPath());
+    for (int run = 0; run < 3; ++run) {
+      f.form = std::make_unique<TTekpalForm>(f.For());
+      f.form->FirstShow();
+      f.form.reset();
+      QCOMPARE(ReadFile(f.SettingsPath()), first);
+    }
+  }
+
   void AWindowWiderThanTheScreenOpensAtTheLeftEdge() {
     Fixture f({}, "[Form]\nWidth=2000\nHeight=400\n");
     f.form->FirstShow();
