@@ -9,6 +9,7 @@
 
 #include "Messages.h"
 #include "Pictures.h"
+#include "WindowFrame.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(Utf8(tekpal::kAboutCaption));
   setFixedSize(252, 177);
+  tekpal::RequestFrameExtents(*this);  // so that the box is centred by its frame
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
   QFont formFont(QStringLiteral("IPAPGothic"));
@@ -83,10 +85,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
 void TAboutBox::ShowModal() {
   if (!shownBefore_) {
     shownBefore_ = true;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    winId();
-    const QSize outer = frameGeometry().size();
-    move(std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2));
+    tekpal::CentreByFrame(*this, QGuiApplication::primaryScreen()->geometry());
   }
   exec();
 }

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QSessionManager>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +46,7 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "WindowFrame.h"
 
 using namespace tekpal;
 
@@ -123,8 +126,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   for (const FileFilter& filter : kSaveFilters) saveDialog_.filters.append(DialogFilter(filter));
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
-  resize(662, menuBar()->sizeHint().height() + 270);
-  winId();  // the native window, so that the frame's size is known where the platform tells it early
+  outer_ = QRect(QPoint(0, 0), kDesignedOuterSize);
+  RequestFrameExtents(*this);  // so that the first show can place the window by its frame
   Dispatch([this] { FormCreate(); });
 }
 
@@ -160,11 +163,9 @@ void TTekpalForm::FormCreate() {
 
 void TTekpalForm::FirstShow() {
   if (shown_) return;
+  const QRect outer = CentredOn(services_.screen.Geometry(), outer_.size());
+  SetOuterBounds({outer.top(), outer.left(), outer.width(), outer.height()});
   shown_ = true;
-  const QRect screen = services_.screen.Geometry();
-  const WindowBounds bounds = OuterBounds();
-  SetOuterBounds({std::max(0, (screen.height() - bounds.height) / 2), std::max(0, (screen.width() - bounds.width) / 2),
-                  bounds.width, bounds.height});
   // Shown (laid out, nothing painted yet) before the documents open, so they
   // are wrapped once, at the edit area's real width.
   show();
@@ -173,7 +174,9 @@ void TTekpalForm::FirstShow() {
 }
 
 void TTekpalForm::FormShow() {
-  for (const std::string& argument : services_.arguments) OpenDocument(argument);
+  for (const std::string& argument : services_.arguments) {
+    if (!argument.empty()) OpenDocument(argument);  // an empty argument is no argument
+  }
 }
 
 void TTekpalForm::WMDropFiles(const std::string& path) {
@@ -208,39 +211,30 @@ void TTekpalForm::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
+// The drop is accepted at once and the file opened afterwards, so the file
+// manager does not wait for the open or its error box. The path is the URL's
+// bytes, which need not be UTF-8.
 void TTekpalForm::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     event->acceptProposedAction();
-    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
     richEdit1_->EndComposition();
-    Dispatch([&] { WMDropFiles(path); });
+    QTimer::singleShot(0, this, [this, path] { Dispatch([&] { WMDropFiles(path); }); });
     return;
   }
 }
 
-// The outer rectangle, frame included, as the settings file keeps it.
+// The outer rectangle, frame included, as the settings file keeps it. Until
+// the first show it is the rectangle asked for: the frame is not known yet.
 WindowBounds TTekpalForm::OuterBounds() const {
-  const QRect frame = frameGeometry();
-  return {frame.top(), frame.left(), frame.width(), frame.height()};
+  const QRect outer = shown_ ? OuterRect(*this) : outer_;
+  return {outer.top(), outer.left(), outer.width(), outer.height()};
 }
 
 void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
-  const QSize frameExtra = frameGeometry().size() - geometry().size();
-  move(bounds.left, bounds.top);
-  resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
-  outerSize_ = QSize(bounds.width, bounds.height);
-}
-
-// A window manager tells the frame's size only once the window is on the
-// screen; the first activation fits the outer size to what was asked, so that
-// a run that does not resize the window writes back the size it read.
-void TTekpalForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || outerSize_.isEmpty()) return;
-  const QSize frameExtra = frameGeometry().size() - geometry().size();
-  if (frameGeometry().size() != outerSize_) resize(outerSize_ - frameExtra);
-  outerSize_ = QSize();
+  outer_ = QRect(bounds.left, bounds.top, bounds.width, bounds.height);
+  PlaceByFrame(*this, outer_);
 }
 
 // --- documents ---
@@ -334,8 +328,12 @@ void TTekpalForm::FilePrintExecute() {
   PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
 }
 
+// The composer may take seconds to start: the window goes on meanwhile, and a
+// failure is shown when it is known.
 void TTekpalForm::FileSend1Execute() {
-  if (!services_.mail.Send(MailMessageOf(Document()))) services_.dialogs.ShowErrorDialog(Utf8(kMailFailed));
+  services_.mail.Send(MailMessageOf(Document()), [window = QPointer<TTekpalForm>(this)](bool handedOver) {
+    if (!handedOver && window) window->Dispatch([&] { window->services_.dialogs.ShowErrorDialog(Utf8(kMailFailed)); });
+  });
 }
 
 // --- counter and caret status ---

@@ -47,6 +47,9 @@ class TTekpalForm : public QMainWindow {
     tekpal::Mail& mail;
   };
 
+  // The window's outer size as designed, frame included.
+  static constexpr QSize kDesignedOuterSize{670, 324};
+
   explicit TTekpalForm(Services services);
   ~TTekpalForm() override;
 
@@ -69,7 +72,6 @@ class TTekpalForm : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -140,7 +142,7 @@ class TTekpalForm : public QMainWindow {
   bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits
   bool refreshPending_ = false;  // a refresh was asked for while it waited
   bool pointerMoved_ = true;     // the widget under the mouse may have changed since the last idle
-  QSize outerSize_;  // the outer size asked for, until the frame's size is known
+  QRect outer_;  // the outer rectangle asked for; the window's own once shown
   tekpal::FileDialogRequest openDialog_;
   tekpal::FileDialogRequest saveDialog_;
 };

@@ -9,6 +9,7 @@
 
 #include "Messages.h"
 #include "TextCodec.h"
+#include "WindowFrame.h"
 
 namespace tekpal {
 
@@ -90,6 +91,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
   connect(replace_, &QPushButton::clicked, this, [this] { emit replaceRequested(false); });
   connect(replaceAll_, &QPushButton::clicked, this, [this] { emit replaceRequested(true); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  RequestFrameExtents(*this);  // so that the dialog is placed by its frame
 }
 
 std::string ReplaceDialog::FindText() const { return ToDocumentBytes(findField_->text()); }
@@ -98,12 +100,15 @@ std::string ReplaceDialog::ReplaceText() const { return ToDocumentBytes(replaceF
 void ReplaceDialog::SetPosition(QPoint topLeft) {
   if (position_ == topLeft) return;
   position_ = topLeft;
-  if (isVisible()) move(topLeft);
+  if (isVisible()) MoveFrameTo(topLeft);
 }
+
+// The dialog's frame, not its client, at `topLeft`.
+void ReplaceDialog::MoveFrameTo(QPoint topLeft) { PlaceByFrame(*this, QRect(topLeft, OuterRect(*this).size())); }
 
 void ReplaceDialog::Execute() {
   if (!isVisible()) {
-    if (position_) move(*position_);
+    if (position_) MoveFrameTo(*position_);
     show();
   }
   raise();
@@ -112,7 +117,7 @@ void ReplaceDialog::Execute() {
 
 // Cancel, Esc and the close box all end here.
 void ReplaceDialog::done(int result) {
-  position_ = pos();
+  position_ = OuterRect(*this).topLeft();
   QDialog::done(result);
 }
 

@@ -52,6 +52,7 @@ class ReplaceDialog : public QDialog {
   void done(int result) override;
 
  private:
+  void MoveFrameTo(QPoint topLeft);
   QLineEdit* findField_;
   QLineEdit* replaceField_;
   QPushButton* findNext_;

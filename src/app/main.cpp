@@ -15,12 +15,20 @@
 #include "Screen.h"
 #include "Settings.h"
 #include "ToolTipStyle.h"
+#include "ToolkitTranslation.h"
 #include "XdgEmail.h"
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
   const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
+  // A Wayland client cannot place its windows, so the window is centred and
+  // put back where it was through XWayland, unless the user chose a platform.
+  const bool forceX11 = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+                        qEnvironmentVariableIsSet("DISPLAY");
+  if (forceX11) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  if (forceX11) qunsetenv("QT_QPA_PLATFORM");  // not passed on to the programs started from here
+  tekpal::InstallToolkitTranslation(QLocale::system());
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
   QGuiApplication::setDesktopFileName(QStringLiteral(TEKPAL_APP_ID));  // the installed desktop entry's ID
   QApplication::setWindowIcon(tekpal::WindowIcon());

@@ -19,13 +19,16 @@ constexpr int TrailIndex(unsigned trail) {
 }
 
 // Code points that Linux programs produce for characters the code page keeps
-// under other code points; Windows encodes them to these codes.
+// under other code points; Windows encodes them to these codes. Last, its
+// best fit for the yen sign and the overline, which 5C and 7E show in
+// Japanese fonts.
 constexpr struct {
   char16_t unit;
   std::uint16_t code;
 } kJisStyle[] = {
     {u'\u301C', 0x8160}, {u'\u2016', 0x8161}, {u'\u2212', 0x817C}, {u'\u00A2', 0x8191},
-    {u'\u00A3', 0x8192}, {u'\u00AC', 0x81CA}, {u'\u2014', 0x815C},
+    {u'\u00A3', 0x8192}, {u'\u00AC', 0x81CA}, {u'\u2014', 0x815C}, {u'\u00A5', 0x5C},
+    {u'\u203E', 0x7E},
 };
 
 using EncodeTable = std::array<std::uint16_t, 0x10000>;

@@ -6,7 +6,8 @@
 // The decode table is glibc's CP932, which agrees with Windows on every code;
 // Unicode code points that Linux programs produce for a few characters the
 // code page keeps elsewhere (U+301C, U+2016, U+2212, U+00A2, U+00A3, U+00AC,
-// U+2014) encode as Windows encodes them. All operations are O(1) per character.
+// U+2014) encode as Windows encodes them, and so do the yen sign U+00A5 and the
+// overline U+203E (to 5C and 7E, its best fit). All operations are O(1) per character.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -15,4 +15,10 @@ std::string_view Extension(std::string_view path) {
 
 bool IsNamed(std::string_view currentFile) { return !Extension(currentFile).empty(); }
 
+std::string WithDefaultExtension(std::string_view typed, std::string_view defaultExtension, bool exists) {
+  std::string path(typed);
+  if (!defaultExtension.empty() && Extension(typed).empty() && !exists) path.append(".").append(defaultExtension);
+  return path;
+}
+
 }  // namespace tekpal

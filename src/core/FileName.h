@@ -7,8 +7,9 @@
 // else empty. Backslash and colon are ordinary characters here. Neither "/"
 // nor "." can be the second byte of a code page 932 character (those start
 // at 0x40) or part of a UTF-8 sequence, so a byte search finds whole
-// characters only. Each function is O(length of the path) and returns a view
-// into `path`.
+// characters only. Each function is O(length of the path); the queries return
+// a view into `path`.
+#include <string>
 #include <string_view>
 
 namespace tekpal {
@@ -23,5 +24,10 @@ std::string_view Extension(std::string_view path);
 // A document is named when the extension of its file is not empty; Save then
 // writes it directly. An empty path is unnamed.
 bool IsNamed(std::string_view currentFile);
+
+// The path a file dialog answers for a typed name: `typed` with "." and
+// `defaultExtension` appended when the name has no extension and no file of
+// that name `exists`; else `typed` itself. An empty default adds nothing.
+std::string WithDefaultExtension(std::string_view typed, std::string_view defaultExtension, bool exists);
 
 }  // namespace tekpal

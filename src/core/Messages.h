@@ -34,18 +34,19 @@ inline constexpr std::string_view kOverwriteQuestion = "OK を押すと %s を�
 inline constexpr std::string_view kUnnamedDocument = "新規文書";
 
 // File dialogs: what each filter shows, its pattern, and the default extension
-// that choosing it sets for the next Save As (empty: none).
+// that choosing it sets for the next Save As (empty: none). "*.*" shows what it
+// means on the system it comes from, every file: here many names have no dot.
 struct FileFilter {
   std::string_view shownAs;
   std::string_view pattern;
   std::string_view defaultExtension;
 };
-inline constexpr FileFilter kOpenFilter = {"すべてのファイル(*.*)", "*.*", "rtf"};
+inline constexpr FileFilter kOpenFilter = {"すべてのファイル(*.*)", "*", "rtf"};
 inline constexpr FileFilter kSaveFilters[] = {
     {"テキストファイル（*.TXT）", "*.txt", "txt"},
     {"C言語ソースファイル（*.C）", "*.c", "c"},
     {"HTMLファイル（*.HTM）", "*.htm", "htm"},
-    {"全てのファイル（*.*）", "*.*", ""},
+    {"全てのファイル（*.*）", "*", ""},
 };
 
 // Counter and status panels.

@@ -37,11 +37,15 @@ std::string_view::size_type FileNameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// The name of the folder that holds the file at `path`; empty for a bare file name.
-std::string_view FolderName(std::string_view path) {
-  std::string_view folder = path.substr(0, FileNameStart(path));
-  if (!folder.empty()) folder.remove_suffix(1);
-  return folder.substr(FileNameStart(folder));
+bool IsInstalled(std::string_view executablePath, const EnvironmentLookup& environment,
+                 std::string_view installPrefix) {
+  const std::string_view folder = executablePath.substr(0, FileNameStart(executablePath));  // with its "/"
+  if (!folder.ends_with("/bin/")) return false;
+  const std::string_view prefix = folder.substr(0, folder.size() - std::string_view("/bin/").size());
+  const char* home = environment("HOME");
+  const std::string userPrefix = home != nullptr && home[0] == '/' ? std::string(home) + "/.local" : std::string();
+  return prefix.empty() || prefix == "/usr" || prefix == "/usr/local" || prefix.starts_with("/opt/") ||
+         prefix == installPrefix || prefix == userPrefix;
 }
 
 }  // namespace
@@ -104,12 +108,12 @@ void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
 }
 
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
-                         const EnvironmentLookup& environment) {
+                         const EnvironmentLookup& environment, std::string_view installPrefix) {
   const auto nameStart = FileNameStart(executablePath);
   const auto dot = executablePath.rfind('.');
   const auto stemEnd = (dot == std::string_view::npos || dot < nameStart) ? executablePath.size() : dot;
   const std::string besideExecutable = std::string(executablePath.substr(0, stemEnd)) + ".ini";
-  if (executableFolderWritable && FolderName(executablePath) != "bin") return besideExecutable;
+  if (executableFolderWritable && !IsInstalled(executablePath, environment, installPrefix)) return besideExecutable;
 
   const std::string fileName = besideExecutable.substr(nameStart);
   const char* configHome = environment("XDG_CONFIG_HOME");
@@ -123,7 +127,7 @@ std::string SettingsPath(std::string_view executablePath) {
   const auto nameStart = FileNameStart(executablePath);
   const std::string folder = nameStart == 0 ? "." : std::string(executablePath.substr(0, nameStart));
   return SettingsPath(executablePath, ::access(folder.c_str(), W_OK) == 0,
-                      [](const char* name) { return std::getenv(name); });
+                      [](const char* name) { return std::getenv(name); }, TEKPAL_INSTALL_PREFIX);
 }
 
 }  // namespace tekpal

@@ -60,17 +60,19 @@ void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds);
 // The settings file's path for the executable at `executablePath`: that path
 // with the extension of its file name (from the file name's last ".") replaced
 // by ".ini", or ".ini" appended to a name without "."; when the executable's
-// folder cannot be written, or is named "bin" (an installed program: /usr/bin,
-// /usr/local/bin, ~/.local/bin, which root or the user may well be able to
-// write but which hold programs, not one user's settings), the same file name
+// folder cannot be written, or the program is installed, the same file name
 // in the folder "tekpal" under $XDG_CONFIG_HOME (used only when set to an
-// absolute path) or else under $HOME/.config. Without a usable HOME either, the
-// path beside the executable stands, and writing it reports its error.
+// absolute path) or else under $HOME/.config. Installed means in the "bin"
+// folder of /, /usr, /usr/local, a prefix under /opt, $HOME/.local or
+// `installPrefix` (folders that hold programs, not one user's settings, even
+// where root or the user can write them); a copy in ~/bin or a build folder
+// keeps its settings beside itself. Without a usable HOME either, the path
+// beside the executable stands, and writing it reports its error.
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
-                         const EnvironmentLookup& environment);
+                         const EnvironmentLookup& environment, std::string_view installPrefix);
 
 // The same, asking the system whether the folder is writable and for the
-// environment.
+// environment, with the prefix this program was built to be installed under.
 std::string SettingsPath(std::string_view executablePath);
 
 }  // namespace tekpal

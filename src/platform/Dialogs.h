@@ -14,7 +14,7 @@ struct FileDialogRequest {
   QStringList filters;        // shown texts, each ending in its "(pattern)"
   int filterIndex = 1;        // 1-based, the filter to preselect
   std::string path;           // native bytes; empty for none
-  QString defaultSuffix;      // appended to a name typed without an extension
+  QString defaultSuffix;      // appended to a new name typed without an extension
 };
 
 struct FileDialogAnswer {

@@ -5,8 +5,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
+#include <sys/stat.h>
+
+#include "FileName.h"
 #include "Messages.h"
+#include "WindowFrame.h"
 
 namespace tekpal {
 
@@ -17,11 +22,19 @@ QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), stat
 // A message's CR LF line breaks as a box shows them.
 QString Shown(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
-// A box without a parent is application-modal and centred on the screen.
+// A box without a parent is application-modal. Shown first, so that its size
+// is final, then centred on the screen by its frame.
+void Run(QMessageBox& box) {
+  RequestFrameExtents(box);
+  box.show();
+  CentreByFrame(box, QGuiApplication::primaryScreen()->geometry());
+  box.exec();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, Shown(text), QMessageBox::NoButton);
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  Run(box);
 }
 
 std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
@@ -33,11 +46,15 @@ std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileD
   if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size()) {
     dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
   }
-  dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.path.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.path)));
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FileDialogAnswer{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+  // The default extension is the program's to add: the dialog's own would turn an
+  // existing README into README.rtf.
+  const std::string typed = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  struct stat status {};
+  const bool exists = ::lstat(typed.c_str(), &status) == 0;
+  return FileDialogAnswer{WithDefaultExtension(typed, request.defaultSuffix.toStdString(), exists),
                           static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
@@ -63,7 +80,7 @@ Dialogs::Answer QtDialogs::Confirm(const QString& text) {
   QPushButton* cancel = box.addButton(Text(kCancelButton), QMessageBox::ActionRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
-  box.exec();
+  Run(box);
   if (box.clickedButton() == yes) return Answer::Yes;
   if (box.clickedButton() == no) return Answer::No;
   return Answer::Cancel;

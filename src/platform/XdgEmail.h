@@ -4,24 +4,43 @@
 // The presence test (xdg-email found on PATH) runs at the first Send and its
 // outcome stands for the rest of the run; the command found then is the one
 // run. Each Send runs it directly with an argument vector, never through a
-// shell: `xdg-email --utf8 --body BODY`, BODY being the message body in UTF-8
-// with each CR LF written as LF (xdg-email writes the mail's CR LF itself).
-// Send blocks until the command exits and succeeds only when it exits with 0.
-// A body too long for one argument (the kernel's limit is 128 KiB) cannot be
-// started, which fails like any other start failure.
+// shell, with one argument: the mailto URI of the body (MailtoUri). Debian's
+// xdg-email passes a --body text through the shell's echo, which turns "\n",
+// "\t" and "\c" into control characters and refuses an empty body; a URI is
+// passed on as it is. A body too long for one argument (the kernel's limit is
+// 128 KiB) cannot be started, which fails like any other start failure.
+//
+// Send returns at once; the command's exit (0: handed over) is reported to the
+// caller from the event loop, so the window keeps answering while the composer
+// starts. Hand-offs still running when this object goes are given a few
+// seconds to finish.
 #include <QString>
+#include <vector>
 
 #include "Mail.h"
 
+class QProcess;
+
 namespace tekpal {
+
+// "mailto:?body=" and the body in UTF-8, every byte but the URI's unreserved
+// ones percent-encoded and each CR LF written as LF (%0A); "mailto:" alone
+// for an empty body.
+QString MailtoUri(const MailMessage& message);
 
 class XdgEmail : public Mail {
  public:
-  bool Send(const MailMessage& message) override;
+  XdgEmail() = default;
+  XdgEmail(const XdgEmail&) = delete;
+  XdgEmail& operator=(const XdgEmail&) = delete;
+  ~XdgEmail() override;
+
+  void Send(const MailMessage& message, std::function<void(bool handedOver)> done) override;
 
  private:
   bool tested_ = false;
   QString program_;  // the command found by the presence test; empty when none
+  std::vector<QProcess*> running_;
 };
 
 }  // namespace tekpal

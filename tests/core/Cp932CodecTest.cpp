@@ -64,6 +64,7 @@ TEST(Cp932CodecTest, DuplicatesEncodeToTheCodeWindowsWrites) {
 TEST(Cp932CodecTest, JisStyleCodePointsEncodeAsWindows) {
   EXPECT_EQ("\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C",
             Encode(U"\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014"));
+  EXPECT_EQ("C:\\x~", Encode(U"C:\u00A5x\u203E"));  // best fit: yen sign and overline
 }
 
 TEST(Cp932CodecTest, HandPickedCharacters) {

@@ -35,6 +35,25 @@ TEST(FileNameTest, NameAndExtension) {
   }
 }
 
+// A typed name that exists is taken as it is, even without an extension (README).
+TEST(FileNameTest, DefaultExtensionOnlyForANewNameWithoutOne) {
+  struct Case {
+    std::string typed, defaultExtension;
+    bool exists;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/d/memo", "txt", false, "/d/memo.txt"},
+      {"/d/README", "rtf", true, "/d/README"},
+      {"/d/memo.c", "txt", false, "/d/memo.c"},
+      {"/d.x/memo", "txt", false, "/d.x/memo.txt"},
+      {"/d/memo", "", false, "/d/memo"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, WithDefaultExtension(c.typed, c.defaultExtension, c.exists)) << c.typed;
+  }
+}
+
 TEST(FileNameTest, CaptionPrefixBytes) {
   EXPECT_EQ("\x81\x40\x83\x65\x83\x4E\x83\x70\x83\x8B\x81\x40\x81\x40", testing::ToCp932(kCaptionPrefix));
 }

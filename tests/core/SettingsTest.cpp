@@ -164,10 +164,18 @@ TEST(SettingsPathTest, BesideTheExecutableOrInTheUsersConfigFolder) {
       {"/usr/bin/tekpal", false, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}},
        "/home/u/.config/tekpal/tekpal.ini"},
       {"/usr/bin/tekpal", false, {}, "/usr/bin/tekpal.ini"},
-      // A bin folder holds installed programs, even where root or the user can write it.
+      // An installed program's folder holds programs, even where root or the user can write it.
       {"/usr/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
-      {"/home/u/.local/bin/tekpal", true, {{"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/tekpal/tekpal.ini"},
-      {"bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/usr/local/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/opt/tekpal/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},
+      {"/srv/prefix/bin/tekpal", true, home, "/home/u/.config/tekpal/tekpal.ini"},  // the install prefix
+      {"/home/u/.local/bin/tekpal", true, {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}}, "/cfg/tekpal/tekpal.ini"},
+      // A copy in a writable bin folder of the user's own stays portable.
+      {"/home/u/bin/tekpal", true, home, "/home/u/bin/tekpal.ini"},
+      {"/home/u/.local/bin/tekpal", true, {{"HOME", "/home/v"}}, "/home/u/.local/bin/tekpal.ini"},
+      {"bin/tekpal", true, home, "bin/tekpal.ini"},
+      {"/srv/bin/tekpal", true, home, "/srv/bin/tekpal.ini"},
       {"/opt/cabin/tekpal", true, home, "/opt/cabin/tekpal.ini"},
       {"/opt/bin.d/tekpal", true, home, "/opt/bin.d/tekpal.ini"},
       {"/opt/bin/build/tekpal", true, home, "/opt/bin/build/tekpal.ini"},
@@ -177,7 +185,7 @@ TEST(SettingsPathTest, BesideTheExecutableOrInTheUsersConfigFolder) {
       const auto it = c.environment.find(name);
       return it == c.environment.end() ? nullptr : it->second.c_str();
     };
-    EXPECT_EQ(SettingsPath(c.executable, c.folderWritable, lookup), c.expected) << c.executable;
+    EXPECT_EQ(SettingsPath(c.executable, c.folderWritable, lookup, "/srv/prefix"), c.expected) << c.executable;
   }
 }
 

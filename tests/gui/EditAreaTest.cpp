@@ -490,7 +490,8 @@ void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
   f.Model().Copy(clipboard);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   QVERIFY(data->hasFormat(tekpal::QtClipboard::kDocumentBytesMime));
-  QVERIFY(data->text().endsWith(QStringLiteral("あ")));  // other programs get Unicode text
+  // Other programs get Unicode text with LF line breaks.
+  QCOMPARE(data->text(), QStringLiteral("A") + QChar(u'\0') + QStringLiteral("\uFFFD\uFFFD\n\uFFFD\uFFFDあ"));
   f.Model().SetText("");
   f.Model().Paste(clipboard);
   QCOMPARE(f.Model().Text(), bytes);

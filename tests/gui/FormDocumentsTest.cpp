@@ -39,6 +39,15 @@ QString Caption(const std::string& name = {}) {
   return QString::fromUtf8(tekpal::kCaptionPrefix.data(), tekpal::kCaptionPrefix.size()) + QString::fromStdString(name);
 }
 
+// Drops `data` on the window, straight to its handler (outside a real drag the
+// application drops a drop event); answers whether the drop was accepted.
+bool Drop(TTekpalForm& window, const QMimeData& data) {
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  static_cast<QObject&>(window).event(&drop);
+  return drop.isAccepted();
+}
+
 // A window over scripted services, with its settings file written first when given.
 struct Fixture : tekpal::WindowServices {
   explicit Fixture(std::vector<std::string> arguments = {}, const std::string& settings = {}) {
@@ -100,6 +109,23 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.form->frameGeometry(), QRect((1280 - 600) / 2, (1024 - 400) / 2, 600, 400));
   }
 
+  // The outer size, frame included, is what the settings file keeps: runs that
+  // do not move or resize the window write back what they read.
+  void FirstStartIsCentredAtTheDesignedSizeAndRunsDoNotDrift() {
+    Fixture f;
+    f.form->FirstShow();
+    QCOMPARE(f.form->frameGeometry(), QRect((1280 - 670) / 2, (1024 - 324) / 2, 670, 324));
+    QVERIFY(f.form->frameGeometry() != f.form->geometry());  // the frame is not taken for the client
+    f.form.reset();
+    const std::string first = ReadFile(f.SettingsPath());
+    for (int run = 0; run < 3; ++run) {
+      f.form = std::make_unique<TTekpalForm>(f.For());
+      f.form->FirstShow();
+      f.form.reset();
+      QCOMPARE(ReadFile(f.SettingsPath()), first);
+    }
+  }
+
   void AWindowWiderThanTheScreenOpensAtTheLeftEdge() {
     Fixture f({}, "[Form]\nWidth=2000\nHeight=400\n");
     f.form->FirstShow();
@@ -150,13 +176,37 @@ class FormDocumentsTest : public QObject {
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.Path("a.txt"))),
                   QUrl::fromLocalFile(QString::fromStdString(f.Path("b.txt"))),
                   QUrl::fromLocalFile(QString::fromStdString(f.Path("c.txt")))});
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    // Straight to the window's handler: outside a real drag, the application drops a drop event.
-    static_cast<QObject*>(f.form.get())->event(&drop);
-    QCOMPARE(QString::fromStdString(f.Document().Text()), QString("a.txt"));
+    // The drop is accepted before anything opens; the file opens afterwards.
+    QVERIFY(Drop(*f.form, data));
+    QCOMPARE(QString::fromStdString(f.Document().Text()), QString("unsaved"));
+    QTRY_COMPARE(QString::fromStdString(f.Document().Text()), QString("a.txt"));
     QCOMPARE(f.form->CurrentFile(), f.Path("a.txt"));
     QVERIFY(!f.Document().Modified());
     QVERIFY(f.dialogs.shown.empty());
+  }
+
+  // A file manager sends the name's bytes percent-encoded, whatever their encoding.
+  void ADroppedNameIsTakenAsItsBytes() {
+    Fixture f;
+    f.form->FirstShow();
+    const std::string path = f.Path("") + "\x83\x81\x83\x82.txt";  // メモ.txt in Shift-JIS
+    WriteFile(path, "memo");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QUrl::toPercentEncoding(QString::fromStdString(f.Path("")), "/") + "%83%81%83%82.txt\r\n");
+    QVERIFY(Drop(*f.form, data));
+    QTRY_COMPARE(f.form->CurrentFile(), path);
+    QCOMPARE(f.Document().Text(), std::string("memo"));
+    QVERIFY(f.dialogs.shown.empty());
+  }
+
+  void AnEmptyArgumentIsNoArgument() {
+    Fixture f;
+    WriteFile(f.Path("a.txt"), "a");
+    Fixture g({"", f.Path("a.txt"), ""});
+    g.form->FirstShow();
+    QVERIFY(g.dialogs.shown.empty());
+    QCOMPARE(g.form->CurrentFile(), f.Path("a.txt"));
   }
 
   void CloseQuestionNamesTheDocumentAndCancelKeepsTheWindow() {

@@ -1,6 +1,9 @@
 // The Send command against a fake xdg-email that the test puts on PATH and
-// that records the arguments it was run with.
+// that records the arguments it was run with, and through the real xdg-email
+// to a stand-in mail client.
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "FormFixture.h"
@@ -58,7 +61,71 @@ class FakeMailCommand {
   QString log_;
 };
 
-QList<QByteArray> BodyArguments(const QByteArray& body) { return {"--utf8", "--body", body}; }
+// The one argument xdg-email is given for a body: a mailto URI.
+QList<QByteArray> BodyArguments(const QByteArray& body) {
+  if (body.isEmpty()) return {"mailto:"};
+  return {"mailto:?body=" + body.toPercentEncoding()};
+}
+
+// A mail client registered as the desktop's mailto handler in a private
+// XDG_DATA_HOME and XDG_CONFIG_HOME, which writes the URI it is started with
+// to a file; the real xdg-email finds it as a desktop would.
+class StandInMailClient {
+ public:
+  StandInMailClient() : saved_(Variables()) {
+    const QString received = folder_.filePath(QStringLiteral("received"));
+    QDir(folder_.path()).mkpath(QStringLiteral("data/applications"));
+    QDir(folder_.path()).mkpath(QStringLiteral("config"));
+    Write(QStringLiteral("client"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toLocal8Bit() + "'\n", true);
+    Write(QStringLiteral("data/applications/standin-mail.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Stand-in mail\nExec=" +
+              folder_.filePath(QStringLiteral("client")).toLocal8Bit() + " %u\nMimeType=x-scheme-handler/mailto;\n");
+    Write(QStringLiteral("config/mimeapps.list"),
+          "[Default Applications]\nx-scheme-handler/mailto=standin-mail.desktop\n");
+    // A generic desktop with a display, so that xdg-email asks the scheme handler.
+    qputenv("XDG_DATA_HOME", folder_.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", folder_.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("DISPLAY", ":9");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("MAILER");
+    qputenv("BROWSER", "false");
+    received_ = received;
+  }
+  ~StandInMailClient() {
+    for (const auto& [name, value] : saved_) {
+      if (value.isNull()) {
+        qunsetenv(name);
+      } else {
+        qputenv(name, value);
+      }
+    }
+  }
+
+  // What the client was started with; null until it ran.
+  QByteArray Received() const {
+    QFile file(received_);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+ private:
+  static std::vector<std::pair<const char*, QByteArray>> Variables() {
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY", "XDG_CURRENT_DESKTOP", "MAILER", "BROWSER"}) {
+      saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+    }
+    return saved;
+  }
+  void Write(const QString& name, const QByteArray& bytes, bool executable = false) {
+    QFile file(folder_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qWarning("cannot write %s", qPrintable(name));
+    file.close();
+    if (executable) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QTemporaryDir folder_;
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+  QString received_;
+};
 
 }  // namespace
 
@@ -73,6 +140,8 @@ class MailTest : public QObject {
   void ScreenWrapPointsBreakTheBody();
   void FailuresShowTheErrorDialog();
   void PresenceIsTestedOncePerRun();
+  void TheRealXdgEmailHandsOverTheTextIntact_data();
+  void TheRealXdgEmailHandsOverTheTextIntact();
 };
 
 void MailTest::BodyIsTheLineText_data() {
@@ -82,6 +151,7 @@ void MailTest::BodyIsTheLineText_data() {
   QTest::newRow("one line without a break") << std::string("abc") << QByteArray("abc\n");
   QTest::newRow("a final break stays one") << std::string("abc\r\n") << QByteArray("abc\n");
   QTest::newRow("empty lines") << std::string("a\r\n\r\nb") << QByteArray("a\n\nb\n");
+  QTest::newRow("backslashes stay themselves") << std::string("C:\\new\\table\\c") << QByteArray("C:\\new\\table\\c\n");
   QTest::newRow("Japanese in UTF-8") << ToDocumentBytes(QStringLiteral("日本語\r\nｶﾅ"))
                                      << QStringLiteral("日本語\nｶﾅ\n").toUtf8();
 }
@@ -98,7 +168,7 @@ void MailTest::BodyIsTheLineText() {
   f.form.Document().SetText(document);
   f.form.Document().SelectAll();
   f.Trigger(CommandId::kFileSend1);
-  QCOMPARE(fake.Arguments(), BodyArguments(body));
+  QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
   QVERIFY(f.dialogs.shown.empty());
   QCOMPARE(f.form.Document().Text(), document);
   QCOMPARE(f.form.Document().SelectionLength(), ByteOffset(document.size()));
@@ -120,7 +190,7 @@ void MailTest::ScreenWrapPointsBreakTheBody() {
     body += QByteArray::fromStdString(model.TextRange(model.LineStart(line), model.LineEnd(line))) + '\n';
   }
   f.Trigger(CommandId::kFileSend1);
-  QCOMPARE(fake.Arguments(), BodyArguments(body));
+  QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
   QCOMPARE(body.count('\n'), model.LineCount());
   QCOMPARE(QByteArray(body).replace('\n', ""), paragraph);
 }
@@ -134,8 +204,8 @@ void MailTest::FailuresShowTheErrorDialog() {
   f.form.Document().SetText("x");
   fake.SetExitCode(3);  // no mail program configured, or the user cancelled
   f.Trigger(CommandId::kFileSend1);
+  QTRY_COMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
   QCOMPARE(fake.Arguments(), BodyArguments("x\n"));
-  QCOMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
   // A body past the kernel's limit for one argument: the command cannot start.
@@ -143,13 +213,13 @@ void MailTest::FailuresShowTheErrorDialog() {
   fake.Forget();
   f.form.Document().SetText(std::string(200 * 1024, 'a'));
   f.Trigger(CommandId::kFileSend1);
+  QTRY_COMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
   QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
-  QCOMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
   f.form.Document().SetText("y");  // and the next Send works again
   f.Trigger(CommandId::kFileSend1);
-  QCOMPARE(fake.Arguments(), BodyArguments("y\n"));
+  QTRY_COMPARE(fake.Arguments(), BodyArguments("y\n"));
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
 }
 
@@ -173,8 +243,35 @@ void MailTest::PresenceIsTestedOncePerRun() {
   fake.SetOnPath(false);
   fake.Forget();
   f.Trigger(CommandId::kFileSend1);  // the command found at the first Send still runs
-  QCOMPARE(fake.Arguments(), BodyArguments(""));
+  QTRY_COMPARE(fake.Arguments(), BodyArguments(""));
   QVERIFY(f.dialogs.shown.empty());
+}
+
+void MailTest::TheRealXdgEmailHandsOverTheTextIntact_data() {
+  QTest::addColumn<QString>("document");
+  QTest::addColumn<QString>("received");  // the body the client finds in its URI
+  QTest::newRow("empty: the composer opens empty") << QString() << QString();
+  QTest::newRow("yen signs and echo escapes") << QStringLiteral("C:\\new\\table\\c %41 &body=x?\r\n\r\n")
+                                              << QStringLiteral("C:\\new\\table\\c %41 &body=x?\n\n");
+  QTest::newRow("Japanese") << QStringLiteral("日本語のメモ\r\n２行目") << QStringLiteral("日本語のメモ\n２行目\n");
+}
+
+void MailTest::TheRealXdgEmailHandsOverTheTextIntact() {
+  QFETCH(QString, document);
+  QFETCH(QString, received);
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) QSKIP("xdg-email is not installed");
+  StandInMailClient client;
+  ScriptedPrinter printer;
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  f.form.Document().SetText(ToDocumentBytes(document));
+  f.Trigger(CommandId::kFileSend1);
+  QTRY_VERIFY_WITH_TIMEOUT(!client.Received().isNull(), 20000);
+  const QByteArray uri = client.Received();
+  const QByteArray prefix = received.isEmpty() ? "mailto:" : "mailto:?body=";
+  QVERIFY2(uri.startsWith(prefix), uri.constData());
+  QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(uri.mid(prefix.size()))), received);
+  QTRY_VERIFY(f.dialogs.shown.empty());
 }
 
 QTEST_MAIN(MailTest)

@@ -41,8 +41,11 @@ class WindowShellTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Within the designed client area, below the menu bar; the window manager's
+  // frame decides how much of the outer size that leaves.
   void LayoutAsDesigned() {
     Fixture f;
+    f.form->resize(662, f.form->menuBar()->height() + 270);
     QWidget* client = f.form->centralWidget();
     QCOMPARE(client->size(), QSize(662, 270));
     QCOMPARE(GeometryIn(&f.form->RichEdit1(), client), QRect(0, 30, 662, 223));

@@ -58,7 +58,7 @@ case $mode in
     depends=$(dpkg-deb -f "$1" Depends)
     # One dependency a line, each with its version condition when it has one.
     echo "$depends" | tr ',' '\n' | sed 's/^ *//' >"$work/depends.txt"
-    for needed in 'libqt6widgets6' 'libqt6svg6' 'xdg-utils' 'fonts-ipafont-gothic | fonts-noto-cjk'; do
+    for needed in 'libqt6widgets6' 'libqt6svg6' 'xdg-utils' 'qt6-translations-l10n' 'fonts-ipafont-gothic | fonts-noto-cjk'; do
       grep -qxF "$needed" "$work/depends.txt" || grep -qF "$needed (" "$work/depends.txt" ||
         fail "Depends lacks $needed: $depends"
     done
