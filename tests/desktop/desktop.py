@@ -45,22 +45,29 @@ def fcitx(method):
 
 class Editor:
     """The editor on `text` (bytes), in a temporary folder that also holds its
-    settings. Use as a context manager; it is stopped on the way out."""
+    settings, or in `folder` (kept) to run it again on the same settings.
+    `composing` waits for its input context too; `environment` is added to the
+    editor's. Use as a context manager; it is stopped on the way out."""
 
-    def __init__(self, text=b""):
-        self.folder = tempfile.mkdtemp(prefix="tekpal-test.")
+    def __init__(self, text=b"", folder=None, composing=True, environment=None):
+        self.kept = folder is not None
+        self.folder = folder or tempfile.mkdtemp(prefix="tekpal-test.")
         # A copy beside which the editor keeps its settings file.
         program = os.path.join(self.folder, "tekpal")
         shutil.copy(os.environ["TEKPAL"], program)
+        self.settings = os.path.join(self.folder, "tekpal.ini")
         self.path = os.path.join(self.folder, "document.txt")
         with open(self.path, "wb") as file:
             file.write(text)
         self.original = text
-        self.process = subprocess.Popen([program, self.path], stderr=subprocess.DEVNULL)
+        self.composing = composing
+        self.process = subprocess.Popen([program, self.path], stderr=subprocess.DEVNULL,
+                                        env=dict(os.environ, **(environment or {})))
         try:
             self.window = wait_for(self._window, "the editor's window")
             xdotool("windowactivate", "--sync", self.window)
-            wait_for(self._composing_ready, "Anthy in the editor's input context", details=self._focus)
+            if composing:
+                wait_for(self._composing_ready, "Anthy in the editor's input context", details=self._focus)
         except Exception:
             self.__exit__()
             raise
@@ -73,9 +80,14 @@ class Editor:
             fcitx("DebugInfo"), fcitx("CurrentInputMethod"))
 
     def _window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True).stdout.split()
-        return found[0] if found else None
+        # The main window by the start of its caption, once the window manager
+        # manages it: the program maps other windows too.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                "--name", "^　テクパル　　"], capture_output=True, text=True).stdout.split()
+        managed = [window for window in found
+                   if "Normal" in subprocess.run(["xprop", "-id", window, "WM_STATE"],
+                                                 capture_output=True, text=True).stdout]
+        return managed[0] if managed else None
 
     def _composing_ready(self):
         """fcitx5 has this editor's input context, and no other, with Anthy on.
@@ -90,9 +102,22 @@ class Editor:
     def __exit__(self, *exc):
         self.process.kill()
         self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-        wait_for(lambda: "program:tekpal" not in (fcitx("DebugInfo") or "program:tekpal"),
-                 "fcitx5 to forget the editor's input context")
+        if not self.kept:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        if self.composing:
+            wait_for(lambda: "program:tekpal" not in (fcitx("DebugInfo") or "program:tekpal"),
+                     "fcitx5 to forget the editor's input context")
+
+    def close(self):
+        """Closes the window as a user does (an unmodified document closes
+        without a question) and waits for the program to end."""
+        xdotool("windowactivate", "--sync", self.window, "key", "alt+F4")
+        wait_for(lambda: self.process.poll() is not None, "the editor to end")
+
+    def outer(self):
+        """The window's outer rectangle as the window manager frames it:
+        (x, y, width, height), its client's less the frame's widths."""
+        return outer_rectangle(self.window)
 
     # --- input ---
 
@@ -136,6 +161,28 @@ class Editor:
         path = os.path.abspath(name)
         run("import", "-window", "root", path)
         return path
+
+
+def outer_rectangle(window):
+    """(x, y, width, height) of `window` with the frame its manager drew."""
+    info = run("xwininfo", "-id", str(window))
+    value = {key: int(line.split(":")[1]) for line in info.splitlines()
+             for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+             if line.strip().startswith(key + ":")}
+    left, right, top, bottom = wait_for(lambda: frame_extents(window), "the window's frame")
+    return (value["Absolute upper-left X"] - left, value["Absolute upper-left Y"] - top,
+            value["Width"] + left + right, value["Height"] + top + bottom)
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) as the window manager tells them, or None."""
+    said = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    return tuple(int(width) for width in said.split("=")[1].split(",")) if "=" in said else None
+
+
+def screen_size():
+    width, height = run("xdotool", "getdisplaygeometry").split()
+    return int(width), int(height)
 
 
 def accessible(pid, role, name_start, timeout=20.0):
