@@ -1,11 +1,12 @@
 // Program entry: the application title, the main window and the About box,
-// then the message loop, whose start shows the main window.
-#include <QApplication>
+// then the message loop, whose start shows the main window; every event is
+// dispatched through the main window.
 #include <QFile>
 #include <QTimer>
 #include <clocale>
 
 #include "About.h"
+#include "Application.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
@@ -20,7 +21,7 @@
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");  // the system's failure descriptions in the user's language
   const tekpal::UserLocale locale = tekpal::LocaleFromEnvironment();
-  QApplication app(argc, argv);
+  tekpal::Application app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
   QGuiApplication::setDesktopFileName(QStringLiteral(TEKPAL_APP_ID));  // the installed desktop entry's ID
   QApplication::setWindowIcon(tekpal::WindowIcon());
@@ -36,5 +37,8 @@ int main(int argc, char* argv[]) {
   TAboutBox aboutBox;  // destroyed before the main window
   form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
-  return app.exec();
+  app.SetDispatcher([&form](const std::function<void()>& handler) { form.Dispatch(handler); });
+  const int exitCode = app.exec();
+  app.SetDispatcher({});  // the window goes first
+  return exitCode;
 }
