@@ -231,11 +231,18 @@ WindowBounds TTekpalForm::OuterBounds() const {
   return {frame.top(), frame.left(), frame.width(), frame.height()};
 }
 
+// The size applied is at most that of the virtual desktop, and never beyond
+// the window system's 16-bit coordinates: a larger window is never seen whole,
+// and painting it takes gigabytes.
 void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
+  constexpr int kLargestWindow = 32767;
+  const QSize desktop = services_.screen.VirtualDesktop().size();
+  const QSize outer(std::min({bounds.width, desktop.width(), kLargestWindow}),
+                    std::min({bounds.height, desktop.height(), kLargestWindow}));
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   move(bounds.left, bounds.top);
-  resize(bounds.width - frameExtra.width(), bounds.height - frameExtra.height());
-  outerSize_ = QSize(bounds.width, bounds.height);
+  resize(outer - frameExtra);
+  outerSize_ = outer;
 }
 
 // A window manager tells the frame's size only once the window is on the
