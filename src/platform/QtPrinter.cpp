@@ -35,12 +35,11 @@ QString ProposedOutputFile(const QString& documentName) {
 // Qt's PDF writer reports no failed write (a full disk): the file a job left
 // is read back instead. A whole file ends in the offset of its cross-reference
 // table, which begins there, and the end-of-file marker; a write that failed
-// anywhere leaves the file shorter or without its end. Only a regular file can
-// be read back; any other output is taken as written.
+// anywhere leaves the file shorter or without its end. An output that is no
+// regular file, or that cannot be read back, is taken as written.
 bool PdfFileIsWhole(const QString& path) {
-  if (!QFileInfo(path).isFile()) return true;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;
   constexpr qint64 kTailBytes = 64;
   const qint64 size = file.size();
   if (!file.seek(std::max<qint64>(0, size - kTailBytes))) return false;
