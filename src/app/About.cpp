@@ -60,6 +60,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
 
   for (const LabelLook& look : kLabels) {
     auto* label = new QLabel(Utf8(look.text), panel);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(look.name));
     QFont font(QString::fromLatin1(look.family));
     font.setPixelSize(look.pixels);

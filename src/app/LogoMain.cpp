@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "EditArea.h"
 #include "EditAreaSearchView.h"
 #include "Error.h"
+#include "FileError.h"
 #include "FileName.h"
 #include "Mail.h"
 #include "MailMessage.h"
@@ -140,6 +144,10 @@ void TTekpalForm::Dispatch(const std::function<void()>& handler) {
     handler();
   } catch (const Error& error) {
     services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(error.what())));
+  } catch (const std::bad_alloc&) {
+    // Every edit and load is all or nothing, so the document is whole; the
+    // memory the failed step took is free again for the box.
+    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(TrimSystemDescription(std::strerror(ENOMEM)))));
   }
 }
 
@@ -232,8 +240,14 @@ WindowBounds TTekpalForm::OuterBounds() const {
   return {outer.top(), outer.left(), outer.width(), outer.height()};
 }
 
+// The size applied is at most that of the virtual desktop, and never beyond
+// the window system's 16-bit coordinates: a larger window is never seen whole,
+// and painting it takes gigabytes.
 void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
-  outer_ = QRect(bounds.left, bounds.top, bounds.width, bounds.height);
+  constexpr int kLargestWindow = 32767;
+  const QSize desktop = services_.screen.VirtualDesktop().size();
+  outer_ = QRect(bounds.left, bounds.top, std::min({bounds.width, desktop.width(), kLargestWindow}),
+                 std::min({bounds.height, desktop.height(), kLargestWindow}));
   PlaceByFrame(*this, outer_);
 }
 
@@ -243,12 +257,20 @@ void TTekpalForm::SetCaption(const std::string& text, bool native) {
   setWindowTitle(native ? NativeName(text) : Utf8(text));
 }
 
+// All or nothing: a file that cannot be read or held leaves the document,
+// caption, CurrentFile and modified flag as they were.
 void TTekpalForm::OpenDocument(const std::string& path) {
-  richEdit1_->LoadText(ReadPlainTextFile(path));
+  std::string file = path;
+  const QString caption = Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path)));
+  try {
+    richEdit1_->LoadText(ReadPlainTextFile(path));
+  } catch (const std::bad_alloc&) {
+    throw FileError(kOpenError, path, ENOMEM);
+  }
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
-  setWindowTitle(Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path))));
+  setWindowTitle(caption);
   RichEdit1SelectionChange();
-  currentFile_ = path;
+  currentFile_ = std::move(file);
   Document().SetModified(false);
 }
 

@@ -55,6 +55,9 @@ class TTekpalForm : public QMainWindow {
 
   // The first show: opens the command-line arguments, centres, shows.
   void FirstShow();
+  // Runs a handler; an error it raises, or memory it cannot get, is shown in
+  // the error box and the program goes on.
+  void Dispatch(const std::function<void()>& handler);
   // The About box, created after the main window by the program entry.
   void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
@@ -116,7 +119,6 @@ class TTekpalForm : public QMainWindow {
 
   void CreateCommands();
   void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
-  void Dispatch(const std::function<void()>& handler);
   void SetCaption(const std::string& utf8OrNative, bool native);
   void SaveTo(const std::string& path);
   tekpal::WindowBounds OuterBounds() const;

@@ -63,6 +63,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
                                                           {kReplaceFieldLabel, replaceField_}};
   for (int row = 0; row < 2; ++row) {
     auto* label = new QLabel(Utf8(rows[row].first), this);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(rows[row].second);
     fields->addWidget(label, row, 0);
     fields->addWidget(rows[row].second, row, 1);

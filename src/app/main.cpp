@@ -1,11 +1,12 @@
 // Program entry: the application title, the main window and the About box,
-// then the message loop, whose start shows the main window.
-#include <QApplication>
+// then the message loop, whose start shows the main window; every event is
+// dispatched through the main window.
 #include <QFile>
 #include <QTimer>
 #include <clocale>
 
 #include "About.h"
+#include "Application.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
   const bool forceX11 = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
                         qEnvironmentVariableIsSet("DISPLAY");
   if (forceX11) qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
+  tekpal::Application app(argc, argv);
   if (forceX11) qunsetenv("QT_QPA_PLATFORM");  // not passed on to the programs started from here
   tekpal::InstallToolkitTranslation(QLocale::system());
   QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
@@ -44,5 +45,8 @@ int main(int argc, char* argv[]) {
   TAboutBox aboutBox;  // destroyed before the main window
   form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);
-  return app.exec();
+  app.SetDispatcher([&form](const std::function<void()>& handler) { form.Dispatch(handler); });
+  const int exitCode = app.exec();
+  app.SetDispatcher({});  // the window goes first
+  return exitCode;
 }

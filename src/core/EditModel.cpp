@@ -1,6 +1,7 @@
 #include "EditModel.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "Cp932.h"
@@ -30,11 +31,20 @@ std::string Normalized(std::string_view bytes) {
 
 }  // namespace
 
-struct EditModel::Impl {
-  Impl(const LeadByteSet& leadBytes, ByteOffset blockSize) : text(leadBytes, blockSize) {}
+// A load or a re-wrap builds the new state aside and takes it over by moves
+// that cannot fail, so that running out of memory leaves the document whole.
+static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_move_assignable_v<WrapLayout>);
 
+struct EditModel::Impl {
+  Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
+      : leadBytes(leadBytes), blockSize(blockSize), text(leadBytes, blockSize) {}
+
+  const LeadByteSet leadBytes;
+  const ByteOffset blockSize;
   TextBuffer text;
   WrapLayout layout;
+  const WidthMeasurer* measurer = nullptr;  // the layout's, kept for the layouts built aside
+  Pixels width = 0;
   ByteOffset anchor = 0;
   ByteOffset caret = 0;
   CharIndex limit = kDefaultTextLimit;
@@ -240,14 +250,23 @@ void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit)
   impl_->text.ForEachPiece(visit);
 }
 
-void EditModel::SetText(std::string text) {
+void EditModel::SetText(std::string text) { SetText(std::move(text), impl_->measurer, impl_->width); }
+
+void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
   NormalizeLineBreaks(text);
   const ByteOffset removed = Length();
   const ByteOffset inserted = static_cast<ByteOffset>(text.size());
   if (m.observer.textChanging) m.observer.textChanging(0, removed);
   // The display lines are wrapped while the text's own indexes are built.
-  m.text.SetText(std::move(text), [&m](std::string_view bytes) { m.layout.Rebuild(bytes); });
+  TextBuffer buffer(m.leadBytes, m.blockSize);
+  WrapLayout layout;
+  layout.SetMeasurer(measurer, width);
+  buffer.SetText(std::move(text), [&layout](std::string_view bytes) { layout.Rebuild(bytes); });
+  m.text = std::move(buffer);
+  m.layout = std::move(layout);
+  m.measurer = measurer;
+  m.width = width;
   m.ClearUndo();
   m.modified = false;
   m.anchor = m.caret = 0;
@@ -284,9 +303,14 @@ ByteOffset EditModel::OffsetOfShownCharacter(CharIndex index) const {
 }
 
 void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
-  impl_->layout.SetMeasurer(measurer, width);
-  impl_->layout.Rebuild(impl_->text.Contiguous());
-  if (impl_->observer.layoutChanged) impl_->observer.layoutChanged();
+  Impl& m = *impl_;
+  WrapLayout layout;
+  layout.SetMeasurer(measurer, width);
+  layout.Rebuild(m.text.Contiguous());
+  m.layout = std::move(layout);
+  m.measurer = measurer;
+  m.width = width;
+  if (m.observer.layoutChanged) m.observer.layoutChanged();
 }
 
 LineIndex EditModel::LineCount() const {

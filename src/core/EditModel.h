@@ -100,8 +100,12 @@ class EditModel {
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
 
   // Replaces the whole text with already normalised bytes (a load or New):
-  // caret at 0, undo history cleared, modified flag cleared.
+  // caret at 0, undo history cleared, modified flag cleared. All or nothing:
+  // when it throws (out of memory) text, selection, undo, modified flag and
+  // display lines are as they were.
   void SetText(std::string text);
+  // The same, wrapping the new text as SetWrap(measurer, width) would.
+  void SetText(std::string text, const WidthMeasurer* measurer, Pixels width);
 
   // --- text limit and modified flag ---
   CharIndex TextLimit() const;
@@ -129,7 +133,7 @@ class EditModel {
   // --- display lines ---
   // Wraps paragraphs at `width` pixels measured by `measurer` (kept by pointer,
   // must outlive the model or be replaced). Without a measurer each paragraph
-  // is one display line.
+  // is one display line. When it throws, the display lines are as they were.
   void SetWrap(const WidthMeasurer* measurer, Pixels width);
   LineIndex LineCount() const;  // screen rows; an empty last line not counted
   LineIndex LineFromOffset(ByteOffset pos) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <system_error>
 #include <vector>
 
 #include "ByteCount.h"
@@ -76,16 +77,20 @@ void TextBuffer::SetText(std::string text, const std::function<void(std::string_
   bytes_ = SplitVector<char, std::string>(std::move(text));
   const std::string_view bytes(bytes_.Part1(), size());
   if (!meanwhile) return BuildIndexes();
-  if (Length() < kParallelBytes) {
-    BuildIndexes();
-    return meanwhile(bytes);
-  }
   // The indexes read the bytes and write only themselves; `meanwhile` reads
   // the bytes only. The future's destructor waits for the indexes even when
-  // `meanwhile` throws.
-  std::future<void> indexes = std::async(std::launch::async, [this] { BuildIndexes(); });
+  // `meanwhile` throws. Where no thread can be started (out of memory for
+  // its stack) the two run in turn.
+  std::future<void> indexes;
+  if (Length() >= kParallelBytes) {
+    try {
+      indexes = std::async(std::launch::async, [this] { BuildIndexes(); });
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!indexes.valid()) BuildIndexes();
   meanwhile(bytes);
-  indexes.get();
+  if (indexes.valid()) indexes.get();
 }
 
 void TextBuffer::BuildIndexes() {

@@ -190,8 +190,8 @@ void EditArea::Rewrap() {
   const Pixels width = std::max(1, viewport()->width() - 2 * kMargin);
   if (width == wrapWidth_) return;
   const ByteOffset topOffset = model_->LineStart(TopLine());
-  wrapWidth_ = width;
   model_->SetWrap(&measurer_, width);
+  wrapWidth_ = width;
   if (preedit_) LayOutPreedit();
   UpdateScrollRange();
   verticalScrollBar()->setValue(static_cast<int>(model_->LineFromOffset(topOffset)));
@@ -201,11 +201,12 @@ void EditArea::Rewrap() {
 void EditArea::LoadText(std::string text) {
   QScrollBar* bar = verticalScrollBar();
   if (text.size() >= kBarExpectedBytes && !bar->isVisible()) {
-    model_->SetText(std::string());  // leaves nothing to re-wrap at the new width
-    wrapWidth_ = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
-    model_->SetWrap(&measurer_, wrapWidth_);
+    const Pixels width = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
+    model_->SetText(std::move(text), &measurer_, width);
+    wrapWidth_ = width;
+  } else {
+    model_->SetText(std::move(text));
   }
-  model_->SetText(std::move(text));
   if (RowCount() <= VisibleRows()) Rewrap();  // no bar after all: the full width
 }
 

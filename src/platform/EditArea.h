@@ -52,10 +52,11 @@ class EditArea : public QAbstractScrollArea {
   const EditModel& Model() const { return *model_; }
   const FontWidthMeasurer& Measurer() const { return measurer_; }
 
-  // Replaces the model's whole text (EditModel::SetText). A text of
-  // kBarExpectedBytes or more is wrapped at once at the width left beside the
-  // vertical bar it will almost surely need, not at the full width and again
-  // when the bar appears; if the bar stays hidden, it is re-wrapped as usual.
+  // Replaces the model's whole text (EditModel::SetText: a load that fails
+  // changes nothing). A text of kBarExpectedBytes or more is wrapped at once
+  // at the width left beside the vertical bar it will almost surely need, not
+  // at the full width and again when the bar appears; if the bar stays
+  // hidden, it is re-wrapped as usual.
   static constexpr std::size_t kBarExpectedBytes = std::size_t{1} << 20;
   void LoadText(std::string text);
 

@@ -53,13 +53,16 @@ class Printer {
   // `from` unless `from` is the end of the text.
   virtual qsizetype FormatPage(const QString& text, qsizetype from, const PageRect& page) = 0;
   virtual void NewPage() = 0;
-  virtual void EndJob() = 0;  // ends the last page and the job
+  // Ends the last page and the job. Throws Error kPrinterNotValid when the
+  // job could not be handed over whole (its output could not be written); the
+  // job is closed either way.
+  virtual void EndJob() = 0;
 };
 
 // Prints the whole of `text` as one job titled `title`: page after page, each
 // continuing with the first character the one before did not hold, until the
 // text is drawn or formatting fails; then the job is ended normally.
-// Errors of BeginJob propagate with no job open. O(text) plus the formatting.
+// Errors of BeginJob and EndJob propagate with no job open. O(text) plus the formatting.
 void PrintText(Printer& printer, const QString& title, const QString& text);
 
 }  // namespace tekpal

@@ -23,7 +23,9 @@ QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), stat
 QString Shown(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 // A box without a parent is application-modal. Shown first, so that its size
-// is final, then centred on the screen by its frame.
+// is final, then centred on the screen by its frame. Every box shows its text
+// as it stands, never read as markup: messages carry file names and the
+// user's search texts.
 void Run(QMessageBox& box) {
   RequestFrameExtents(box);
   box.show();
@@ -33,6 +35,7 @@ void Run(QMessageBox& box) {
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
   QMessageBox box(icon, title, Shown(text), QMessageBox::NoButton);
+  box.setTextFormat(Qt::PlainText);
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   Run(box);
 }
@@ -74,6 +77,7 @@ void QtDialogs::ShowNotice(const QString& text) {
 
 Dialogs::Answer QtDialogs::Confirm(const QString& text) {
   QMessageBox box(QMessageBox::Question, Text(kConfirmTitle), Shown(text), QMessageBox::NoButton);
+  box.setTextFormat(Qt::PlainText);
   // Action roles keep the buttons in the order they are added, whatever the desktop's button layout.
   QPushButton* yes = box.addButton(Text(kYesButton), QMessageBox::ActionRole);
   QPushButton* no = box.addButton(Text(kNoButton), QMessageBox::ActionRole);

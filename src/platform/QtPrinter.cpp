@@ -1,9 +1,13 @@
 #include "QtPrinter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,25 @@ QString ProposedOutputFile(const QString& documentName) {
   if (base.isEmpty())
     base = QString::fromUtf8(kUnnamedDocument.data(), static_cast<qsizetype>(kUnnamedDocument.size()));
   return QDir::homePath() + u'/' + base + QStringLiteral(".pdf");
+}
+
+// Qt's PDF writer reports no failed write (a full disk): the file a job left
+// is read back instead. A whole file ends in the offset of its cross-reference
+// table, which begins there, and the end-of-file marker; a write that failed
+// anywhere leaves the file shorter or without its end. An output that is no
+// regular file, or that cannot be read back, is taken as written.
+bool PdfFileIsWhole(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;
+  constexpr qint64 kTailBytes = 64;
+  const qint64 size = file.size();
+  if (!file.seek(std::max<qint64>(0, size - kTailBytes))) return false;
+  const QByteArray tail = file.read(kTailBytes);
+  static const QRegularExpression kEnd(QStringLiteral(R"(startxref\s+(\d+)\s+%%EOF\s*$)"));
+  const QRegularExpressionMatch end = kEnd.match(QString::fromLatin1(tail));
+  if (!end.hasMatch()) return false;
+  const qint64 table = end.captured(1).toLongLong();
+  return table < size && file.seek(table) && file.read(4) == "xref";
 }
 
 }  // namespace
@@ -107,6 +130,11 @@ qsizetype QtPrinter::FormatPage(const QString& text, qsizetype from, const PageR
 
 void QtPrinter::NewPage() { printer_->newPage(); }
 
-void QtPrinter::EndJob() { painter_.end(); }
+void QtPrinter::EndJob() {
+  const bool ended = painter_.end();
+  const bool written = printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty() ||
+                       PdfFileIsWhole(printer_->outputFileName());
+  if (!ended || printer_->printerState() == QPrinter::Error || !written) Fail(kPrinterNotValid);
+}
 
 }  // namespace tekpal

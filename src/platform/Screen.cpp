@@ -9,4 +9,6 @@ QRect QtScreen::Geometry() const { return QGuiApplication::primaryScreen()->geom
 
 QRect QtScreen::WorkArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+QRect QtScreen::VirtualDesktop() const { return QGuiApplication::primaryScreen()->virtualGeometry(); }
+
 }  // namespace tekpal

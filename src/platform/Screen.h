@@ -9,6 +9,7 @@ class Screen {
   virtual ~Screen() = default;
   virtual QRect Geometry() const = 0;  // the whole screen
   virtual QRect WorkArea() const = 0;  // less the desktop's panels
+  virtual QRect VirtualDesktop() const = 0;  // every screen together
 };
 
 // The primary QScreen.
@@ -16,6 +17,7 @@ class QtScreen : public Screen {
  public:
   QRect Geometry() const override;
   QRect WorkArea() const override;
+  QRect VirtualDesktop() const override;
 };
 
 }  // namespace tekpal

@@ -1,8 +1,12 @@
 #include "EditModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "FixedWidths.h"
 #include "LineBreaks.h"
 #include "TestText.h"
+#include "TextBuffer.h"
 
 namespace tekpal {
 namespace {
@@ -244,6 +249,34 @@ TEST_F(EditModelTest, ModifiedFlagAndLoads) {
   EXPECT_FALSE(model.Modified());
   EXPECT_FALSE(model.CanUndo());
   EXPECT_EQ(model.Caret(), 0);
+}
+
+// With the address space nearly used up, no thread can get its stack: a long
+// text is indexed and wrapped in turn instead.
+TEST(EditModelLoadTest, ALongTextLoadsWhereNoSecondThreadCanStart) {
+#ifdef TEKPAL_SANITIZE
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  std::string text(2 * TextBuffer::kParallelBytes, 'a');
+  const pid_t child = ::fork();
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (4 << 20);  // half a stack
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      EditModel model(Cp932LeadBytes());
+      model.SetText(text);
+      ::_exit(model.CountCharacters(model.Length()) == static_cast<CharIndex>(text.size()) ? 0 : 1);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {

@@ -132,6 +132,33 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.form->frameGeometry().left(), 0);
   }
 
+  // Sizes the settings file accepts, far beyond any screen: the window takes
+  // at most the virtual desktop, and never more than the window system's 32767.
+  void HugeStoredSizesAreCutToTheDesktop_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("largest number") << "[Form]\nWidth=2147483647\nHeight=2147483647\n" << QRect(0, 0, 1280, 1024)
+                                    << QSize(1280, 1024);
+    QTest::newRow("two screens") << "[Form]\nWidth=40000\nHeight=600\n" << QRect(0, 0, 2560, 1024)
+                                 << QSize(2560, 600);
+    QTest::newRow("past 16 bits") << "[Form]\nWidth=40000\nHeight=40000\n" << QRect(0, 0, 50000, 50000)
+                                  << QSize(32767, 32767);
+  }
+  void HugeStoredSizesAreCutToTheDesktop() {
+    QFETCH(QString, settings);
+    QFETCH(QRect, desktop);
+    QFETCH(QSize, expected);
+    tekpal::WindowServices services;
+    services.screen.virtualDesktop = desktop;
+    WriteFile(services.SettingsPath(), settings.toStdString());
+    TTekpalForm form(services.For());
+    QCOMPARE(form.frameGeometry().size(), expected);
+    if (expected.width() > services.screen.geometry.width()) return;  // not shown: gigabytes offscreen
+    form.FirstShow();
+    QVERIFY(desktop.contains(form.frameGeometry()));
+  }
+
   void NoSettingsFileIsCreatedWithTheFourKeysAtExit() {
     Fixture f;
     QVERIFY(!QFile::exists(QString::fromStdString(f.SettingsPath())));

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "FormFixture.h"
 #include "Messages.h"
@@ -67,6 +70,28 @@ QtPrinter::DialogRunner WriteTo(const QString& path) {
   };
 }
 
+// While it lives, no file of this process grows beyond `bytes`, as on a disk
+// that is full: a write past it fails.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) qWarning("the file size limit was not set");
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  void (*handler_)(int);
+  rlimit saved_{};
+};
+
 }  // namespace
 
 class PrintTest : public QObject {
@@ -79,6 +104,7 @@ class PrintTest : public QObject {
   void PageLowerThanALineStillHoldsOne();
   void DialogOffersItsChoicesAndKeepsThem();
   void UnwritableOutputIsAnInvalidPrinter();
+  void OutputCutByAFullDiskIsAnInvalidPrinter();
   void JobRunsPageByPage();
   void Failures_data();
   void Failures();
@@ -209,6 +235,25 @@ void PrintTest::UnwritableOutputIsAnInvalidPrinter() {
   f.Trigger(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
   QCOMPARE(PdfPages(out.filePath(QStringLiteral("missing/job.pdf"))), QList<QStringList>{QStringList{"y"}});
+}
+
+void PrintTest::OutputCutByAFullDiskIsAnInvalidPrinter() {
+  QTemporaryDir out;
+  const QString path = out.filePath(QStringLiteral("full.pdf"));
+  QtPrinter printer(WriteTo(path));
+  XdgEmail mail;
+  FormFixture f(printer, mail);
+  f.form.Document().SetText("x");
+  {
+    const FullDisk full(2048);  // less than the job
+    f.Trigger(CommandId::kFilePrint);
+  }
+  QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
+  QCOMPARE(f.dialogs.shown[0].text, Utf8(kPrinterNotValid) + u'.');
+  // The job was closed all the same: with room on the disk the next print is whole.
+  f.Trigger(CommandId::kFilePrint);
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
+  QCOMPARE(PdfPages(path), QList<QStringList>{QStringList{"x"}});
 }
 
 void PrintTest::JobRunsPageByPage() {

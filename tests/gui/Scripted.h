@@ -73,8 +73,10 @@ class ScriptedScreen : public Screen {
  public:
   QRect geometry{0, 0, 1280, 1024};
   QRect workArea{0, 0, 1280, 984};
+  QRect virtualDesktop{0, 0, 1280, 1024};
   QRect Geometry() const override { return geometry; }
   QRect WorkArea() const override { return workArea; }
+  QRect VirtualDesktop() const override { return virtualDesktop; }
 };
 
 }  // namespace tekpal
