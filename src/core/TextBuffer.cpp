@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <stdexcept>
 #include <vector>
 
 #include "ByteCount.h"
@@ -64,8 +65,8 @@ void TextBuffer::ResetIndexes() {
   blocks_ = {};
   chars_ = {};
   breaks_ = {};
-  carry_ = {};
-  carry_.InsertValue(0, 0);
+  resyncs_ = {};
+  notLeads_ = {};
   blocks_.SetStart(1, Length());
 }
 
@@ -87,25 +88,34 @@ void TextBuffer::SetText(std::string text, const std::function<void(std::string_
 
 void TextBuffer::BuildIndexes() {
   // Blocks of blockSize_ bytes, the last one taking the rest, with their
-  // running totals, in one pass over the contiguous bytes.
+  // running totals, in one pass over the contiguous bytes: the walk goes from
+  // each block's last resynchronising byte to the next one's.
   const ByteOffset length = Length();
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
   std::vector<CharIndex> chars;
   std::vector<LineIndex> breaks;
-  std::vector<char> carry;
+  std::vector<Index> resyncs;
+  std::vector<Index> notLeads;
   ResizeLarge(starts, count + 1);
   ResizeLarge(chars, count + 1);
   ResizeLarge(breaks, count + 1);
-  ResizeLarge(carry, count);
+  ResizeLarge(resyncs, count + 1);
+  ResizeLarge(notLeads, count + 1);
   const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
-  ByteOffset walkEnd = 0;
+  ByteOffset walked = 0;  // just after the last resynchronising byte so far
   for (Index i = 0; i < count; ++i) {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    carry[i] = static_cast<char>(walkEnd - start);
-    chars[i + 1] = chars[i] + Walk(bytes, walkEnd, end, length, &walkEnd);
+    ByteOffset last = end - 1;
+    while (last >= start && lead_[bytes[last]] && last + 1 < length && bytes[last + 1] != 0) --last;
+    ByteOffset walkEnd = walked;
+    const CharIndex begun = last >= start ? Walk(bytes, walked, last + 1, length, &walkEnd) : 0;
+    walked = walkEnd;
+    chars[i + 1] = chars[i] + begun;
+    resyncs[i + 1] = resyncs[i] + (last >= start ? 1 : 0);
+    notLeads[i + 1] = notLeads[i] + (std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); }) ? 1 : 0);
     const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
     breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
   }
@@ -113,25 +123,28 @@ void TextBuffer::BuildIndexes() {
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
   chars_ = Partitioning<CharIndex>(std::move(chars));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  carry_ = SplitVector<char>(std::move(carry));
+  resyncs_ = Partitioning<Index>(std::move(resyncs));
+  notLeads_ = Partitioning<Index>(std::move(notLeads));
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
   blocks_.InsertPartition(block, start);
   chars_.InsertPartition(block, chars_.Start(block));
   breaks_.InsertPartition(block, breaks_.Start(block));
-  carry_.InsertValue(block, 0);
+  resyncs_.InsertPartition(block, resyncs_.Start(block));
+  notLeads_.InsertPartition(block, notLeads_.Start(block));
 }
 
 void TextBuffer::RemoveBlock(Index block) {
   blocks_.RemovePartitions(block, 1);
   chars_.RemovePartitions(block, 1);
   breaks_.RemovePartitions(block, 1);
-  carry_.Delete(block, 1);
+  resyncs_.RemovePartitions(block, 1);
+  notLeads_.RemovePartitions(block, 1);
 }
 
 TextBuffer::Index TextBuffer::Reblock(Index& first) {
-  if (blocks_.Partitions() > 1 && BlockEnd(first) - blocks_.Start(first) < blockSize_ / 4) {
+  if (blocks_.Partitions() > 1 && BlockEnd(first) - blocks_.Start(first) < std::max<ByteOffset>(1, blockSize_ / 4)) {
     if (first + 1 < blocks_.Partitions()) {
       RemoveBlock(first + 1);
     } else {
@@ -159,24 +172,32 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   bytes_.Insert(pos, bytes.data(), inserted);
   blocks_.Shift(block, inserted - removed);
   const Index last = Reblock(block);
-  // A character begun before pos may take the new byte at pos: recount from there.
-  Recount(std::min(block, BlockBefore(pos)), last);
+  // Whether the byte before pos pairs may have changed with the byte at pos.
+  for (Index i = std::min(block, BlockBefore(pos)); i <= last; ++i) RecountBlock(i);
+  // The next block with a resynchronising byte counts from the last one before it.
+  const Index before = resyncs_.Start(last + 1);
+  if (before < resyncs_.Start(blocks_.Partitions())) RecountBlock(resyncs_.PartitionFromPosition(before));
 }
 
-void TextBuffer::Recount(Index first, Index last) {
-  char carry = first > 0 ? carry_[first] : 0;
-  for (Index i = first; i < blocks_.Partitions(); ++i) {
-    if (i > last && carry_[i] == carry) break;
-    carry_.SetValueAt(i, carry);
-    const ByteOffset end = BlockEnd(i);
-    ByteOffset walkEnd = end;
-    const CharIndex count = CountInBlock(i, end, &walkEnd);
-    chars_.Shift(i, count - (chars_.Start(i + 1) - chars_.Start(i)));
-    if (i <= last) {
-      breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), end) - (breaks_.Start(i + 1) - breaks_.Start(i)));
-    }
-    carry = static_cast<char>(walkEnd - end);
+void TextBuffer::MarkBlock(Mark mark, Index block, bool marked) {
+  Partitioning<Index>& flags = mark == Mark::kResync ? resyncs_ : notLeads_;
+  flags.Shift(block, (marked ? 1 : 0) - (flags.Start(block + 1) - flags.Start(block)));
+}
+
+void TextBuffer::RecountBlock(Index block) {
+  ++recounted_;
+  const ByteOffset start = blocks_.Start(block), end = BlockEnd(block);
+  breaks_.Shift(block, CountLineBreaks(start, end) - (breaks_.Start(block + 1) - breaks_.Start(block)));
+  MarkBlock(Mark::kNotLead, block, FirstMarkedIn(Mark::kNotLead, start, end) >= 0);
+  const ByteOffset first = FirstMarkedIn(Mark::kResync, start, end);
+  MarkBlock(Mark::kResync, block, first >= 0);
+  CharIndex begun = 0;
+  if (first >= 0) {
+    // From just after the last resynchronising byte before the block, pairs up to `first`, then a walk.
+    const ByteOffset from = LastMarkedBefore(Mark::kResync, start) + 1;
+    begun = (first - from) / 2 + 1 + CountBetween(first + 1, LastMarkedIn(Mark::kResync, start, end) + 1);
   }
+  chars_.Shift(block, begun - (chars_.Start(block + 1) - chars_.Start(block)));
 }
 
 template <class Bytes>
@@ -188,24 +209,61 @@ CharIndex TextBuffer::Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, B
   return count;
 }
 
-CharIndex TextBuffer::CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const {
+CharIndex TextBuffer::CountBetween(ByteOffset from, ByteOffset to) const {
   const ByteOffset length = Length();
-  ByteOffset p = blocks_.Start(block) + carry_[block];
-  const ByteOffset spanEnd = std::min(limit + 1, length);
-  if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
+  ByteOffset walkEnd;
+  const ByteOffset spanEnd = std::min(to + 1, length);
+  if (const char* span = from < spanEnd ? Span(from, spanEnd) : nullptr) {
     // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    return Walk(reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
+    return Walk(reinterpret_cast<const unsigned char*>(span) - from, from, to, length, &walkEnd);
   }
-  return Walk(*this, p, limit, length, walkEnd);
+  return Walk(*this, from, to, length, &walkEnd);
+}
+
+ByteOffset TextBuffer::FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
+  for (ByteOffset q = from; q < to; ++q) {
+    if (Marked(mark, q)) return q;
+  }
+  return -1;
+}
+
+ByteOffset TextBuffer::LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
+  for (ByteOffset q = to - 1; q >= from; --q) {
+    if (Marked(mark, q)) return q;
+  }
+  return -1;
+}
+
+ByteOffset TextBuffer::LastMarkedBefore(Mark mark, ByteOffset pos) const {
+  if (pos <= 0) return -1;
+  const Index block = BlockBefore(pos);
+  if (const ByteOffset q = LastMarkedIn(mark, blocks_.Start(block), pos); q >= 0) return q;
+  const Partitioning<Index>& flags = MarkedBlocks(mark);
+  const Index before = flags.Start(block);
+  if (before == 0) return -1;
+  const Index holder = flags.PartitionFromPosition(before - 1);
+  return LastMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
+}
+
+ByteOffset TextBuffer::FirstMarkedFrom(Mark mark, ByteOffset pos) const {
+  if (pos >= Length()) return -1;
+  const Index block = blocks_.PartitionFromPosition(pos);
+  if (const ByteOffset q = FirstMarkedIn(mark, pos, BlockEnd(block)); q >= 0) return q;
+  const Partitioning<Index>& flags = MarkedBlocks(mark);
+  const Index before = flags.Start(block + 1);
+  if (before >= flags.Start(blocks_.Partitions())) return -1;
+  const Index holder = flags.PartitionFromPosition(before);
+  return FirstMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
 }
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const {
   limit = Clamp(limit);
-  if (limit == 0) return 0;
-  const Index block = BlockBefore(limit);
-  if (limit == BlockEnd(block)) return chars_.Start(block + 1);  // the whole block, indexed
-  ByteOffset walkEnd;
-  return chars_.Start(block) + CountInBlock(block, limit, &walkEnd);
+  // Characters begin every other byte after the last resynchronising byte.
+  const ByteOffset q = LastMarkedBefore(Mark::kResync, limit);
+  if (q < 0) return (limit + 1) / 2;
+  const Index block = blocks_.PartitionFromPosition(q);
+  const ByteOffset last = LastMarkedIn(Mark::kResync, blocks_.Start(block), BlockEnd(block));
+  return chars_.Start(block + 1) - CountBetween(q + 1, last + 1) + (limit - q) / 2;
 }
 
 CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const {
@@ -214,25 +272,26 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
   const ByteOffset delta = inserted - removed;
   const ByteOffset newLength = Length() + delta;
-  const auto newByte = [&](ByteOffset i) -> unsigned char {
-    return i < pos ? (*this)[i] : i < pos + inserted ? static_cast<unsigned char>(bytes[i - pos]) : (*this)[i - delta];
-  };
-  // The walk of the counting rule is the same as before up to pos; a
-  // character starting at pos - 1 may take the new byte at pos.
-  CharIndex count = CountCharacters(pos);
-  ByteOffset i = pos;
-  if (pos > 0 && leadBytes_[(*this)[pos - 1]] && CountCharacters(pos - 1) < count && pos < newLength &&
-      newByte(pos) != 0) {
-    ++i;
-  }
-  // Walk the new bytes until the walk is back in step with the old text: the
-  // position after a byte that is not a lead byte always begins a character.
   const ByteOffset tail = pos + inserted;
-  for (; i < newLength; ++count) {
-    if (i > tail && !leadBytes_[newByte(i - 1)]) return count + CountCharacters(Length()) - CountCharacters(i - delta);
+  const auto newByte = [&](ByteOffset i) -> unsigned char {
+    return i < pos ? (*this)[i] : i < tail ? static_cast<unsigned char>(bytes[i - pos]) : (*this)[i - delta];
+  };
+  // Whether a byte before pos - 1 pairs is as before: from the last one that
+  // resynchronises, characters begin every other byte up to pos - 1 at most.
+  ByteOffset i = 0;
+  CharIndex count = 0;
+  if (pos > 0) {
+    const ByteOffset from = LastMarkedBefore(Mark::kResync, pos - 1) + 1;
+    i = from + (pos - 1 - from) / 2 * 2;
+    count = CountCharacters(from) + (i - from) / 2;
+  }
+  // Walk the new bytes; past them, each byte pairs as it did before the edit.
+  for (; i < newLength && i < tail; ++count) {
     i += (leadBytes_[newByte(i)] && i + 1 < newLength && newByte(i + 1) != 0) ? 2 : 1;
   }
-  return count;
+  if (i >= newLength) return count;
+  const ByteOffset q = FirstMarkedFrom(Mark::kResync, i - delta);  // the last byte always resynchronises
+  return count + (q + delta - i) / 2 + 1 + CountCharacters(Length()) - CountCharacters(q + 1);
 }
 
 LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
@@ -283,6 +342,47 @@ ByteOffset TextBuffer::Find(std::string_view needle, ByteOffset from, ByteOffset
   const std::size_t found =
       FindBytes({bytes_.Part2() + (start - part1), static_cast<std::size_t>(to - start)}, needle);
   return found == std::string_view::npos ? -1 : start + static_cast<ByteOffset>(found);
+}
+
+void TextBuffer::Check() const {
+  bytes_.Check();
+  blocks_.Check();
+  chars_.Check();
+  breaks_.Check();
+  resyncs_.Check();
+  notLeads_.Check();
+  const auto fail = [](const std::string& what) { throw std::logic_error("TextBuffer: " + what); };
+  const Index blocks = blocks_.Partitions();
+  if (chars_.Partitions() != blocks || breaks_.Partitions() != blocks || resyncs_.Partitions() != blocks ||
+      notLeads_.Partitions() != blocks) {
+    fail("the indexes differ in blocks");
+  }
+  if (blocks_.Start(0) != 0 || blocks_.Start(blocks) != Length()) fail("the blocks do not span the text");
+  const std::string text = Range(0, Length());
+  // Where characters begin, by a plain walk.
+  std::vector<bool> begins(text.size() + 1, false);
+  for (ByteOffset p = 0; p < Length();) {
+    begins[p] = true;
+    p += (lead_[static_cast<unsigned char>(text[p])] && p + 1 < Length() && text[p + 1] != 0) ? 2 : 1;
+  }
+  std::vector<CharIndex> charsBefore(text.size() + 1);
+  for (ByteOffset p = 0; p < Length(); ++p) charsBefore[p + 1] = charsBefore[p] + (begins[p] ? 1 : 0);
+  CharIndex counted = 0;
+  for (Index i = 0; i < blocks; ++i) {
+    const ByteOffset start = blocks_.Start(i), end = BlockEnd(i);
+    const std::string block = "block " + std::to_string(i);
+    if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
+    const std::string_view bytes(text.data() + start, static_cast<std::size_t>(end - start));
+    if (breaks_.Start(i + 1) - breaks_.Start(i) != static_cast<LineIndex>(CountByte(bytes, '\n'))) {
+      fail(block + " has a wrong LF count");
+    }
+    const ByteOffset last = LastMarkedIn(Mark::kResync, start, end);
+    if (resyncs_.Start(i + 1) - resyncs_.Start(i) != (last >= 0 ? 1 : 0)) fail(block + " has a wrong resync flag");
+    const bool notLead = std::any_of(bytes.begin(), bytes.end(), [](char b) { return !cp932::IsLeadByte(b); });
+    if (notLeads_.Start(i + 1) - notLeads_.Start(i) != (notLead ? 1 : 0)) fail(block + " has a wrong lead-byte flag");
+    if (last >= 0) counted = charsBefore[last + 1];
+    if (chars_.Start(i + 1) != counted) fail(block + " has a wrong character total");
+  }
 }
 
 }  // namespace tekpal

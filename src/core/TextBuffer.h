@@ -6,13 +6,18 @@
 // the text up to and including a LF, or after the last LF.
 //
 // Storage: the bytes in a gap buffer, cut into blocks of about blockSize
-// bytes (none empty unless the text is). Per block: its start, the number of
-// characters by the counting rule that begin in it and its LF count, each kept
-// as a running total in a Partitioning so that an edit shifts the totals after
-// it lazily; and whether a character begun in the block before takes its first
-// byte. The position after a byte that is not a lead byte always begins a
-// character, so an edit recounts its own blocks and then the following ones
-// only while that carry changes.
+// bytes (none empty unless the text is). A byte resynchronises the counting
+// rule when it is not a lead byte that takes the byte after it: a character
+// always begins right after it, whatever came before. Between two such bytes
+// every byte is a lead byte that pairs, so characters begin every other byte.
+// Per block: its start, its LF count, whether it holds a resynchronising
+// byte, and the characters that begin from just after the last such byte
+// before the block to just after its own last one (0 when it holds none),
+// each kept as a running total in a Partitioning so that an edit shifts the
+// totals after it lazily. An edit recounts its own blocks and the next block
+// that holds a resynchronising byte, never the run of lead bytes between. The
+// blocks holding a byte that is not a code page 932 lead byte are counted
+// alike, so that the start of a run of such lead bytes is found as fast.
 //
 // Costs (n = Length(), B = blockSize, k = bytes of the edit or result):
 //   Length, operator[] ................................ O(1)
@@ -20,10 +25,12 @@
 //                                                        moving the gap to the edit
 //   SetText ............................................ O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
-//   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
+//   CountCharacters, ParagraphFromOffset, ParagraphStart,
+//   LeadRunStart ....................................... O(B + log n)
 //   CountWithReplacement ............................... O(k + B + log n)
 //   Find ............................................... O(range), a memory scan (ByteSearch.h)
 //   Range .............................................. O(k)
+//   Check .............................................. O(n)
 // Positions out of range are clamped to 0..Length().
 #include <array>
 #include <functional>
@@ -31,6 +38,7 @@
 #include <string_view>
 
 #include "CharCount.h"
+#include "Cp932.h"
 #include "Partitioning.h"
 #include "SplitVector.h"
 #include "TextTypes.h"
@@ -65,17 +73,26 @@ class TextBuffer {
   // Characters by the counting rule that begin within the first `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
   // CountCharacters(Length()) of the text that Replace(pos, removed, bytes)
-  // would leave, without changing anything; O(k + B + log n) plus the run of
-  // lead bytes after the replaced range.
+  // would leave, without changing anything.
   CharIndex CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const;
 
   LineIndex ParagraphCount() const { return breaks_.Start(breaks_.Partitions()) + 1; }
   LineIndex ParagraphFromOffset(ByteOffset pos) const;
   ByteOffset ParagraphStart(LineIndex paragraph) const;
 
+  // The start of the run of code page 932 lead bytes that ends at pos (pos
+  // when the byte before it is none): pairs of the edit area begin every
+  // other byte from there (Cp932.h).
+  ByteOffset LeadRunStart(ByteOffset pos) const { return LastMarkedBefore(Mark::kNotLead, Clamp(pos)) + 1; }
+
   // First byte-for-byte occurrence of a non-empty `needle` lying wholly in
   // [from, to); -1 when none.
   ByteOffset Find(std::string_view needle, ByteOffset from, ByteOffset to) const;
+
+  // Throws std::logic_error unless every index equals one built from scratch.
+  void Check() const;
+  // Blocks recounted by edits so far: what edits cost the indexes.
+  std::ptrdiff_t RecountedBlocks() const { return recounted_; }
 
  private:
   using Index = std::ptrdiff_t;
@@ -91,8 +108,25 @@ class TextBuffer {
   // character began at limit - 1 takes two bytes).
   template <class Bytes>
   CharIndex Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
-  // Characters beginning in [start of `block` .. limit), limit inside the block.
-  CharIndex CountInBlock(Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  // Characters beginning in [from, to), both character starts.
+  CharIndex CountBetween(ByteOffset from, ByteOffset to) const;
+  // Bytes the indexes mark, each with a flag per block: those after which a
+  // character of the counting rule always begins (kResync), and those that
+  // are not code page 932 lead bytes, after which a pair of the edit area
+  // always begins (kNotLead).
+  enum class Mark { kResync, kNotLead };
+  bool Marked(Mark mark, ByteOffset q) const {  // q < Length()
+    if (mark == Mark::kNotLead) return !cp932::IsLeadByte((*this)[q]);
+    return !(lead_[(*this)[q]] && q + 1 < Length() && bytes_[q + 1] != 0);
+  }
+  const Partitioning<Index>& MarkedBlocks(Mark mark) const { return mark == Mark::kResync ? resyncs_ : notLeads_; }
+  // The first and last marked bytes of [from, to), or -1.
+  ByteOffset FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
+  ByteOffset LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
+  // The last marked byte before pos, or -1; the first at or after pos, or -1.
+  ByteOffset LastMarkedBefore(Mark mark, ByteOffset pos) const;
+  ByteOffset FirstMarkedFrom(Mark mark, ByteOffset pos) const;
+  void MarkBlock(Mark mark, Index block, bool marked);
   bool Matches(ByteOffset pos, std::string_view needle) const;
   // Bytes [from, to) when they lie on one side of the gap, else null.
   const char* Span(ByteOffset from, ByteOffset to) const;
@@ -105,17 +139,18 @@ class TextBuffer {
   // block size; `first` becomes the first block of the result, and the last
   // one is returned.
   Index Reblock(Index& first);
-  // Recounts blocks from `first`, through `last` at least, then while the carry changes.
-  void Recount(Index first, Index last);
+  void RecountBlock(Index block);
 
   LeadByteSet leadBytes_;
   std::array<bool, 256> lead_{};  // leadBytes_ as a table for the counting walks
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
-  Partitioning<CharIndex> chars_;    // characters beginning before each block
+  Partitioning<CharIndex> chars_;    // characters up to the last resynchronising byte before each block
   Partitioning<LineIndex> breaks_;   // LF bytes before each block
-  SplitVector<char> carry_;          // 1: the block's first byte ends a character begun before it
+  Partitioning<Index> resyncs_;      // blocks holding a kResync byte, before each block
+  Partitioning<Index> notLeads_;     // blocks holding a kNotLead byte, before each block
+  std::ptrdiff_t recounted_ = 0;
 };
 
 }  // namespace tekpal
