@@ -158,9 +158,9 @@ BENCHMARK(BM_TypeInMiddle)->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicr
 
 // A lone lead byte put in the middle of a document made only of lead bytes:
 // every character after it now begins one byte later, to the end of the run.
+// Unwrapped, since every later display line would then start a byte later.
 void BM_EditInLeadRun(benchmark::State& state) {
   EditModel model(Cp932LeadBytes());
-  model.SetWrap(&kWidths, kWidth);
   model.SetText(std::string(static_cast<std::size_t>(state.range(0)) << 20, '\x88'));
   model.SetTextLimit(EditModel::kRaisedTextLimit);
   for (auto _ : state) {
