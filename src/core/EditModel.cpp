@@ -98,7 +98,9 @@ struct EditModel::Impl {
     if (--batches > 0) return;
     layout.Settle(text);
     const ChangedRange changed = std::exchange(batchChanged, {});
-    if (changed.any && observer.textChanged) observer.textChanged(changed.from, changed.Removed(), changed.to - changed.from);
+    if (changed.any && observer.textChanged) {
+      observer.textChanged(changed.from, changed.Removed(), changed.to - changed.from);
+    }
     if (std::exchange(scrollWaiting, false)) RequestScroll();
   }
 
@@ -368,7 +370,9 @@ void EditModel::Check() const {
     if (lone) fail("a lone CR or LF at " + std::to_string(p));
   }
   for (const ByteOffset end : {m.anchor, m.caret}) {
-    if (end < 0 || end > length || m.Outside(end, true) != end) fail("a selection end off a caret stop: " + std::to_string(end));
+    if (end < 0 || end > length || m.Outside(end, true) != end) {
+      fail("a selection end off a caret stop: " + std::to_string(end));
+    }
   }
 }
 

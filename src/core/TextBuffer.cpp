@@ -115,7 +115,8 @@ void TextBuffer::BuildIndexes() {
     walked = walkEnd;
     chars[i + 1] = chars[i] + begun;
     resyncs[i + 1] = resyncs[i] + (last >= start ? 1 : 0);
-    notLeads[i + 1] = notLeads[i] + (std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); }) ? 1 : 0);
+    const bool notLead = std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); });
+    notLeads[i + 1] = notLeads[i] + (notLead ? 1 : 0);
     const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
     breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
   }
@@ -358,6 +359,9 @@ void TextBuffer::Check() const {
     fail("the indexes differ in blocks");
   }
   if (blocks_.Start(0) != 0 || blocks_.Start(blocks) != Length()) fail("the blocks do not span the text");
+  if (chars_.Start(0) != 0 || breaks_.Start(0) != 0 || resyncs_.Start(0) != 0 || notLeads_.Start(0) != 0) {
+    fail("a running total does not start at 0");
+  }
   const std::string text = Range(0, Length());
   // Where characters begin, by a plain walk.
   std::vector<bool> begins(text.size() + 1, false);

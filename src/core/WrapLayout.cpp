@@ -199,14 +199,18 @@ void WrapLayout::Check(const TextBuffer& text) const {
   const auto fail = [](const std::string& what) { throw std::logic_error("WrapLayout: " + what); };
   if (lines_.Start(0) != 0 || lines_.Start(Lines()) != text.Length()) fail("the starts do not span the text");
   for (LineIndex line = 1; line < Lines(); ++line) {
-    if (lines_.Start(line) <= lines_.Start(line - 1)) fail("line " + std::to_string(line) + " starts no later than the one before");
+    if (lines_.Start(line) <= lines_.Start(line - 1)) {
+      fail("line " + std::to_string(line) + " starts no later than the one before");
+    }
   }
   if (!Settled()) return;
   LineIndex line = 0;
   for (ByteOffset s = 0;;) {
     const Line wrapped = WrapLine(text, s);
     if (wrapped.end >= text.Length() && !wrapped.paragraphEnd) break;
-    if (++line >= Lines() || lines_.Start(line) != wrapped.end) fail("line " + std::to_string(line) + " differs from a fresh wrap");
+    if (++line >= Lines() || lines_.Start(line) != wrapped.end) {
+      fail("line " + std::to_string(line) + " differs from a fresh wrap");
+    }
     s = wrapped.end;
   }
   if (line + 1 != Lines()) fail("more lines than a fresh wrap");
