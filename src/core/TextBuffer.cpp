@@ -95,8 +95,8 @@ void TextBuffer::BuildIndexes() {
   std::vector<ByteOffset> starts;
   std::vector<CharIndex> chars;
   std::vector<LineIndex> breaks;
-  std::vector<Index> resyncs;
-  std::vector<Index> notLeads;
+  std::vector<BlockCount> resyncs;
+  std::vector<BlockCount> notLeads;
   ResizeLarge(starts, count + 1);
   ResizeLarge(chars, count + 1);
   ResizeLarge(breaks, count + 1);
@@ -124,8 +124,8 @@ void TextBuffer::BuildIndexes() {
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
   chars_ = Partitioning<CharIndex>(std::move(chars));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  resyncs_ = Partitioning<Index>(std::move(resyncs));
-  notLeads_ = Partitioning<Index>(std::move(notLeads));
+  resyncs_ = Partitioning<BlockCount>(std::move(resyncs));
+  notLeads_ = Partitioning<BlockCount>(std::move(notLeads));
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
@@ -176,12 +176,12 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   // Whether the byte before pos pairs may have changed with the byte at pos.
   for (Index i = std::min(block, BlockBefore(pos)); i <= last; ++i) RecountBlock(i);
   // The next block with a resynchronising byte counts from the last one before it.
-  const Index before = resyncs_.Start(last + 1);
+  const BlockCount before = resyncs_.Start(last + 1);
   if (before < resyncs_.Start(blocks_.Partitions())) RecountBlock(resyncs_.PartitionFromPosition(before));
 }
 
 void TextBuffer::MarkBlock(Mark mark, Index block, bool marked) {
-  Partitioning<Index>& flags = mark == Mark::kResync ? resyncs_ : notLeads_;
+  Partitioning<BlockCount>& flags = mark == Mark::kResync ? resyncs_ : notLeads_;
   flags.Shift(block, (marked ? 1 : 0) - (flags.Start(block + 1) - flags.Start(block)));
 }
 
@@ -239,8 +239,8 @@ ByteOffset TextBuffer::LastMarkedBefore(Mark mark, ByteOffset pos) const {
   if (pos <= 0) return -1;
   const Index block = BlockBefore(pos);
   if (const ByteOffset q = LastMarkedIn(mark, blocks_.Start(block), pos); q >= 0) return q;
-  const Partitioning<Index>& flags = MarkedBlocks(mark);
-  const Index before = flags.Start(block);
+  const Partitioning<BlockCount>& flags = MarkedBlocks(mark);
+  const BlockCount before = flags.Start(block);
   if (before == 0) return -1;
   const Index holder = flags.PartitionFromPosition(before - 1);
   return LastMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
@@ -250,8 +250,8 @@ ByteOffset TextBuffer::FirstMarkedFrom(Mark mark, ByteOffset pos) const {
   if (pos >= Length()) return -1;
   const Index block = blocks_.PartitionFromPosition(pos);
   if (const ByteOffset q = FirstMarkedIn(mark, pos, BlockEnd(block)); q >= 0) return q;
-  const Partitioning<Index>& flags = MarkedBlocks(mark);
-  const Index before = flags.Start(block + 1);
+  const Partitioning<BlockCount>& flags = MarkedBlocks(mark);
+  const BlockCount before = flags.Start(block + 1);
   if (before >= flags.Start(blocks_.Partitions())) return -1;
   const Index holder = flags.PartitionFromPosition(before);
   return FirstMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));

@@ -33,6 +33,7 @@
 //   Check .............................................. O(n)
 // Positions out of range are clamped to 0..Length().
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,7 @@ class TextBuffer {
 
  private:
   using Index = std::ptrdiff_t;
+  using BlockCount = std::int32_t;  // 2^31 blocks hold far more than a document: half the memory of an Index
 
   ByteOffset Clamp(ByteOffset pos) const;
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
@@ -119,7 +121,7 @@ class TextBuffer {
     if (mark == Mark::kNotLead) return !cp932::IsLeadByte((*this)[q]);
     return !(lead_[(*this)[q]] && q + 1 < Length() && bytes_[q + 1] != 0);
   }
-  const Partitioning<Index>& MarkedBlocks(Mark mark) const { return mark == Mark::kResync ? resyncs_ : notLeads_; }
+  const Partitioning<BlockCount>& MarkedBlocks(Mark mark) const { return mark == Mark::kResync ? resyncs_ : notLeads_; }
   // The first and last marked bytes of [from, to), or -1.
   ByteOffset FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
   ByteOffset LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
@@ -148,8 +150,8 @@ class TextBuffer {
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
   Partitioning<CharIndex> chars_;    // characters up to the last resynchronising byte before each block
   Partitioning<LineIndex> breaks_;   // LF bytes before each block
-  Partitioning<Index> resyncs_;      // blocks holding a kResync byte, before each block
-  Partitioning<Index> notLeads_;     // blocks holding a kNotLead byte, before each block
+  Partitioning<BlockCount> resyncs_;   // blocks holding a kResync byte, before each block
+  Partitioning<BlockCount> notLeads_;  // blocks holding a kNotLead byte, before each block
   std::ptrdiff_t recounted_ = 0;
 };
 
