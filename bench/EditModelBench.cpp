@@ -1,5 +1,6 @@
 // The edit model on large documents: load, the selection-change refresh,
-// typing, re-wrapping, search and a Replace All pass. Generated text is
+// typing, an edit in a run of lead bytes, re-wrapping, search and a Replace
+// All pass. Generated text is
 // written once to /tmp and read back with one read call, as a file load is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -154,6 +155,21 @@ void BM_TypeInMiddle(benchmark::State& state) {
   for (auto _ : state) model.Type("\x82\xA0");
 }
 BENCHMARK(BM_TypeInMiddle)->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+
+// A lone lead byte put in the middle of a document made only of lead bytes:
+// every character after it now begins one byte later, to the end of the run.
+// Unwrapped, since every later display line would then start a byte later.
+void BM_EditInLeadRun(benchmark::State& state) {
+  EditModel model(Cp932LeadBytes());
+  model.SetText(std::string(static_cast<std::size_t>(state.range(0)) << 20, '\x88'));
+  model.SetTextLimit(EditModel::kRaisedTextLimit);
+  for (auto _ : state) {
+    model.SetSelectionStart(model.Length() / 2);
+    model.ReplaceSelection("\x88");
+    benchmark::DoNotOptimize(model.CountCharacters(model.Length()));
+  }
+}
+BENCHMARK(BM_EditInLeadRun)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_Rewrap(benchmark::State& state) {
   EditModel& model = Loaded(state.range(0) << 20, true);

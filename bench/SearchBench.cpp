@@ -11,6 +11,12 @@
 //                              hiragana lead byte, found every few bytes.
 //   BM_MemchrScan ............ memchr over the same bytes for a byte that is
 //                              not there: the memory scan to compare with.
+//   BM_ReplaceAllShapes ...... Replace All on 1 MB and 3 MB documents of one
+//                              paragraph next to their twins with a line
+//                              break every 40-120 bytes: the prose above
+//                              (置換 -> 置き換え) and JSON-like records
+//                              ("abc" -> "abcd"); the two shapes of one size
+//                              should take about the same time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -56,7 +62,7 @@ struct Prose {
   std::string text;
   long long finds = 0;
 };
-Prose MakeProse(ByteOffset size, ByteOffset findEvery) {
+Prose MakeProse(ByteOffset size, ByteOffset findEvery, bool lineBreaks = true) {
   static const char32_t* const kWords[] = {
       U"文書", U"です", U"ます", U"テキスト", U"エディタ", U"の", U"を", U"に", U"は", U"、", U"。", U"日本語",
       U"文字", U"行", U"ファイル", U"編集", U"保存", U"して", U"いる", U"が", U"size", U" ", U"100", U"ｶﾅ"};
@@ -76,7 +82,7 @@ Prose MakeProse(ByteOffset size, ByteOffset findEvery) {
       ++prose.finds;
     }
     out += words[pick(rng)];
-    if (static_cast<ByteOffset>(out.size()) >= lineEnd) {
+    if (lineBreaks && static_cast<ByteOffset>(out.size()) >= lineEnd) {
       out += "\r\n";
       lineEnd = static_cast<ByteOffset>(out.size()) + lineLength(rng);
     }
@@ -118,22 +124,68 @@ class QuietView : public SearchView {
   long long replaced = -1;
 };
 
-void BM_ReplaceAll(benchmark::State& state) {
-  const Prose& document = Document(static_cast<int>(state.range(0)));
+// Replace All runs over a fresh editor of `document`, timed without the load.
+void TimeReplaceAll(benchmark::State& state, const Prose& document, const std::string& findText,
+                    const std::string& replaceText) {
   QuietView view;
   for (auto _ : state) {
     state.PauseTiming();
     Editor editor(document.text);
     state.ResumeTiming();
-    ReplaceAll(editor.model, view, kFindText, kReplaceText);
+    ReplaceAll(editor.model, view, findText, replaceText);
   }
   if (view.replaced != document.finds) state.SkipWithError("the count is not the number of matches");
-  state.counters["replaced"] = static_cast<double>(view.replaced);
+}
+
+void BM_ReplaceAll(benchmark::State& state) {
+  const Prose& document = Document(static_cast<int>(state.range(0)));
+  TimeReplaceAll(state, document, kFindText, kReplaceText);
+  state.counters["replaced"] = static_cast<double>(document.finds);
   state.counters["nsPerByte"] = benchmark::Counter(static_cast<double>(document.text.size()),
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReplaceAll)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// JSON-like records of about 60 bytes, each holding "abc" once, as one line
+// or with a line break after every record.
+Prose MakeRecords(ByteOffset size, bool lineBreaks) {
+  Prose records;
+  std::string& out = records.text;
+  out.reserve(size + 128);
+  out += '[';
+  for (long long id = 0; static_cast<ByteOffset>(out.size()) < size; ++id, ++records.finds) {
+    out += "{\"id\":" + std::to_string(id) + ",\"abc\":true,\"name\":\"record\",\"tags\":[1,2,3]},";
+    if (lineBreaks) out += "\r\n";
+  }
+  out += ']';
+  return records;
+}
+
+struct Shape {
+  const char* name;
+  bool records;
+  bool lineBreaks;
+};
+constexpr Shape kShapes[] = {
+    {"prose-lines", false, true},
+    {"prose-one-line", false, false},
+    {"records-lines", true, true},
+    {"records-one-line", true, false},
+};
+
+void BM_ReplaceAllShapes(benchmark::State& state) {
+  const Shape& shape = kShapes[state.range(1)];
+  const ByteOffset size = state.range(0) << 20;
+  const Prose document = shape.records ? MakeRecords(size, shape.lineBreaks)
+                                       : MakeProse(size, kMatchSpacing, shape.lineBreaks);
+  TimeReplaceAll(state, document, shape.records ? "abc" : kFindText, shape.records ? "abcd" : kReplaceText);
+  state.SetLabel(shape.name);
+}
+BENCHMARK(BM_ReplaceAllShapes)
+    ->ArgsProduct({{1, 3}, {0, 1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 const std::string& LastWordDocument() {
   static const std::string text = MakeProse(100 << 20, 0).text + kLastWord;

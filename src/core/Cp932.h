@@ -11,7 +11,8 @@
 // byte of a pair). So whether a position splits a pair follows from the parity
 // of the run of lead bytes just before it. Each function below costs O(length
 // of that run): a few bytes in real text, the whole run in a file made of lead
-// bytes only.
+// bytes only; unless the byte source finds the run's start itself
+// (LeadRunStart, as the text buffer does through its index in O(log n)).
 //
 // `Bytes` is any random-access byte source with `size()` and
 // `operator[](ByteOffset) -> unsigned char` (a gap buffer, a string view).
@@ -27,7 +28,11 @@ template <class Bytes>
 bool IsCharBoundary(const Bytes& text, ByteOffset pos) {
   if (pos <= 0 || pos >= static_cast<ByteOffset>(text.size())) return true;
   ByteOffset runStart = pos;
-  while (runStart > 0 && IsLeadByte(text[runStart - 1])) --runStart;
+  if constexpr (requires { text.LeadRunStart(pos); }) {
+    runStart = text.LeadRunStart(pos);
+  } else {
+    while (runStart > 0 && IsLeadByte(text[runStart - 1])) --runStart;
+  }
   // Bytes runStart..pos-1 are lead bytes and pair up from runStart; an odd run
   // leaves its last lead byte at pos-1, which pairs with pos if pos is a trail.
   return (pos - runStart) % 2 == 0 || !IsTrailByte(text[pos]);

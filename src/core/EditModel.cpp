@@ -1,9 +1,13 @@
 #include "EditModel.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "ChangedRange.h"
 #include "Cp932.h"
 #include "LineBreaks.h"
 #include "TextBuffer.h"
@@ -53,6 +57,9 @@ struct EditModel::Impl {
   std::vector<UndoStep> redo;
   bool typingRun = false;  // the last undo step may take more typing
   Observer observer;
+  int batches = 0;            // EditBatch objects alive
+  ChangedRange batchChanged;  // what the edits of the batch changed
+  bool scrollWaiting = false; // scrollCaretRequested was asked in the batch
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
   ByteOffset Outside(ByteOffset pos, bool forward) const {
@@ -80,9 +87,32 @@ struct EditModel::Impl {
     if (observer.textChanging) observer.textChanging(pos, removed);
     text.Replace(pos, removed, inserted);
     const ByteOffset added = static_cast<ByteOffset>(inserted.size());
-    layout.Update(text, pos, removed, added);
     modified = true;
+    if (batches > 0) {
+      layout.Shift(pos, removed, added);
+      batchChanged.Add(pos, removed, added);
+      return;
+    }
+    layout.Update(text, pos, removed, added);
     if (observer.textChanged) observer.textChanged(pos, removed, added);
+  }
+
+  void RequestScroll() {
+    if (batches > 0) {
+      scrollWaiting = true;
+    } else if (observer.scrollCaretRequested) {
+      observer.scrollCaretRequested();
+    }
+  }
+
+  void EndBatch() {
+    if (--batches > 0) return;
+    layout.Settle(text);
+    const ChangedRange changed = std::exchange(batchChanged, {});
+    if (changed.any && observer.textChanged) {
+      observer.textChanged(changed.from, changed.Removed(), changed.to - changed.from);
+    }
+    if (std::exchange(scrollWaiting, false)) RequestScroll();
   }
 
   // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
@@ -173,7 +203,7 @@ void EditModel::SetSelectionStart(ByteOffset pos) {
 void EditModel::SetSelectionLength(ByteOffset length) {
   const ByteOffset start = impl_->Start();
   impl_->Select(start, impl_->Outside(start + std::max<ByteOffset>(0, length), true));
-  if (impl_->observer.scrollCaretRequested) impl_->observer.scrollCaretRequested();
+  impl_->RequestScroll();
 }
 
 void EditModel::SetSelection(ByteOffset anchor, ByteOffset caret) {
@@ -257,12 +287,12 @@ void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels 
   NormalizeLineBreaks(text);
   const ByteOffset removed = Length();
   const ByteOffset inserted = static_cast<ByteOffset>(text.size());
-  if (m.observer.textChanging) m.observer.textChanging(0, removed);
   // The display lines are wrapped while the text's own indexes are built.
   TextBuffer buffer(m.leadBytes, m.blockSize);
   WrapLayout layout;
   layout.SetMeasurer(measurer, width);
   buffer.SetText(std::move(text), [&layout](std::string_view bytes) { layout.Rebuild(bytes); });
+  if (m.observer.textChanging) m.observer.textChanging(0, removed);
   m.text = std::move(buffer);
   m.layout = std::move(layout);
   m.measurer = measurer;
@@ -341,5 +371,41 @@ std::string EditModel::LineText() const {
 }
 
 void EditModel::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
+
+EditModel::EditBatch::EditBatch(EditModel& model) : model_(model), exceptions_(std::uncaught_exceptions()) {
+  ++model_.impl_->batches;
+}
+
+EditModel::EditBatch::~EditBatch() noexcept(false) {
+  if (std::uncaught_exceptions() == exceptions_) {
+    model_.impl_->EndBatch();
+    return;
+  }
+  try {
+    model_.impl_->EndBatch();
+  } catch (...) {  // the exception under way is the one to report
+  }
+}
+
+ByteOffset EditModel::WrappedBytes() const { return impl_->layout.WrappedBytes(); }
+
+void EditModel::Check() const {
+  const Impl& m = *impl_;
+  m.text.Check();
+  m.layout.Check(m.text);
+  const auto fail = [](const std::string& what) { throw std::logic_error("EditModel: " + what); };
+  if (m.batches != 0) fail("a batch is open");
+  const ByteOffset length = m.text.Length();
+  for (ByteOffset p = 0; p < length; ++p) {
+    const bool lone = m.text[p] == '\r' ? p + 1 >= length || m.text[p + 1] != '\n'
+                                        : m.text[p] == '\n' && (p == 0 || m.text[p - 1] != '\r');
+    if (lone) fail("a lone CR or LF at " + std::to_string(p));
+  }
+  for (const ByteOffset end : {m.anchor, m.caret}) {
+    if (end < 0 || end > length || m.Outside(end, true) != end) {
+      fail("a selection end off a caret stop: " + std::to_string(end));
+    }
+  }
+}
 
 }  // namespace tekpal

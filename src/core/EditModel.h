@@ -31,6 +31,10 @@
 //                                                 long text is wrapped while its
 //                                                 indexes are built on a second thread
 //   FindForward ................................. O(range), a memory scan
+//   an edit inside an EditBatch ................. O(k + log n); the batch's end
+//                                                 re-wraps the stretch its edits
+//                                                 span, once
+//   Check ....................................... O(n)
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +149,37 @@ class EditModel {
   ByteOffset OffsetFromX(LineIndex line, Pixels x) const;
   // The line text: every display line followed by CR LF (empty for an empty text).
   std::string LineText() const;
+
+  // --- runs of program edits ---
+  // While a batch lives, edits record their place in the display lines
+  // without re-wrapping them, and the textChanged and scrollCaretRequested
+  // notifications wait. When the last batch ends the lines are re-wrapped
+  // once over the stretch the edits span, then textChanged is sent once for
+  // that stretch and scrollCaretRequested once if it was asked. So a run of
+  // replacements in one long paragraph re-wraps it once, not once per step.
+  // Meanwhile the display-line queries answer from the lines as they stood
+  // before the batch, shifted past the edits: nothing should need them then.
+  class EditBatch {
+   public:
+    explicit EditBatch(EditModel& model);
+    // Passes on an error of the re-wrap or of an observer, unless the batch
+    // ends because of another exception.
+    ~EditBatch() noexcept(false);
+    EditBatch(const EditBatch&) = delete;
+    EditBatch& operator=(const EditBatch&) = delete;
+
+   private:
+    EditModel& model_;
+    int exceptions_;
+  };
+
+  // Throws std::logic_error unless every index, the display lines, the line
+  // breaks (CR LF only) and the selection (on caret stops) are consistent. For
+  // tests: outside a batch.
+  void Check() const;
+
+  // Bytes laid out by the display lines so far (loads, re-wraps, edits).
+  ByteOffset WrappedBytes() const;
 
   // --- notifications, called after the change is complete (textChanging before it) ---
   struct Observer {

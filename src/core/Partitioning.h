@@ -13,7 +13,10 @@
 //   construction from the starts .......... O(1), the vector adopted
 //   PartitionFromPosition ................. O(log P)
 //   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
+//   Check ................................. O(P)
 // Partition numbers must be in range (unchecked).
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +95,19 @@ class Partitioning {
   void SetStart(Index partition, T pos) {
     if (partition > stepPartition_) ApplyStep(partition);
     starts_.SetValueAt(partition, pos);
+  }
+
+  // Throws std::logic_error unless there is a partition, the pending shift
+  // lies in range (none once it reaches the end) and the starts never decrease.
+  void Check() const {
+    starts_.Check();
+    const auto fail = [](const char* what) { throw std::logic_error(std::string("Partitioning: ") + what); };
+    if (Partitions() < 1) fail("no partition");
+    if (stepPartition_ < 0 || stepPartition_ > Partitions()) fail("pending shift out of range");
+    if (stepPartition_ == Partitions() && stepLength_ != 0) fail("pending shift past the end");
+    for (Index i = 1; i <= Partitions(); ++i) {
+      if (Start(i) < Start(i - 1)) fail("starts decrease");
+    }
   }
 
  private:

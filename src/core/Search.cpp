@@ -13,8 +13,10 @@ ByteOffset SearchFrom(const EditModel& model, ByteOffset start, std::string_view
   return model.FindForward(findText, start, end);
 }
 
-void SelectMatch(EditModel& model, SearchView& view, ByteOffset match, std::string_view findText) {
-  view.ScrollCaretIntoView();
+// Within a Replace All run (`inRun`) the display lines are held, so the caret
+// is scrolled into view once, when the run's batch ends.
+void SelectMatch(EditModel& model, SearchView& view, ByteOffset match, std::string_view findText, bool inRun) {
+  if (!inRun) view.ScrollCaretIntoView();
   view.FocusEditArea();
   model.SetSelectionStart(match);
   model.SetSelectionLength(static_cast<ByteOffset>(findText.size()));
@@ -22,7 +24,8 @@ void SelectMatch(EditModel& model, SearchView& view, ByteOffset match, std::stri
 
 // Replaces a non-empty selection and selects the next match after it; the
 // answer is whether there was one.
-bool ReplaceStep(EditModel& model, SearchView& view, std::string_view findText, std::string_view replaceText) {
+bool ReplaceStep(EditModel& model, SearchView& view, std::string_view findText, std::string_view replaceText,
+                 bool inRun) {
   ByteOffset start = 0;
   if (model.SelectionLength() != 0) {
     model.ReplaceSelection(replaceText);
@@ -30,7 +33,7 @@ bool ReplaceStep(EditModel& model, SearchView& view, std::string_view findText, 
   }
   const ByteOffset match = SearchFrom(model, start, findText);
   if (match < 0) return false;
-  SelectMatch(model, view, match, findText);
+  SelectMatch(model, view, match, findText, inRun);
   return true;
 }
 
@@ -43,18 +46,22 @@ void FindNext(EditModel& model, SearchView& view, std::string_view findText) {
     model.SetSelectionStart(0);
     return;
   }
-  SelectMatch(model, view, match, findText);
+  SelectMatch(model, view, match, findText, false);
 }
 
 void Replace(EditModel& model, SearchView& view, std::string_view findText, std::string_view replaceText) {
-  if (!ReplaceStep(model, view, findText, replaceText)) view.ShowNotice(SearchNotice::kNotFound, 0);
+  if (!ReplaceStep(model, view, findText, replaceText, false)) view.ShowNotice(SearchNotice::kNotFound, 0);
 }
 
 void ReplaceAll(EditModel& model, SearchView& view, std::string_view findText, std::string_view replaceText) {
   long long count = 0;
   // The document itself is checked, the same bytes the loop searches.
   if (SearchFrom(model, 0, findText) < 0) return view.ShowNotice(SearchNotice::kAbsent, 0);
-  while (ReplaceStep(model, view, findText, replaceText)) ++count;
+  {
+    // One re-wrap for the run: per step, a long paragraph would be re-wrapped to its end.
+    EditModel::EditBatch batch(model);
+    while (ReplaceStep(model, view, findText, replaceText, true)) ++count;
+  }
   view.ShowNotice(SearchNotice::kReplaced, count);
 }
 

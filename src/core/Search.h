@@ -16,10 +16,12 @@
 //
 // Costs (n = document bytes, r = the range searched):
 //   FindNext, Replace ........... O(r), a memory scan, plus one edit
-//   ReplaceAll .................. O(n) in one pass: each search starts after
-//                                 the previous replacement, and each step's
-//                                 edit and selection changes cost O(log n)
-//                                 plus the view's refresh.
+//   ReplaceAll .................. O(n + matches log n) in one pass, whatever
+//                                 the line lengths: each search starts after
+//                                 the previous replacement, each step's edit
+//                                 and selection changes cost O(log n) plus
+//                                 the view's refresh, and the display lines
+//                                 are re-wrapped once, at the end of the run.
 #include <string_view>
 
 #include "EditModel.h"
@@ -61,7 +63,9 @@ void Replace(EditModel& model, SearchView& view, std::string_view findText, std:
 // A selection standing at the start is replaced first, uncounted; the last
 // match selected is replaced by the pass whose search then fails. Each search
 // starts after the text just inserted, so the run ends even when the
-// replacement contains the find text.
+// replacement contains the find text. The run is one EditModel::EditBatch:
+// its steps do not scroll; the caret is scrolled into view once, as the
+// batch ends, before the notice.
 void ReplaceAll(EditModel& model, SearchView& view, std::string_view findText, std::string_view replaceText);
 
 }  // namespace tekpal

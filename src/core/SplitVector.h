@@ -9,10 +9,12 @@
 // inserted or deleted): operator[], SetValueAt O(1); Insert, Delete O(d + k),
 // plus a reallocation O(n) when the gap is too small, which grows it by an
 // eighth of the length so that appending stays amortised O(1) and memory
-// stays within about 1.13 n. Positions must be in range (unchecked).
+// stays within about 1.13 n. Positions must be in range (unchecked). Check
+// O(1).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -64,6 +66,15 @@ class SplitVector {
     }
     MoveGap(pos);
     gapLength_ += count;
+  }
+
+  // Throws std::logic_error unless the gap lies within the storage. (A read
+  // past Length() stays inside the allocation, where no sanitizer sees it:
+  // the owners' checks compare what they read with a plain model.)
+  void Check() const {
+    if (part1Length_ < 0 || gapLength_ < 0 || part1Length_ + gapLength_ > Length0()) {
+      throw std::logic_error("SplitVector: gap outside the storage");
+    }
   }
 
   // Moves the gap to `pos` (0..Length()).

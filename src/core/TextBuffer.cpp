@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "ByteCount.h"
 #include "ByteSearch.h"
-#include "Cp932.h"
 #include "LargeText.h"
 
 namespace tekpal {
@@ -65,11 +65,8 @@ LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
 void TextBuffer::ResetIndexes() {
   blocks_ = {};
   breaks_ = {};
-  for (CharIndexes& chars : chars_) {
-    chars.starts = {};
-    chars.carry = {};
-    chars.carry.InsertValue(0, 0);
-  }
+  chars_ = {};
+  marked_ = {};
   blocks_.SetStart(1, Length());
 }
 
@@ -95,61 +92,76 @@ void TextBuffer::SetText(std::string text, const std::function<void(std::string_
 
 void TextBuffer::BuildIndexes() {
   // Blocks of blockSize_ bytes, the last one taking the rest, with their
-  // running totals, in one pass over the contiguous bytes.
+  // running totals, in one pass over the contiguous bytes; then the characters.
   const ByteOffset length = Length();
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
   std::vector<LineIndex> breaks;
-  std::array<std::vector<CharIndex>, kCuts> chars;
-  std::array<std::vector<char>, kCuts> carry;
+  std::vector<BlockCount> notLeads;
   ResizeLarge(starts, count + 1);
   ResizeLarge(breaks, count + 1);
-  for (int cut = 0; cut < Cuts(); ++cut) {
-    ResizeLarge(chars[cut], count + 1);
-    ResizeLarge(carry[cut], count);
-  }
+  ResizeLarge(notLeads, count + 1);
   const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
-  std::array<ByteOffset, kCuts> walkEnd{};
   for (Index i = 0; i < count; ++i) {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    for (int cut = 0; cut < Cuts(); ++cut) {
-      carry[cut][i] = static_cast<char>(walkEnd[cut] - start);
-      chars[cut][i + 1] = chars[cut][i] + Walk(static_cast<Cut>(cut), bytes, walkEnd[cut], end, length, &walkEnd[cut]);
-    }
+    const bool notLead = std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); });
+    notLeads[i + 1] = notLeads[i] + (notLead ? 1 : 0);
     const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
     breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  for (int cut = 0; cut < Cuts(); ++cut) {
-    chars_[cut].starts = Partitioning<CharIndex>(std::move(chars[cut]));
-    chars_[cut].carry = SplitVector<char>(std::move(carry[cut]));
+  marked_[kNotLead] = Partitioning<BlockCount>(std::move(notLeads));
+  for (int cut = 0; cut < Cuts(); ++cut) IndexCut(static_cast<Cut>(cut));
+}
+
+void TextBuffer::IndexCut(Cut cut) const {
+  // The walk goes from each block's last resynchronising byte to the next one's.
+  const Index count = blocks_.Partitions();
+  std::vector<CharIndex> chars;
+  std::vector<BlockCount> resyncs;
+  ResizeLarge(chars, count + 1);
+  ResizeLarge(resyncs, count + 1);
+  ByteOffset walked = 0;  // just after the last resynchronising byte so far
+  for (Index i = 0; i < count; ++i) {
+    const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(i), BlockEnd(i));
+    chars[i + 1] = chars[i] + (last >= 0 ? CountBetween(cut, walked, last + 1) : 0);
+    resyncs[i + 1] = resyncs[i] + (last >= 0 ? 1 : 0);
+    if (last >= 0) walked = last + 1;
   }
+  chars_[cut] = Partitioning<CharIndex>(std::move(chars));
+  marked_[Resync(cut)] = Partitioning<BlockCount>(std::move(resyncs));
+}
+
+void TextBuffer::IndexShown() const {
+  if (shownIndexed_) return;
+  IndexCut(kShown);
+  shownIndexed_ = true;
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
   blocks_.InsertPartition(block, start);
   breaks_.InsertPartition(block, breaks_.Start(block));
-  for (int cut = 0; cut < Cuts(); ++cut) {
-    chars_[cut].starts.InsertPartition(block, chars_[cut].starts.Start(block));
-    chars_[cut].carry.InsertValue(block, 0);
+  for (int cut = 0; cut < Cuts(); ++cut) chars_[cut].InsertPartition(block, chars_[cut].Start(block));
+  for (int mark = 0; mark < kMarks; ++mark) {
+    if (Indexed(static_cast<Mark>(mark))) marked_[mark].InsertPartition(block, marked_[mark].Start(block));
   }
 }
 
 void TextBuffer::RemoveBlock(Index block) {
   blocks_.RemovePartitions(block, 1);
   breaks_.RemovePartitions(block, 1);
-  for (int cut = 0; cut < Cuts(); ++cut) {
-    chars_[cut].starts.RemovePartitions(block, 1);
-    chars_[cut].carry.Delete(block, 1);
+  for (int cut = 0; cut < Cuts(); ++cut) chars_[cut].RemovePartitions(block, 1);
+  for (int mark = 0; mark < kMarks; ++mark) {
+    if (Indexed(static_cast<Mark>(mark))) marked_[mark].RemovePartitions(block, 1);
   }
 }
 
 TextBuffer::Index TextBuffer::Reblock(Index& first) {
-  if (blocks_.Partitions() > 1 && BlockEnd(first) - blocks_.Start(first) < blockSize_ / 4) {
+  if (blocks_.Partitions() > 1 && BlockEnd(first) - blocks_.Start(first) < std::max<ByteOffset>(1, blockSize_ / 4)) {
     if (first + 1 < blocks_.Partitions()) {
       RemoveBlock(first + 1);
     } else {
@@ -177,87 +189,111 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   bytes_.Insert(pos, bytes.data(), inserted);
   blocks_.Shift(block, inserted - removed);
   const Index last = Reblock(block);
-  // A character begun before pos may take the new byte at pos: recount from there.
-  Recount(std::min(block, BlockBefore(pos)), last);
-}
-
-void TextBuffer::Recount(Index first, Index last) {
-  for (Index i = first; i <= last; ++i) {
-    breaks_.Shift(i, CountLineBreaks(blocks_.Start(i), BlockEnd(i)) - (breaks_.Start(i + 1) - breaks_.Start(i)));
-  }
+  // Whether the byte before pos pairs may have changed with the byte at pos.
+  for (Index i = std::min(block, BlockBefore(pos)); i <= last; ++i) RecountBlock(i);
+  // The next block of each cut with a resynchronising byte counts from the last one before it.
   for (int cut = 0; cut < Cuts(); ++cut) {
-    CharIndexes& chars = chars_[cut];
-    char carry = first > 0 ? chars.carry[first] : 0;
-    for (Index i = first; i < blocks_.Partitions(); ++i) {
-      if (i > last && chars.carry[i] == carry) break;
-      chars.carry.SetValueAt(i, carry);
-      const ByteOffset end = BlockEnd(i);
-      ByteOffset walkEnd = end;
-      const CharIndex count = CountInBlock(static_cast<Cut>(cut), i, end, &walkEnd);
-      chars.starts.Shift(i, count - (chars.starts.Start(i + 1) - chars.starts.Start(i)));
-      carry = static_cast<char>(walkEnd - end);
+    const Partitioning<BlockCount>& resyncs = marked_[Resync(static_cast<Cut>(cut))];
+    const BlockCount before = resyncs.Start(last + 1);
+    if (before < resyncs.Start(blocks_.Partitions())) {
+      RecountCut(static_cast<Cut>(cut), resyncs.PartitionFromPosition(before));
     }
   }
+}
+
+void TextBuffer::MarkBlock(Mark mark, Index block, bool marked) {
+  Partitioning<BlockCount>& flags = marked_[mark];
+  flags.Shift(block, (marked ? 1 : 0) - (flags.Start(block + 1) - flags.Start(block)));
+}
+
+void TextBuffer::RecountBlock(Index block) {
+  const ByteOffset start = blocks_.Start(block), end = BlockEnd(block);
+  breaks_.Shift(block, CountLineBreaks(start, end) - (breaks_.Start(block + 1) - breaks_.Start(block)));
+  MarkBlock(kNotLead, block, FirstMarkedIn(kNotLead, start, end) >= 0);
+  for (int cut = 0; cut < Cuts(); ++cut) RecountCut(static_cast<Cut>(cut), block);
+}
+
+void TextBuffer::RecountCut(Cut cut, Index block) {
+  ++recounted_;
+  const ByteOffset start = blocks_.Start(block), end = BlockEnd(block);
+  const Mark resync = Resync(cut);
+  const ByteOffset first = FirstMarkedIn(resync, start, end);
+  MarkBlock(resync, block, first >= 0);
+  CharIndex begun = 0;
+  if (first >= 0) {
+    // From just after the last resynchronising byte before the block, pairs up to `first`, then a walk.
+    const ByteOffset from = LastMarkedBefore(resync, start) + 1;
+    begun = (first - from) / 2 + 1 + CountBetween(cut, first + 1, LastMarkedIn(resync, start, end) + 1);
+  }
+  Partitioning<CharIndex>& chars = chars_[cut];
+  chars.Shift(block, begun - (chars.Start(block + 1) - chars.Start(block)));
 }
 
 template <TextBuffer::Cut cut, class Bytes>
-CharIndex TextBuffer::WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                             ByteOffset* walkEnd) const {
+CharIndex TextBuffer::Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length) const {
   CharIndex count = 0;
-  for (; p < limit; ++count) {
-    if constexpr (cut == kCounted) {
-      p += (lead_[bytes[p]] && p + 1 < length && bytes[p + 1] != 0) ? 2 : 1;
-    } else {
-      p += (cp932::IsLeadByte(bytes[p]) && p + 1 < length && cp932::IsTrailByte(bytes[p + 1])) ? 2 : 1;
-    }
-  }
-  *walkEnd = p;
+  for (; p < limit; ++count) p += (p + 1 < length && Pairs<cut>(bytes[p], bytes[p + 1])) ? 2 : 1;
   return count;
 }
 
-CharIndex TextBuffer::CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const {
-  return CountFrom(cut, blocks_.Start(block) + chars_[cut].carry[block], limit, walkEnd);
+template <TextBuffer::Cut cut>
+CharIndex TextBuffer::CountBetween(ByteOffset from, ByteOffset to) const {
+  const ByteOffset length = Length();
+  const ByteOffset spanEnd = std::min(to + 1, length);
+  if (const char* span = from < spanEnd ? Span(from, spanEnd) : nullptr) {
+    // The common case, without the gap test per byte: every byte the walk reads is in the span.
+    return Walk<cut>(reinterpret_cast<const unsigned char*>(span) - from, from, to, length);
+  }
+  return Walk<cut>(*this, from, to, length);
 }
 
-CharIndex TextBuffer::CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const {
-  const ByteOffset length = Length();
-  const ByteOffset spanEnd = std::min(limit + 1, length);
-  if (const char* span = p < spanEnd ? Span(p, spanEnd) : nullptr) {
-    // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    return Walk(cut, reinterpret_cast<const unsigned char*>(span) - p, p, limit, length, walkEnd);
+ByteOffset TextBuffer::FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
+  for (ByteOffset q = from; q < to; ++q) {
+    if (Marked(mark, q)) return q;
   }
-  return Walk(cut, *this, p, limit, length, walkEnd);
+  return -1;
+}
+
+ByteOffset TextBuffer::LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
+  for (ByteOffset q = to - 1; q >= from; --q) {
+    if (Marked(mark, q)) return q;
+  }
+  return -1;
+}
+
+ByteOffset TextBuffer::LastMarkedBefore(Mark mark, ByteOffset pos) const {
+  if (pos <= 0) return -1;
+  const Index block = BlockBefore(pos);
+  if (const ByteOffset q = LastMarkedIn(mark, blocks_.Start(block), pos); q >= 0) return q;
+  const Partitioning<BlockCount>& flags = marked_[mark];
+  const BlockCount before = flags.Start(block);
+  if (before == 0) return -1;
+  const Index holder = flags.PartitionFromPosition(before - 1);
+  return LastMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
+}
+
+ByteOffset TextBuffer::FirstMarkedFrom(Mark mark, ByteOffset pos) const {
+  if (pos >= Length()) return -1;
+  const Index block = blocks_.PartitionFromPosition(pos);
+  if (const ByteOffset q = FirstMarkedIn(mark, pos, BlockEnd(block)); q >= 0) return q;
+  const Partitioning<BlockCount>& flags = marked_[mark];
+  const BlockCount before = flags.Start(block + 1);
+  if (before >= flags.Start(blocks_.Partitions())) return -1;
+  const Index holder = flags.PartitionFromPosition(before);
+  return FirstMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
 }
 
 CharIndex TextBuffer::Count(Cut cut, ByteOffset limit) const {
   limit = Clamp(limit);
-  if (limit == 0) return 0;
-  const Index block = BlockBefore(limit);
-  const Partitioning<CharIndex>& starts = chars_[cut].starts;
-  if (limit == BlockEnd(block)) return starts.Start(block + 1);  // the whole block, indexed
-  ByteOffset walkEnd;
-  return starts.Start(block) + CountInBlock(cut, block, limit, &walkEnd);
+  // Characters begin every other byte after the last resynchronising byte.
+  const ByteOffset q = LastMarkedBefore(Resync(cut), limit);
+  if (q < 0) return (limit + 1) / 2;
+  const Index block = blocks_.PartitionFromPosition(q);
+  const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(block), BlockEnd(block));
+  return chars_[cut].Start(block + 1) - CountBetween(cut, q + 1, last + 1) + (limit - q) / 2;
 }
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const { return Count(kCounted, limit); }
-
-void TextBuffer::IndexShown() const {
-  if (shownIndexed_) return;
-  const Index count = blocks_.Partitions();
-  std::vector<CharIndex> starts;
-  std::vector<char> carry;
-  ResizeLarge(starts, count + 1);
-  ResizeLarge(carry, count);
-  ByteOffset walkEnd = 0;
-  for (Index i = 0; i < count; ++i) {
-    const ByteOffset start = blocks_.Start(i);
-    carry[i] = static_cast<char>(walkEnd - start);
-    starts[i + 1] = starts[i] + CountFrom(kShown, walkEnd, BlockEnd(i), &walkEnd);
-  }
-  chars_[kShown].starts = Partitioning<CharIndex>(std::move(starts));
-  chars_[kShown].carry = SplitVector<char>(std::move(carry));
-  shownIndexed_ = true;
-}
 
 CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
   IndexShown();
@@ -266,14 +302,24 @@ CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
 
 ByteOffset TextBuffer::OffsetOfShownCharacter(CharIndex index) const {
   IndexShown();
-  const Partitioning<CharIndex>& starts = chars_[kShown].starts;
   if (index <= 0) return 0;
-  if (index >= starts.Start(starts.Partitions())) return Length();
-  // The block where the character begins: the last one with fewer characters before it.
-  const Index block = starts.PartitionFromPosition(index);
-  CharIndex seen = starts.Start(block);
-  ByteOffset p = blocks_.Start(block) + chars_[kShown].carry[block];
-  for (; seen < index; ++seen) p += cp932::CharLength(*this, p);
+  if (index >= Count(kShown, Length())) return Length();
+  // Characters begin every other byte from just after a resynchronising byte
+  // up to the next one; past the last one, up to the end.
+  const Partitioning<CharIndex>& chars = chars_[kShown];
+  const CharIndex indexed = chars.Start(chars.Partitions());
+  if (index >= indexed) return LastMarkedBefore(kShownResync, Length()) + 1 + 2 * (index - indexed);
+  // The block whose resynchronising bytes end the character's run.
+  const Index block = chars.PartitionFromPosition(index);
+  const ByteOffset start = blocks_.Start(block);
+  const ByteOffset from = LastMarkedBefore(kShownResync, start) + 1;
+  const ByteOffset first = FirstMarkedIn(kShownResync, start, BlockEnd(block));
+  CharIndex seen = chars.Start(block);
+  const CharIndex paired = (first - from) / 2 + 1;  // those beginning in [from, first]
+  if (index - seen < paired) return from + 2 * (index - seen);
+  seen += paired;
+  ByteOffset p = first + 1;
+  for (; seen < index; ++seen) p += PairsAt(kShown, p) ? 2 : 1;
   return p;
 }
 
@@ -283,25 +329,26 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
   const ByteOffset delta = inserted - removed;
   const ByteOffset newLength = Length() + delta;
-  const auto newByte = [&](ByteOffset i) -> unsigned char {
-    return i < pos ? (*this)[i] : i < pos + inserted ? static_cast<unsigned char>(bytes[i - pos]) : (*this)[i - delta];
-  };
-  // The walk of the counting rule is the same as before up to pos; a
-  // character starting at pos - 1 may take the new byte at pos.
-  CharIndex count = CountCharacters(pos);
-  ByteOffset i = pos;
-  if (pos > 0 && leadBytes_[(*this)[pos - 1]] && CountCharacters(pos - 1) < count && pos < newLength &&
-      newByte(pos) != 0) {
-    ++i;
-  }
-  // Walk the new bytes until the walk is back in step with the old text: the
-  // position after a byte that is not a lead byte always begins a character.
   const ByteOffset tail = pos + inserted;
-  for (; i < newLength; ++count) {
-    if (i > tail && !leadBytes_[newByte(i - 1)]) return count + CountCharacters(Length()) - CountCharacters(i - delta);
+  const auto newByte = [&](ByteOffset i) -> unsigned char {
+    return i < pos ? (*this)[i] : i < tail ? static_cast<unsigned char>(bytes[i - pos]) : (*this)[i - delta];
+  };
+  // Whether a byte before pos - 1 pairs is as before: from the last one that
+  // resynchronises, characters begin every other byte up to pos - 1 at most.
+  ByteOffset i = 0;
+  CharIndex count = 0;
+  if (pos > 0) {
+    const ByteOffset from = LastMarkedBefore(kCountedResync, pos - 1) + 1;
+    i = from + (pos - 1 - from) / 2 * 2;
+    count = CountCharacters(from) + (i - from) / 2;
+  }
+  // Walk the new bytes; past them, each byte pairs as it did before the edit.
+  for (; i < newLength && i < tail; ++count) {
     i += (leadBytes_[newByte(i)] && i + 1 < newLength && newByte(i + 1) != 0) ? 2 : 1;
   }
-  return count;
+  if (i >= newLength) return count;
+  const ByteOffset q = FirstMarkedFrom(kCountedResync, i - delta);  // the last byte always resynchronises
+  return count + (q + delta - i) / 2 + 1 + CountCharacters(Length()) - CountCharacters(q + 1);
 }
 
 LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
@@ -352,6 +399,57 @@ ByteOffset TextBuffer::Find(std::string_view needle, ByteOffset from, ByteOffset
   const std::size_t found =
       FindBytes({bytes_.Part2() + (start - part1), static_cast<std::size_t>(to - start)}, needle);
   return found == std::string_view::npos ? -1 : start + static_cast<ByteOffset>(found);
+}
+
+void TextBuffer::Check() const {
+  bytes_.Check();
+  blocks_.Check();
+  const auto fail = [](const std::string& what) { throw std::logic_error("TextBuffer: " + what); };
+  const Index blocks = blocks_.Partitions();
+  if (blocks_.Start(0) != 0 || blocks_.Start(blocks) != Length()) fail("the blocks do not span the text");
+  const auto checkTotals = [&](const auto& totals) {
+    totals.Check();
+    if (totals.Partitions() != blocks) fail("the indexes differ in blocks");
+    if (totals.Start(0) != 0) fail("a running total does not start at 0");
+  };
+  checkTotals(breaks_);
+  for (int cut = 0; cut < Cuts(); ++cut) checkTotals(chars_[cut]);
+  for (int mark = 0; mark < kMarks; ++mark) {
+    if (Indexed(static_cast<Mark>(mark))) checkTotals(marked_[mark]);
+  }
+  const std::string text = Range(0, Length());
+  const auto flag = [&](Mark mark, Index i) { return marked_[mark].Start(i + 1) - marked_[mark].Start(i); };
+  for (Index i = 0; i < blocks; ++i) {
+    const ByteOffset start = blocks_.Start(i), end = BlockEnd(i);
+    const std::string block = "block " + std::to_string(i);
+    if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
+    const std::string_view bytes(text.data() + start, static_cast<std::size_t>(end - start));
+    if (breaks_.Start(i + 1) - breaks_.Start(i) != static_cast<LineIndex>(CountByte(bytes, '\n'))) {
+      fail(block + " has a wrong LF count");
+    }
+    const bool notLead = std::any_of(bytes.begin(), bytes.end(), [](char b) { return !cp932::IsLeadByte(b); });
+    if (flag(kNotLead, i) != (notLead ? 1 : 0)) fail(block + " has a wrong lead-byte flag");
+  }
+  for (int c = 0; c < Cuts(); ++c) {
+    const Cut cut = static_cast<Cut>(c);
+    const std::string name = c == kCounted ? "counted" : "shown";
+    // Characters begun before each offset, by a plain walk.
+    std::vector<CharIndex> charsBefore(text.size() + 1);
+    ByteOffset next = 0;  // where the next character begins
+    for (ByteOffset p = 0; p < Length(); ++p) {
+      const bool begins = p == next;
+      if (begins) next += PairsAt(cut, p) ? 2 : 1;
+      charsBefore[p + 1] = charsBefore[p] + (begins ? 1 : 0);
+    }
+    CharIndex counted = 0;
+    for (Index i = 0; i < blocks; ++i) {
+      const std::string block = "block " + std::to_string(i);
+      const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(i), BlockEnd(i));
+      if (flag(Resync(cut), i) != (last >= 0 ? 1 : 0)) fail(block + " has a wrong " + name + " resync flag");
+      if (last >= 0) counted = charsBefore[last + 1];
+      if (chars_[cut].Start(i + 1) != counted) fail(block + " has a wrong " + name + " character total");
+    }
+  }
 }
 
 }  // namespace tekpal

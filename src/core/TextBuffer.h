@@ -13,13 +13,19 @@
 // nothing for it.
 //
 // Storage: the bytes in a gap buffer, cut into blocks of about blockSize
-// bytes (none empty unless the text is). Per block: its start, its LF count
-// and, for each way of cutting, the number of characters that begin in it,
-// each kept as a running total in a Partitioning so that an edit shifts the
-// totals after it lazily; and whether a character begun in the block before
-// takes its first byte. The position after a byte that is not a lead byte
-// always begins a character, so an edit recounts its own blocks and then the
-// following ones only while that carry changes.
+// bytes (none empty unless the text is). A byte resynchronises a way of
+// cutting when it is not a lead byte that pairs with the byte after it: a
+// character always begins right after it, whatever came before. Between two
+// such bytes every byte is a lead byte that pairs, so characters begin every
+// other byte. Per block: its start, its LF count and, for each way of cutting
+// indexed, whether the block holds a resynchronising byte and the characters
+// that begin from just after the last such byte before the block to just
+// after its own last one (0 when it holds none); each kept as a running total
+// in a Partitioning so that an edit shifts the totals after it lazily. An edit
+// recounts its own blocks and, for each way of cutting, the next block that
+// holds a resynchronising byte, never the run of lead bytes between. The
+// blocks holding a byte that is not a code page 932 lead byte are counted
+// alike, so that the start of a run of such lead bytes is found as fast.
 //
 // Costs (n = Length(), B = blockSize, k = bytes of the edit or result):
 //   Length, operator[] ................................ O(1)
@@ -27,18 +33,22 @@
 //                                                        moving the gap to the edit
 //   SetText ............................................ O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
-//   CountCharacters, ParagraphFromOffset, ParagraphStart O(B + log n)
+//   CountCharacters, ParagraphFromOffset, ParagraphStart,
+//   LeadRunStart ....................................... O(B + log n)
 //   CountShownCharacters, OffsetOfShownCharacter ....... O(B + log n); the first O(n)
 //   CountWithReplacement ............................... O(k + B + log n)
 //   Find ............................................... O(range), a memory scan (ByteSearch.h)
 //   Range .............................................. O(k)
+//   Check .............................................. O(n)
 // Positions out of range are clamped to 0..Length().
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "CharCount.h"
+#include "Cp932.h"
 #include "Partitioning.h"
 #include "SplitVector.h"
 #include "TextTypes.h"
@@ -73,8 +83,7 @@ class TextBuffer {
   // Characters by the counting rule that begin within the first `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
   // CountCharacters(Length()) of the text that Replace(pos, removed, bytes)
-  // would leave, without changing anything; O(k + B + log n) plus the run of
-  // lead bytes after the replaced range.
+  // would leave, without changing anything.
   CharIndex CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const;
 
   // The edit area's characters (Cp932.h) that begin within the first `limit`
@@ -87,49 +96,85 @@ class TextBuffer {
   LineIndex ParagraphFromOffset(ByteOffset pos) const;
   ByteOffset ParagraphStart(LineIndex paragraph) const;
 
+  // The start of the run of code page 932 lead bytes that ends at pos (pos
+  // when the byte before it is none): pairs of the edit area begin every
+  // other byte from there (Cp932.h).
+  ByteOffset LeadRunStart(ByteOffset pos) const { return LastMarkedBefore(kNotLead, Clamp(pos)) + 1; }
+
   // First byte-for-byte occurrence of a non-empty `needle` lying wholly in
   // [from, to); -1 when none.
   ByteOffset Find(std::string_view needle, ByteOffset from, ByteOffset to) const;
 
+  // Throws std::logic_error unless every index built so far equals one built from scratch.
+  void Check() const;
+  // Blocks recounted by edits so far, once for each index of characters that
+  // recounted it: what edits cost the indexes.
+  std::ptrdiff_t RecountedBlocks() const { return recounted_; }
+
  private:
   using Index = std::ptrdiff_t;
+  using BlockCount = std::int32_t;  // 2^31 blocks hold far more than a document: half the memory of an Index
 
   // The ways of cutting bytes into characters: a lead byte of the counting
-  // rule with any byte but 0x00 after it, or a lead byte of the code page with
-  // a trail byte after it (Cp932.h).
+  // rule pairs with any byte but 0x00 after it, a lead byte of the code page
+  // with a trail byte after it (Cp932.h).
   enum Cut { kCounted, kShown, kCuts };
-  // Characters of one cut beginning before each block, and per block whether
-  // its first byte ends a character begun before it (1) or not (0).
-  struct CharIndexes {
-    Partitioning<CharIndex> starts;
-    SplitVector<char> carry;
-  };
 
   ByteOffset Clamp(ByteOffset pos) const;
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
-  // The walk of `cut` from the character start p to limit over bytes indexed
-  // by offset (a pointer, or this buffer across its gap; all of
-  // [p, min(limit + 1, length)) readable): the characters begun, and in
-  // walkEnd where the walk stopped (limit, or limit + 1 when the last
-  // character began at limit - 1 takes two bytes).
-  template <Cut cut, class Bytes>
-  CharIndex WalkBy(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length, ByteOffset* walkEnd) const;
-  template <class Bytes>
-  CharIndex Walk(Cut cut, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length,
-                 ByteOffset* walkEnd) const {
-    return cut == kCounted ? WalkBy<kCounted>(bytes, p, limit, length, walkEnd)
-                           : WalkBy<kShown>(bytes, p, limit, length, walkEnd);
+  // Whether a lead byte b of `cut` pairs with the byte after it.
+  template <Cut cut>
+  bool Pairs(unsigned char b, unsigned char next) const {
+    if constexpr (cut == kCounted) {
+      return lead_[b] && next != 0;
+    } else {
+      return cp932::IsLeadByte(b) && cp932::IsTrailByte(next);
+    }
   }
-  // Characters of `cut` beginning in [p .. limit), p a character start.
-  CharIndex CountFrom(Cut cut, ByteOffset p, ByteOffset limit, ByteOffset* walkEnd) const;
-  // Characters of `cut` beginning in [start of `block` .. limit), limit inside the block.
-  CharIndex CountInBlock(Cut cut, Index block, ByteOffset limit, ByteOffset* walkEnd) const;
+  // Whether a character of `cut` starting at q < Length() takes two bytes.
+  bool PairsAt(Cut cut, ByteOffset q) const {
+    if (q + 1 >= Length()) return false;
+    const unsigned char b = (*this)[q], next = (*this)[q + 1];
+    return cut == kCounted ? Pairs<kCounted>(b, next) : Pairs<kShown>(b, next);
+  }
+  // The characters of `cut` begun by a walk from the character start p to
+  // limit over bytes indexed by offset (a pointer, or this buffer across its
+  // gap; all of [p, min(limit + 1, length)) readable).
+  template <Cut cut, class Bytes>
+  CharIndex Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length) const;
+  // Characters of `cut` beginning in [from, to), both character starts.
+  template <Cut cut>
+  CharIndex CountBetween(ByteOffset from, ByteOffset to) const;
+  CharIndex CountBetween(Cut cut, ByteOffset from, ByteOffset to) const {
+    return cut == kCounted ? CountBetween<kCounted>(from, to) : CountBetween<kShown>(from, to);
+  }
+  // Characters of `cut` beginning before limit.
+  CharIndex Count(Cut cut, ByteOffset limit) const;
+  // Bytes the indexes mark, each with a flag per block: for each way of
+  // cutting, its resynchronising bytes (the mark numbered as the cut); and
+  // those that are not code page 932 lead bytes, after which a pair of the
+  // edit area always begins (kNotLead).
+  enum Mark { kCountedResync = kCounted, kShownResync = kShown, kNotLead, kMarks };
+  static Mark Resync(Cut cut) { return static_cast<Mark>(cut); }
+  bool Marked(Mark mark, ByteOffset q) const {  // q < Length()
+    return mark == kNotLead ? !cp932::IsLeadByte((*this)[q]) : !PairsAt(static_cast<Cut>(mark), q);
+  }
   // The ways of cutting indexed now: the counted one, and the shown one once asked for.
   int Cuts() const { return shownIndexed_ ? kCuts : 1; }
+  bool Indexed(Mark mark) const { return mark != kShownResync || shownIndexed_; }
+  // The first and last marked bytes of [from, to), or -1.
+  ByteOffset FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
+  ByteOffset LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const;
+  // The last marked byte before pos, or -1; the first at or after pos, or -1.
+  ByteOffset LastMarkedBefore(Mark mark, ByteOffset pos) const;
+  ByteOffset FirstMarkedFrom(Mark mark, ByteOffset pos) const;
+  void MarkBlock(Mark mark, Index block, bool marked);
+  // Builds the index of `cut` over the blocks as they are, O(n).
+  void IndexCut(Cut cut) const;
   void IndexShown() const;
-  CharIndex Count(Cut cut, ByteOffset limit) const;
+
   bool Matches(ByteOffset pos, std::string_view needle) const;
   // Bytes [from, to) when they lie on one side of the gap, else null.
   const char* Span(ByteOffset from, ByteOffset to) const;
@@ -142,8 +187,10 @@ class TextBuffer {
   // block size; `first` becomes the first block of the result, and the last
   // one is returned.
   Index Reblock(Index& first);
-  // Recounts blocks from `first`, through `last` at least, then while the carry changes.
-  void Recount(Index first, Index last);
+  // Recounts every index of `block`; RecountCut only the characters of `cut`
+  // (and its flag). The blocks before it must be counted already.
+  void RecountBlock(Index block);
+  void RecountCut(Cut cut, Index block);
 
   LeadByteSet leadBytes_;
   std::array<bool, 256> lead_{};  // leadBytes_ as a table for the counting walks
@@ -151,8 +198,13 @@ class TextBuffer {
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
   Partitioning<LineIndex> breaks_;   // LF bytes before each block
-  mutable std::array<CharIndexes, kCuts> chars_;  // the shown one built by IndexShown
+  // Per way of cutting: characters up to just after the last resynchronising
+  // byte before each block; the shown one built by IndexShown.
+  mutable std::array<Partitioning<CharIndex>, kCuts> chars_;
+  // Per mark: blocks holding a marked byte, before each block.
+  mutable std::array<Partitioning<BlockCount>, kMarks> marked_;
   mutable bool shownIndexed_ = false;
+  std::ptrdiff_t recounted_ = 0;
 };
 
 }  // namespace tekpal

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "CharClass.h"
 #include "Cp932.h"
@@ -68,6 +71,15 @@ Pixels WrapLayout::Advance(std::uint16_t code) const {
 Pixels WrapLayout::NextTabStop(Pixels x) const { return tekpal::NextTabStop(x, tabWidth_); }
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
+  if (!measurer_) {
+    // A paragraph a line, ended by the first CR LF: found through the
+    // buffer's LF index rather than a scan of a paragraph that may be long.
+    for (LineIndex next = text.ParagraphFromOffset(start) + 1; next < text.ParagraphCount(); ++next) {
+      const ByteOffset end = text.ParagraphStart(next);
+      if (end - 2 >= start && text[end - 2] == '\r') return {end, end, true};
+    }
+    return {text.Length(), text.Length() + 1, false};
+  }
   return WrapLineIn(text, start);
 }
 
@@ -136,35 +148,72 @@ void WrapLayout::Rebuild(std::string_view bytes) {
   }
   starts.push_back(text.Length());
   lines_ = Partitioning<ByteOffset>(std::move(starts));
+  changed_ = {};
+  wrappedBytes_ += text.Length();
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  Shift(pos, removed, inserted);
+  Settle(text);
+}
+
+void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
   // Line starts inside the removed bytes are gone; those after it move.
   const LineIndex holding = lines_.PartitionFromPosition(pos);
   lines_.RemovePartitions(holding + 1, lines_.PartitionFromPosition(pos + removed) - holding);
   lines_.Shift(holding, inserted - removed);
-  LineIndex firstShifted = holding + 1;  // from here on, the old starts after the edit
+  changed_.Add(pos, removed, inserted);
+}
+
+void WrapLayout::Settle(const TextBuffer& text) {
+  if (!changed_.any) return;
+  // Kept until the end: a Settle cut short by an exception is done again whole.
+  const ChangedRange changed = changed_;
   // Restart at the first line whose layout read a changed byte.
-  LineIndex line = holding;
-  while (line > 0 && WrapLine(text, lines_.Start(line - 1)).readEnd > pos) --line;
+  LineIndex line = lines_.PartitionFromPosition(changed.from);
+  while (line > 0 && WrapLine(text, lines_.Start(line - 1)).readEnd > changed.from) --line;
   for (ByteOffset start = lines_.Start(line);;) {
     const Line wrapped = WrapLine(text, start);
+    wrappedBytes_ += wrapped.end - start;
     const bool another = wrapped.end < text.Length() || wrapped.paragraphEnd;
     // Old starts before the new end (or all that remain, at the end of the text) are stale.
     LineIndex stale = line + 1;
     while (stale < Lines() && (!another || lines_.Start(stale) < wrapped.end)) ++stale;
     lines_.RemovePartitions(line + 1, stale - (line + 1));
-    firstShifted = std::max(line + 1, firstShifted - (stale - (line + 1)));
-    if (!another) return;
-    if (line + 1 < Lines() && lines_.Start(line + 1) == wrapped.end) {
-      if (line + 1 >= firstShifted) return;  // in step with the old lines again
-    } else {
+    // At the end, or on an old line after every change: in step again.
+    const bool inStep = line + 1 < Lines() && lines_.Start(line + 1) == wrapped.end;
+    if (!another || (inStep && wrapped.end > changed.to)) {
+      changed_ = {};
+      return;
+    }
+    if (!inStep) {
       lines_.InsertPartition(line + 1, wrapped.end);
-      if (line + 1 <= firstShifted) ++firstShifted;
     }
     ++line;
     start = wrapped.end;
   }
+}
+
+void WrapLayout::Check(const TextBuffer& text) const {
+  lines_.Check();
+  const auto fail = [](const std::string& what) { throw std::logic_error("WrapLayout: " + what); };
+  if (lines_.Start(0) != 0 || lines_.Start(Lines()) != text.Length()) fail("the starts do not span the text");
+  for (LineIndex line = 1; line < Lines(); ++line) {
+    if (lines_.Start(line) <= lines_.Start(line - 1)) {
+      fail("line " + std::to_string(line) + " starts no later than the one before");
+    }
+  }
+  if (!Settled()) return;
+  LineIndex line = 0;
+  for (ByteOffset s = 0;;) {
+    const Line wrapped = WrapLine(text, s);
+    if (wrapped.end >= text.Length() && !wrapped.paragraphEnd) break;
+    if (++line >= Lines() || lines_.Start(line) != wrapped.end) {
+      fail("line " + std::to_string(line) + " differs from a fresh wrap");
+    }
+    s = wrapped.end;
+  }
+  if (line + 1 != Lines()) fail("more lines than a fresh wrap");
 }
 
 LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const { return lines_.PartitionFromPosition(pos); }

@@ -13,24 +13,35 @@
 // CharClass.h), or before that character when there is none. A line holds at
 // least one character; ASCII spaces and tabs may pass the right edge.
 //
-// Update re-wraps incrementally: it restarts at the first line whose layout
-// looked at a changed byte (a line's layout depends only on the bytes from its
-// start to one past the first character that did not fit), and stops as soon
-// as a new line start lands on an old one that lies after the edit: from there
-// on the old lines are the new ones, shifted. The starts live in a
-// Partitioning, so the shift costs O(1) amortised for edits near each other.
+// Edits are recorded by Shift (line starts inside the removed bytes go, later
+// ones move) and re-wrapped by Settle, which restarts at the first line whose
+// layout looked at a byte changed since the last Settle (a line's layout
+// depends only on the bytes from its start to one past the first character
+// that did not fit), and stops as soon as a new line start lands on an old one
+// that lies after every change: from there on the old lines are the new ones,
+// shifted. A run of edits recorded before one Settle (a Replace All in one
+// long paragraph) re-wraps the stretch they span once, not once per edit.
+// Until then the lines stand as they were, shifted past the edits: starts
+// still increase and lie in the text, but need not fit it. The starts live in
+// a Partitioning, so the shift costs O(1) amortised for edits near each other.
 //
-// Costs (n = text bytes, L = lines):
+// Costs (n = text bytes, L = lines; a line laid out costs O(its bytes), or
+// O(log n) without a measurer, its end found through the buffer's LF index):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
 //   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
-//   Update ............................. O(bytes of the lines re-wrapped + log L)
+//   Shift .............................. O(log L + starts removed) amortised
+//   Settle ............................. O(bytes of the lines re-wrapped + log L):
+//                                        the changed stretch and the lines around it
+//   Update (Shift then Settle) ......... the same
+//   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(line)
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "ChangedRange.h"
 #include "Partitioning.h"
 #include "TextBuffer.h"
 #include "TextTypes.h"
@@ -49,6 +60,17 @@ class WrapLayout {
   void Rebuild(std::string_view text);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+  // The same edit, recorded without re-wrapping.
+  void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+  // Re-wraps what the edits recorded since the last Settle changed.
+  void Settle(const TextBuffer& text);
+  bool Settled() const { return !changed_.any; }
+  // Bytes laid out so far by Rebuild and Settle: what edits cost the layout.
+  ByteOffset WrappedBytes() const { return wrappedBytes_; }
+
+  // Throws std::logic_error unless the starts increase from 0 to the text's
+  // length and, once settled, equal a wrap of the whole text from scratch.
+  void Check(const TextBuffer& text) const;
 
   LineIndex Lines() const { return lines_.Partitions(); }
   LineIndex LineFromOffset(ByteOffset pos) const;
@@ -83,6 +105,8 @@ class WrapLayout {
   Pixels tabWidth_ = 1;
   mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured, and always for a tab
   Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
+  ChangedRange changed_;                        // the edits since the last Settle
+  ByteOffset wrappedBytes_ = 0;
 };
 
 }  // namespace tekpal

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "Cp932.h"
 #include "EditArea.h"
@@ -246,7 +247,9 @@ EditAreaAnnouncer::EditAreaAnnouncer(EditArea& area) : area_(area) {
 }
 
 void EditAreaAnnouncer::TextChanging(ByteOffset from, ByteOffset removed) {
-  changing_ = QAccessible::isActive();
+  // The edits of a batch come one by one before their change is told once:
+  // each widens the region read before it.
+  const bool widening = std::exchange(changing_, QAccessible::isActive()) && changing_;
   if (!changing_) return;
   const EditModel& model = area_.Model();
   const ModelBytes bytes{model};
@@ -254,15 +257,28 @@ void EditAreaAnnouncer::TextChanging(ByteOffset from, ByteOffset removed) {
   // A lone lead byte before the change may pair with its first new byte; the
   // characters after it read the same again from the first byte after the
   // change that is not a lead byte.
-  changeStart_ = model.CountShownCharacters(from);
-  if (from > 0 && cp932::IsLeadByte(bytes[from - 1])) --changeStart_;
-  changeFrom_ = model.OffsetOfShownCharacter(changeStart_);
+  CharIndex start = model.CountShownCharacters(from);
+  if (from > 0 && cp932::IsLeadByte(bytes[from - 1])) --start;
   ByteOffset tail = from + removed;
   while (tail < length && cp932::IsLeadByte(bytes[tail])) ++tail;
   tail = std::min(tail + 1, length);
+  // Outside the region so far the bytes are still those from before the batch.
+  const ByteOffset regionFrom = changeFrom_, regionTail = length - tailBytes_;
+  if (!widening || start < changeStart_) {
+    changeStart_ = start;
+    changeFrom_ = model.OffsetOfShownCharacter(start);
+  }
+  if (widening) tail = std::max(tail, regionTail);
   tailBytes_ = length - tail;
-  tooLarge_ = model.CountShownCharacters(tail) - changeStart_ > kAnnouncedChars;
-  before_ = tooLarge_ ? QString() : Decoded(model, changeFrom_, tail);
+  tooLarge_ = (widening && tooLarge_) || model.CountShownCharacters(tail) - changeStart_ > kAnnouncedChars;
+  if (tooLarge_) {
+    before_.clear();
+  } else if (!widening) {
+    before_ = Decoded(model, changeFrom_, tail);
+  } else {
+    before_.prepend(Decoded(model, changeFrom_, regionFrom));
+    before_ += Decoded(model, regionTail, tail);
+  }
 }
 
 void EditAreaAnnouncer::TextChanged() {

@@ -415,7 +415,7 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
     model.SetTextLimit(limit);
     for (int step = 0; step < 150; ++step) {
       const auto at = [&] { return std::uniform_int_distribution<ByteOffset>(-2, plain.text.size() + 2)(rng); };
-      const int op = std::uniform_int_distribution<int>(0, 11)(rng);
+      const int op = std::uniform_int_distribution<int>(0, 12)(rng);
       switch (op) {
         case 0:
         case 1:
@@ -470,6 +470,19 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
           plain.Type(clipboard.Text(), false);
           break;
         }
+        case 12: {  // program edits in one batch, the lines re-wrapped as it ends
+          EditModel::EditBatch batch(model);
+          for (int edit = std::uniform_int_distribution<int>(1, 4)(rng); edit > 0; --edit) {
+            const ByteOffset a = plain.Outside(std::clamp<ByteOffset>(at(), 0, plain.text.size()), false);
+            const ByteOffset c = plain.Outside(std::clamp<ByteOffset>(at(), 0, plain.text.size()), true);
+            model.SetSelection(a, c);
+            plain.Select(a, c);
+            const std::string bytes = testing::RandomBytes(rng, 6);
+            model.ReplaceSelection(bytes);
+            plain.Replace(bytes);
+          }
+          break;
+        }
         default:
           if (model.SelectionLength() > 0) {
             model.Cut(clipboard);
@@ -478,6 +491,7 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
           }
       }
       SCOPED_TRACE(::testing::Message() << "sequence " << sequence << " step " << step << " op " << op);
+      ASSERT_NO_THROW(model.Check());
       ASSERT_EQ(model.Text(), plain.text);
       ASSERT_EQ(model.Anchor(), plain.anchor);
       ASSERT_EQ(model.Caret(), plain.caret);

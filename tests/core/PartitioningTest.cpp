@@ -45,6 +45,7 @@ void ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t> partitioning, 
           ++plain[p];
         }
     }
+    ASSERT_NO_THROW(partitioning.Check()) << "step " << step;
     ASSERT_EQ(partitioning.Partitions(), static_cast<std::ptrdiff_t>(plain.size()) - 1) << "step " << step;
     for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(partitioning.Start(i), plain[i]) << "step " << step;
     for (std::int64_t pos = plain.front(); pos <= plain.back(); ++pos) {

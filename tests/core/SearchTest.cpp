@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,49 @@ TEST(SearchTest, ReplaceAllFindsTextAcrossAWrapPoint) {
   ReplaceAll(model, view, "cd", "-");
   EXPECT_EQ(model.Text(), "ab-ef");
   EXPECT_EQ(view.notices, std::vector<std::string>{"replaced 1"});
+}
+
+// A run in one long paragraph lays the paragraph out about once, not once per
+// step (which would be quadratic), and leaves the lines of a fresh wrap.
+TEST(SearchTest, ReplaceAllInOneLongParagraphWrapsItOnce) {
+  testing::FixedWidths widths;
+  EditModel model(Cp932LeadBytes());
+  model.SetWrap(&widths, 80);  // ten one-byte characters a row
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 2 ? "ab " : "\x82\xA0" "b ";
+  model.SetText(text);
+  RecordingView view(model);
+  const ByteOffset wrappedBefore = model.WrappedBytes();
+  ReplaceAll(model, view, "b", "bb");
+  ASSERT_EQ(view.notices, std::vector<std::string>{"replaced 3000"});
+  EXPECT_LE(model.WrappedBytes() - wrappedBefore, 2 * model.Length());
+  EditModel fresh(Cp932LeadBytes());
+  fresh.SetWrap(&widths, 80);
+  fresh.SetText(model.Text());
+  EXPECT_EQ(model.LineText(), fresh.LineText());
+  EXPECT_NO_THROW(model.Check());
+}
+
+// Inside the run nothing scrolls and the text change waits: both are told
+// once, after the last replacement and before the notice.
+TEST(SearchTest, ReplaceAllTellsItsChangesOnceAtTheEnd) {
+  EditModel model(Cp932LeadBytes());
+  model.SetText("a-b-c-d");
+  RecordingView view(model);
+  model.SetObserver({[&] { view.Log("select " + view.Selection()); },
+                     [&](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
+                       view.Log("text " + std::to_string(from) + "-" + std::to_string(removed) + "+" +
+                                std::to_string(inserted));
+                     },
+                     [&] { view.Log("scroll request"); },
+                     {},
+                     {}});
+  ReplaceAll(model, view, "-", "==");
+  EXPECT_EQ(model.Text(), "a==b==c==d");
+  std::vector<std::string> told;  // all but the selection changes and the focus
+  std::copy_if(view.log.begin(), view.log.end(), std::back_inserter(told),
+               [](const std::string& entry) { return !entry.starts_with("select") && entry != "focus"; });
+  EXPECT_EQ(told, (std::vector<std::string>{"text 1-5+8", "scroll request", "notice"}));
 }
 
 }  // namespace

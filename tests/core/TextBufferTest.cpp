@@ -16,6 +16,7 @@ using testing::Cp932LeadBytes;
 
 // Every query at every offset against the plain rules over a std::string.
 void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const LeadByteSet& lead) {
+  ASSERT_NO_THROW(buffer.Check());
   ASSERT_EQ(buffer.Length(), static_cast<ByteOffset>(plain.size()));
   ASSERT_EQ(buffer.Range(0, buffer.Length()), plain);
   std::string pieces;
@@ -62,6 +63,37 @@ TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {
         buffer.Replace(pos, removed, bytes);
         plain = expected;
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain(buffer, plain, lead)) << "step " << step << " block " << blockSize;
+      }
+    }
+  }
+}
+
+// In a run of lead bytes a lone lead byte moves where every later character
+// begins, to the end of the run; an edit there still recounts, for each index
+// of characters, only the blocks it touches and the next one after them that
+// ends a character on its own. The edit area's characters pair up the same way
+// in that run, so its index, once built, is held to the same bound.
+TEST(TextBufferTest, AnEditInARunOfLeadBytesRecountsAFewBlocks) {
+  const LeadByteSet lead = Cp932LeadBytes();
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "with the shown index" : "without the shown index");
+    TextBuffer buffer(lead, 8);
+    std::string plain(4000, '\x88');
+    plain += "a";
+    buffer.SetText(plain);
+    if (shown) buffer.CountShownCharacters(0);
+    for (const ByteOffset pos : {ByteOffset{1}, ByteOffset{2001}, ByteOffset{3998}}) {
+      for (const bool insert : {true, false}) {
+        const std::ptrdiff_t before = buffer.RecountedBlocks();
+        buffer.Replace(pos, insert ? 0 : 1, insert ? "\x88" : "");
+        plain.replace(pos, insert ? 0 : 1, insert ? "\x88" : "");
+        EXPECT_LE(buffer.RecountedBlocks() - before, shown ? 8 : 4) << "at " << pos;
+        ASSERT_EQ(buffer.CountCharacters(buffer.Length()), CountCharacters(plain, plain.size(), lead));
+        ASSERT_EQ(buffer.CountWithReplacement(0, 1, ""), CountCharacters(plain.substr(1), plain.size() - 1, lead));
+        ASSERT_NO_THROW(buffer.Check());
+        if (shown) {
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain(buffer, plain, lead));
+        }
       }
     }
   }

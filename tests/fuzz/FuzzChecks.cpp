@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "CharCount.h"
@@ -226,6 +227,16 @@ std::string CheckLines(const EditModel& model, std::string_view text, bool wrapp
   return Differ("line count", paragraph + (emptyLast ? 0 : 1), lines);
 }
 
+// Empty when every index of the model holds its invariants, else the first broken.
+std::string Invariants(const EditModel& model) {
+  try {
+    model.Check();
+  } catch (const std::logic_error& e) {
+    return e.what();
+  }
+  return {};
+}
+
 std::string CheckState(const EditModel& model, const std::string& expected, bool wrapped) {
   if (auto d = Differ("text", expected, model.Text()); !d.empty()) return d;
   if (auto d = Differ("length", std::ssize(expected), model.Length()); !d.empty()) return d;
@@ -330,6 +341,7 @@ std::string CheckCounting(std::string_view input) {
     }
   }
   const std::unique_ptr<EditModel> model = ModelOf(text, leads, choice);
+  if (auto d = Invariants(*model); !d.empty()) return d;
   const std::string held = model->Text();
   const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads);
   for (ByteOffset limit = -1; limit <= std::ssize(held) + 1; ++limit) {
@@ -392,7 +404,10 @@ std::string CheckEditModel(std::string_view input) {
       }
       case 2: {
         const std::string bytes = text();
-        model.ReplaceSelection(bytes);
+        {
+          EditModel::EditBatch batch(model);  // the lines re-wrapped as the batch ends
+          model.ReplaceSelection(bytes);
+        }
         expected = before.substr(0, from) + ReferenceLineBreaks(bytes) + before.substr(to);
         base = expected;
         break;
@@ -480,6 +495,7 @@ std::string CheckEditModel(std::string_view input) {
       }
     }
     if (failure.empty()) failure = CheckState(model, expected, wrapWidth > 0);
+    if (failure.empty()) failure = Invariants(model);
     if (failure.empty() && op != 15 && expected != before && !model.Modified()) failure = "an edit left the text unmodified";
     if (!failure.empty()) return "step " + std::to_string(step) + ", operation " + std::to_string(op) + ": " + failure;
   }

@@ -299,6 +299,29 @@ class AccessibilityTest : public QObject {
     QCOMPARE(heard, (std::vector<Heard>{{QAccessible::TextUpdated, 0, QStringLiteral(u"\uFFFD"), QStringLiteral(u"、")}}));
   }
 
+  // The edits of a batch (as Replace All makes them) are told as one change
+  // over all of them, whichever comes first.
+  void editsInABatchAreHeardAsOneChange() {
+    Area a(Sjis("日本-語-abc"));
+    tekpal::EditModel& model = a.area->Model();
+    {
+      tekpal::EditModel::EditBatch batch(model);
+      for (const ByteOffset pos : {7, 4}) {
+        model.SetSelection(pos, pos + 1);
+        model.ReplaceSelection("+");
+      }
+    }
+    QCOMPARE(model.Text(), Sjis("日本+語+abc"));
+    std::vector<Heard> changes;
+    for (const Heard& e : heard) {
+      if (e.type == QAccessible::TextUpdated || e.type == QAccessible::TextInserted ||
+          e.type == QAccessible::TextRemoved) {
+        changes.push_back(e);
+      }
+    }
+    QCOMPARE(changes, (std::vector<Heard>{{QAccessible::TextUpdated, 2, QStringLiteral(u"-語-"), QStringLiteral(u"+語+")}}));
+  }
+
   void editsThroughTheInterfaceAreTheUsers() {
     Area a("ab");
     QAccessibleEditableTextInterface* edit = a.Accessible()->editableTextInterface();
