@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -147,7 +146,7 @@ void TTekpalForm::Dispatch(const std::function<void()>& handler) {
   } catch (const std::bad_alloc&) {
     // Every edit and load is all or nothing, so the document is whole; the
     // memory the failed step took is free again for the box.
-    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(TrimSystemDescription(std::strerror(ENOMEM)))));
+    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(TrimSystemDescription(SystemDescription(ENOMEM)))));
   }
 }
 

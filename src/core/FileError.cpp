@@ -53,20 +53,20 @@ std::optional<std::string> ToUtf8(std::string_view text, const char* codeset) {
   return out;
 }
 
-// The system's description of `errorNumber` in UTF-8. The C library gives it
-// in the messages locale's language and the character type's set: converted
-// from that set, or, where that set is ASCII and the library has put "?" for
-// every character it cannot hold, the English text instead. (The library's
-// translation cache does not tell character sets apart, so asking it for
-// another set than the process's own is not reliable.)
+}  // namespace
+
+// The C library gives the description in the messages locale's language and
+// the character type's set: converted from that set, or, where that set is
+// ASCII and the library has put "?" for every character it cannot hold, the
+// English text instead. (The library's translation cache does not tell
+// character sets apart, so asking it for another set than the process's own
+// is not reliable.)
 std::string SystemDescription(int errorNumber) {
   const char* codeset = ::nl_langinfo(CODESET);
   if (std::strcmp(codeset, "UTF-8") == 0) return std::strerror(errorNumber);
   if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return EnglishDescription(errorNumber);
   return ToUtf8(std::strerror(errorNumber), codeset).value_or(EnglishDescription(errorNumber));
 }
-
-}  // namespace
 
 Error FileError(std::string_view format, const std::string& path, int errorNumber) {
   return Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(SystemDescription(errorNumber))}));

@@ -15,4 +15,7 @@ namespace tekpal {
 // O(length of the path).
 Error FileError(std::string_view format, const std::string& path, int errorNumber);
 
+// The system's description of `errorNumber`, untrimmed, in UTF-8 as above.
+std::string SystemDescription(int errorNumber);
+
 }  // namespace tekpal
