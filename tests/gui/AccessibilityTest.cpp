@@ -17,6 +17,7 @@
 #include "About.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
+#include "EditAreaFixture.h"
 #include "FormFixture.h"
 #include "Locale.h"
 #include "LogoMain.h"
@@ -96,19 +97,10 @@ void ListenFromNow() {
   QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
 }
 
-// A focused edit area holding `text`, in a window wide enough for one line of it.
-struct Area {
-  explicit Area(const std::string& text) {
-    window.resize(400, 200);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    area = new EditArea(tekpal::LeadBytesOf(932), &window);
-    layout->addWidget(area);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    area->setFocus();
-    if (!QTest::qWaitForWindowActive(&window)) qWarning("the window was not activated");
-    area->Model().SetText(text);
+// A focused edit area holding `text`, in a window wide enough for one line of
+// it, heard from now on.
+struct Area : tekpal::EditAreaFixture {
+  explicit Area(const std::string& text) : EditAreaFixture(text, 0, {400, 200}) {
     QCoreApplication::processEvents();
     ListenFromNow();
     heard.clear();
@@ -123,9 +115,6 @@ struct Area {
     QTest::sendKeyEvent(QTest::Click, area, Qt::Key_unknown, text, Qt::NoModifier);
     QCoreApplication::processEvents();
   }
-
-  QWidget window;
-  EditArea* area = nullptr;
 };
 
 Heard Caret(int position) { return {QAccessible::TextCaretMoved, position, {}, {}}; }

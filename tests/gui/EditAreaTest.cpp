@@ -14,6 +14,7 @@
 #include <string>
 
 #include "EditArea.h"
+#include "EditAreaFixture.h"
 #include "Locale.h"
 #include "QtClipboard.h"
 #include "TextCodec.h"
@@ -26,32 +27,7 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-// A focused edit area holding `text`, caret at `caret`, in a top-level window.
-struct Fixture {
-  explicit Fixture(const std::string& text, ByteOffset caret = 0, QSize size = {320, 200}) {
-    window.resize(size);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    area = new EditArea(tekpal::LeadBytesOf(932), &window);
-    layout->addWidget(area);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    area->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    area->Model().SetText(text);
-    area->Model().SetSelectionStart(caret);
-  }
-  tekpal::EditModel& Model() { return area->Model(); }
-  // The point in the text area where the character at `pos` begins.
-  QPoint PointAt(ByteOffset pos) {
-    const auto line = Model().LineFromOffset(pos);
-    const int x = EditArea::kMargin + Model().XFromOffset(line, pos);
-    const int y = static_cast<int>(line - area->TopLine()) * area->Measurer().LineHeight() + 4;
-    return {x, y};
-  }
-  QWidget window;
-  EditArea* area = nullptr;
-};
+using Fixture = tekpal::EditAreaFixture;
 
 std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "EditArea.h"
+#include "EditAreaFixture.h"
 #include "FormFixture.h"
 #include "ReplaceDialog.h"
 #include "Locale.h"
@@ -109,28 +110,9 @@ QRect ImCursorRectangle() {
 }
 
 // A focused edit area holding `text`, caret at `caret`, above a line edit.
-struct Fixture {
-  explicit Fixture(const std::string& text, ByteOffset caret, QSize size = {320, 200}) {
-    window.resize(size);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    area = new EditArea(tekpal::LeadBytesOf(932), &window);
-    field = new QLineEdit(&window);
-    layout->addWidget(area);
-    layout->addWidget(field);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    area->setFocus();
-    if (!QTest::qWaitForWindowActive(&window)) qWarning("the window was not activated");
-    area->Model().SetText(text);
-    area->Model().SetSelectionStart(caret);
-  }
-  tekpal::EditModel& Model() { return area->Model(); }
-  QPoint PointAt(ByteOffset pos) {
-    const auto line = Model().LineFromOffset(pos);
-    return {EditArea::kMargin + Model().XFromOffset(line, pos),
-            static_cast<int>(line - area->TopLine()) * area->Measurer().LineHeight() + 4};
-  }
+struct Fixture : tekpal::EditAreaFixture {
+  Fixture(const std::string& text, ByteOffset caret, QSize size = {320, 200})
+      : EditAreaFixture(text, caret, size, true) {}
   // Pixels of the selection's background in the text area.
   int HighlightPixels() {
     const QImage image = area->viewport()->grab().toImage();
@@ -141,9 +123,6 @@ struct Fixture {
     }
     return count;
   }
-  QWidget window;
-  EditArea* area = nullptr;
-  QLineEdit* field = nullptr;
 };
 
 const Commits kCommitsOnCommit{true, false, false};
