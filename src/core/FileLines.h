@@ -29,7 +29,8 @@ class FileLines {
     std::uint64_t length;      // the content's length in the file: more than content.size() when cut
   };
 
-  explicit FileLines(int fd, std::size_t bufferBytes = 256 * 1024, std::size_t maxLineBytes = 64 * 1024);
+  // A settings file is a few lines: the buffer starts small and grows with a long line.
+  explicit FileLines(int fd, std::size_t bufferBytes = 16 * 1024, std::size_t maxLineBytes = 64 * 1024);
 
   // The next line; nothing at the end of the file or once a read has failed.
   std::optional<Line> Next();
