@@ -124,14 +124,28 @@ class TextBuffer {
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
+  // Whether b is a lead byte of `cut`, and whether `next` completes a pair
+  // begun by one.
+  template <Cut cut>
+  bool IsLead(unsigned char b) const {
+    if constexpr (cut == kCounted) {
+      return lead_[b];
+    } else {
+      return cp932::IsLeadByte(b);
+    }
+  }
+  template <Cut cut>
+  static bool Completes(unsigned char next) {
+    if constexpr (cut == kCounted) {
+      return next != 0;
+    } else {
+      return cp932::IsTrailByte(next);
+    }
+  }
   // Whether a lead byte b of `cut` pairs with the byte after it.
   template <Cut cut>
   bool Pairs(unsigned char b, unsigned char next) const {
-    if constexpr (cut == kCounted) {
-      return lead_[b] && next != 0;
-    } else {
-      return cp932::IsLeadByte(b) && cp932::IsTrailByte(next);
-    }
+    return IsLead<cut>(b) && Completes<cut>(next);
   }
   // Whether a character of `cut` starting at q < Length() takes two bytes.
   bool PairsAt(Cut cut, ByteOffset q) const {
