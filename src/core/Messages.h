@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "Version.h"
+
 namespace tekpal {
 
 // Application, boxes and buttons.
@@ -94,7 +96,7 @@ inline constexpr std::string_view kReplaceAllButton = "すべて置換(&A)";
 
 // About box.
 inline constexpr std::string_view kAboutCaption = "バージョン情報";
-inline constexpr std::string_view kAboutVersion = "バージョン　1.3";
+inline constexpr std::string_view kAboutVersion = "バージョン　" TEKPAL_VERSION;
 inline constexpr std::string_view kAboutNotice = "フリーソフトウェア";
 inline constexpr std::string_view kAboutComments =
     "  超簡単・超軽量     テキストエディタ　気軽にお使い下さい";
