@@ -24,6 +24,7 @@
 #include "FileError.h"
 #include "Messages.h"
 #include "TempFolder.h"
+#include "TestText.h"
 
 namespace tekpal {
 namespace {
@@ -389,8 +390,8 @@ TEST_F(SafeSaveTest, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOne) {
   const auto begin = std::chrono::steady_clock::now();
   SaveFile(path, text.Pieces(), FileCalls());
   const auto saveTime = std::chrono::steady_clock::now() - begin;
-  const unsigned seed = std::random_device()();
-  SCOPED_TRACE(seed);
+  const unsigned seed = testing::TestSeed();
+  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
   std::mt19937 random(seed);
   std::uniform_int_distribution<std::int64_t> delay(
       0, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 3 / 2);
