@@ -72,7 +72,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     label->setWordWrap(look.place.height() > look.pixels * 2);
     label->setGeometry(look.place);
     if (!label->wordWrap()) label->adjustSize();  // the label takes the size of its text
-    if (label->objectName() == QLatin1String("ProductName")) productName_ = label;
   }
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

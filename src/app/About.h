@@ -14,12 +14,9 @@ class TAboutBox : public QDialog {
   // Shows the box modally; it opens where it was last closed.
   void ShowModal();
 
-  QLabel* ProductName() const { return productName_; }
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QLabel* productName_ = nullptr;
   bool shownBefore_ = false;
 };

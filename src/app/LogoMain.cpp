@@ -364,10 +364,10 @@ void TTekpalForm::RichEdit1SelectionChange() {
     refreshPending_ = true;
     return;
   }
-  toolBar1_->Button("Paste")->setEnabled(clipboardHasText_);
+  toolBar1_->Button(CommandId::kEditPaste1)->setEnabled(clipboardHasText_);
   const bool selected = Document().SelectionLength() > 0;
-  toolBar1_->Button("Cut")->setEnabled(selected);
-  toolBar1_->Button("Copy")->setEnabled(selected);
+  toolBar1_->Button(CommandId::kEditCut1)->setEnabled(selected);
+  toolBar1_->Button(CommandId::kEditCopy1)->setEnabled(selected);
   UpdateCounter();
 }
 

@@ -37,26 +37,21 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
       button->setToolButtonStyle(Qt::ToolButtonIconOnly);
       button->setGeometry(item.x, kToolButtonY, kToolButtonWidth, kToolButtonHeight);
       button->setToolTipDuration(kToolTipDuration);
-      buttons_[item.name] = button;
+      buttons_[*item.command] = button;
     } else if (item.kind == ToolKind::kCounter) {
-      panel1_ = new QFrame(this);
-      panel1_->setObjectName(QStringLiteral("Panel1"));
-      panel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      panel1_->setGeometry(item.x, kToolButtonY, 147, 22);
-      memo1_ = new CounterDisplay(Qt::AlignRight, panel1_);
+      auto* panel1 = new QFrame(this);
+      panel1->setObjectName(QStringLiteral("Panel1"));
+      panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      panel1->setGeometry(item.x, kToolButtonY, 147, 22);
+      memo1_ = new CounterDisplay(Qt::AlignRight, panel1);
       memo1_->setObjectName(QStringLiteral("Memo1"));
       memo1_->setGeometry(2, 2, 95, 18);
-      memo2_ = new CounterDisplay(Qt::AlignLeft, panel1_);
+      memo2_ = new CounterDisplay(Qt::AlignLeft, panel1);
       memo2_->setObjectName(QStringLiteral("Memo2"));
       memo2_->setGeometry(95, 2, 50, 18);
       for (CounterDisplay* memo : {memo1_, memo2_}) memo->setToolTipDuration(kToolTipDuration);
     }
   }
-}
-
-QToolButton* ToolBar::Button(std::string_view name) const {
-  const auto it = buttons_.find(name);
-  return it == buttons_.end() ? nullptr : it->second;
 }
 
 // An etched line along the top edge.

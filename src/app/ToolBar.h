@@ -22,20 +22,19 @@ class ToolBar : public QWidget {
   static constexpr int kHeight = 30;
 
   // `actions` holds one action per command; each button is bound to its
-  // command's action and shows `icons[image]`.
+  // command's action and shows the tool bar row's picture.
   ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent);
 
   CounterDisplay& Memo1() const { return *memo1_; }
   CounterDisplay& Memo2() const { return *memo2_; }
-  QFrame& Panel1() const { return *panel1_; }
-  QToolButton* Button(std::string_view name) const;
+  // The button of a command the tool bar holds (std::out_of_range for another).
+  QToolButton* Button(CommandId command) const { return buttons_.at(command); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::map<std::string_view, QToolButton*> buttons_;
-  QFrame* panel1_ = nullptr;
+  std::map<CommandId, QToolButton*> buttons_;
   CounterDisplay* memo1_ = nullptr;
   CounterDisplay* memo2_ = nullptr;
 };
