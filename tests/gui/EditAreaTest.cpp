@@ -441,7 +441,7 @@ void EditAreaTest::inputMethodCommitAndPreedit() {
   SendInputMethod(f.area, {}, QString::fromUcs4(U"\U0001F600"));  // a surrogate pair: no code
   QCOMPARE(f.Model().Text(), "a" + Sjis("日本") + "\x81\x60?b");
   QTest::keyClick(f.area, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(f.Model().Text() != "a" + Sjis("日本") + "\x81\x60?b");  // committed text is undoable
+  QCOMPARE(f.Model().Text(), "ab"s);  // committed text is typing: one undo step takes it all back
 }
 
 void EditAreaTest::inputMethodReplacementAndQueries() {

@@ -94,7 +94,6 @@ class WindowShellTest : public QObject {
   void ThePrintButtonHasAPictureButThePrintCommandHasNone() {
     Fixture f;
     QVERIFY(f.form->Action(CommandId::kFilePrint)->icon().isNull());
-    f.form->Action(CommandId::kFilePrint)->setStatusTip(f.form->Action(CommandId::kFilePrint)->statusTip());
     f.form->Action(CommandId::kFilePrint)->setText("x");  // any change of the action
     QVERIFY(!f.Button("ToolButton10")->icon().isNull());
   }
@@ -103,7 +102,7 @@ class WindowShellTest : public QObject {
     Fixture f;
     QAction* copy = f.form->Action(CommandId::kEditCopy1);
     QVERIFY(f.Menu("Edit1")->actions().contains(copy));
-    QVERIFY(f.Menu("PopupMenu1") == nullptr || f.Menu("PopupMenu1")->actions().contains(copy));
+    QVERIFY(f.form->PopupMenu1().actions().contains(copy));
     QCOMPARE(f.Button("Copy")->defaultAction(), copy);
     QCOMPARE(copy->shortcut().toString(), QString("Ctrl+C"));
     copy->setEnabled(false);
