@@ -36,9 +36,9 @@
 // in a file that has none. A missing file is created, with its missing folders
 // (mode 0700, as a per-user configuration folder wants).
 //
-// The file is not held in memory: every call opens it, streams through it with
-// one reused buffer of 256 KiB (an over-long line is cut, as above) and closes
-// it, so a call sees the file as it is now. A write is an in-place edit of the existing
+// The file is not held in memory: every call opens it, streams through it line
+// by line (FileLines.h; an over-long line is cut, as above) and closes it, so a
+// call sees the file as it is now. A write is an in-place edit of the existing
 // file rather than a new file renamed over it, so that the file keeps its inode:
 // owner, mode, hard links, symbolic links to it and extended attributes survive,
 // and a read-only file stays unwritten. It reserves the new length first (a full
@@ -59,8 +59,6 @@
 #include "Messages.h"
 
 namespace tekpal {
-
-// The settings write error; "%s" is the file's path.
 
 class ProfileFile {
  public:
