@@ -18,11 +18,11 @@ constexpr std::size_t kHeadSample = std::size_t{64} << 10;
 constexpr std::size_t kSliceSample = std::size_t{16} << 10;
 constexpr int kSlices = 4;
 
-// How much a character read one way or the other speaks for that reading.
-// The common characters of Japanese prose (kana, punctuation, the first-level
-// kanji) speak for it; half-width kana a little; a byte that does not decode
-// strongly against it. Weights halved: kana 2, first-level kanji 1,
-// half-width kana 0.5, invalid -4.
+// How much a character read one way or the other speaks for that reading,
+// per byte it takes: the kana and punctuation of Japanese prose 2, the
+// first-level kanji and half-width kana 1 (so Shift_JIS's one-byte ones score
+// half of EUC-JP's two-byte ones), other characters 0, and a byte that does
+// not decode -8.
 enum Weight : int { kInvalid = -8, kRare = 0, kHalfWidthKana = 1, kKanji = 2, kKana = 4 };
 
 bool In(unsigned char byte, unsigned char first, unsigned char last) { return byte >= first && byte <= last; }
@@ -45,7 +45,7 @@ std::pair<int, int> ShiftJisCharacter(const unsigned char* p, std::size_t left) 
 // The bytes are EUC-JP: as above.
 std::pair<int, int> EucJpCharacter(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
-  if (lead == 0x8E) return left >= 2 && In(p[1], 0xA1, 0xDF) ? std::pair{kHalfWidthKana, 2} : std::pair{kInvalid, 1};
+  if (lead == 0x8E) return left >= 2 && In(p[1], 0xA1, 0xDF) ? std::pair{2 * kHalfWidthKana, 2} : std::pair{kInvalid, 1};
   if (lead == 0x8F) {
     return left >= 3 && In(p[1], 0xA1, 0xFE) && In(p[2], 0xA1, 0xFE) ? std::pair{kRare, 3} : std::pair{kInvalid, 1};
   }
