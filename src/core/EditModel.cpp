@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ChangedRange.h"
-#include "Cp932.h"
+#include "CharBoundaries.h"
 #include "LineBreaks.h"
 #include "TextBuffer.h"
 #include "WrapLayout.h"
@@ -41,10 +41,11 @@ static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_m
 
 struct EditModel::Impl {
   Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
-      : leadBytes(leadBytes), blockSize(blockSize), text(leadBytes, blockSize) {}
+      : leadBytes(leadBytes), blockSize(blockSize), text(encoding, leadBytes, blockSize) {}
 
   const LeadByteSet leadBytes;
   const ByteOffset blockSize;
+  Encoding encoding = Encoding::kShiftJis;  // of the text, set by a load
   TextBuffer text;
   WrapLayout layout;
   const WidthMeasurer* measurer = nullptr;  // the layout's, kept for the layouts built aside
@@ -63,7 +64,7 @@ struct EditModel::Impl {
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
   ByteOffset Outside(ByteOffset pos, bool forward) const {
-    return cp932::MoveOutsideCharacter(text, Clamp(pos), forward);
+    return encoding::MoveOutsideCharacter(encoding, text, Clamp(pos), forward);
   }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
@@ -122,7 +123,7 @@ struct EditModel::Impl {
     if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(encoding, bytes, p));
     // Counts grow with the prefix: find the last stop that still fits.
     std::size_t low = 0, high = stops.size() - 1;
     while (low < high) {
@@ -167,6 +168,9 @@ struct EditModel::Impl {
     Select(after, after, true);
   }
 
+  // A load: the new text in its encoding, wrapped; all or nothing.
+  void Load(std::string newText, Encoding newEncoding, const WidthMeasurer* newMeasurer, Pixels newWidth);
+
   void ClearUndo() {
     undo.clear();
     redo.clear();
@@ -176,7 +180,7 @@ struct EditModel::Impl {
 
 EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
-  impl_->layout.Rebuild(impl_->text.Contiguous());
+  impl_->layout.Rebuild(impl_->text.Contiguous(), impl_->encoding);
 }
 EditModel::~EditModel() = default;
 
@@ -218,13 +222,13 @@ void EditModel::Type(std::string_view bytes) { impl_->UserReplace(bytes, true); 
 void EditModel::DeleteBackward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(cp932::PreviousCaretStop(m.text, m.caret), m.caret);
+  m.DeleteRange(encoding::PreviousCaretStop(m.encoding, m.text, m.caret), m.caret);
 }
 
 void EditModel::DeleteForward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(m.caret, cp932::NextCaretStop(m.text, m.caret));
+  m.DeleteRange(m.caret, encoding::NextCaretStop(m.encoding, m.text, m.caret));
 }
 
 void EditModel::Cut(Clipboard& clipboard) {
@@ -283,20 +287,25 @@ void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit)
 void EditModel::SetText(std::string text) { SetText(std::move(text), impl_->measurer, impl_->width); }
 
 void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels width) {
-  Impl& m = *impl_;
-  NormalizeLineBreaks(text);
-  const ByteOffset removed = Length();
-  const ByteOffset inserted = static_cast<ByteOffset>(text.size());
+  impl_->Load(std::move(text), impl_->encoding, measurer, width);
+}
+
+void EditModel::Impl::Load(std::string newText, Encoding newEncoding, const WidthMeasurer* newMeasurer, Pixels newWidth) {
+  Impl& m = *this;
+  NormalizeLineBreaks(newText);
+  const ByteOffset removed = text.Length();
+  const ByteOffset inserted = static_cast<ByteOffset>(newText.size());
   // The display lines are wrapped while the text's own indexes are built.
-  TextBuffer buffer(m.leadBytes, m.blockSize);
+  TextBuffer buffer(newEncoding, leadBytes, blockSize);
   WrapLayout layout;
-  layout.SetMeasurer(measurer, width);
-  buffer.SetText(std::move(text), [&layout](std::string_view bytes) { layout.Rebuild(bytes); });
+  layout.SetMeasurer(newMeasurer, newWidth);
+  buffer.SetText(std::move(newText), [&](std::string_view bytes) { layout.Rebuild(bytes, newEncoding); });
   if (m.observer.textChanging) m.observer.textChanging(0, removed);
   m.text = std::move(buffer);
+  m.encoding = newEncoding;
   m.layout = std::move(layout);
-  m.measurer = measurer;
-  m.width = width;
+  m.measurer = newMeasurer;
+  m.width = newWidth;
   m.ClearUndo();
   m.modified = false;
   m.anchor = m.caret = 0;
@@ -304,6 +313,8 @@ void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels 
   if (m.observer.layoutChanged) m.observer.layoutChanged();
   m.NotifySelection();
 }
+
+Encoding EditModel::TextEncoding() const { return impl_->encoding; }
 
 CharIndex EditModel::TextLimit() const { return impl_->limit; }
 void EditModel::SetTextLimit(CharIndex limit) { impl_->limit = std::max<CharIndex>(0, limit); }
@@ -315,9 +326,10 @@ ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, Byte
   // The last position known to be a character boundary: `from`, or the one
   // after it when `from` splits a pair.
   const ByteOffset start = impl_->Clamp(from);
-  ByteOffset boundary = cp932::IsCharBoundary(text, start) ? start : start + 1;
+  const Encoding encoding = impl_->encoding;
+  ByteOffset boundary = encoding::MoveOutsideCharacter(encoding, text, start, true);
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
-    if (found < boundary || !cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
+    if (found < boundary || !encoding::IsCharBoundaryAfter(encoding, text, boundary, found)) continue;
     boundary = found;
     if (found == 0 || text[found - 1] != '\r' || text[found] != '\n') return found;  // not inside a CR LF
   }
@@ -336,7 +348,7 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
   WrapLayout layout;
   layout.SetMeasurer(measurer, width);
-  layout.Rebuild(m.text.Contiguous());
+  layout.Rebuild(m.text.Contiguous(), m.encoding);
   m.layout = std::move(layout);
   m.measurer = measurer;
   m.width = width;
