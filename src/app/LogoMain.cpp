@@ -262,7 +262,7 @@ void TTekpalForm::OpenDocument(const std::string& path) {
   std::string file = path;
   const QString caption = Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path)));
   try {
-    richEdit1_->LoadText(ReadPlainTextFile(path));
+    richEdit1_->LoadText(ReadPlainTextFile(path), Encoding::kShiftJis, LineBreak::kCrLf);
   } catch (const std::bad_alloc&) {
     throw FileError(kOpenError, path, ENOMEM);
   }

@@ -41,13 +41,14 @@ static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_m
 
 struct EditModel::Impl {
   Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
-      : leadBytes(leadBytes), blockSize(blockSize), text(encoding, leadBytes, blockSize) {}
+      : leadBytes(leadBytes), blockSize(blockSize), text(Encoding::kShiftJis, leadBytes, blockSize) {}
 
   const LeadByteSet leadBytes;
   const ByteOffset blockSize;
-  Encoding encoding = Encoding::kShiftJis;  // of the text, set by a load
   TextBuffer text;
   WrapLayout layout;
+  Encoding encoding = Encoding::kShiftJis;
+  LineBreak lineBreak = LineBreak::kCrLf;
   const WidthMeasurer* measurer = nullptr;  // the layout's, kept for the layouts built aside
   Pixels width = 0;
   ByteOffset anchor = 0;
@@ -168,13 +169,36 @@ struct EditModel::Impl {
     Select(after, after, true);
   }
 
-  // A load: the new text in its encoding, wrapped; all or nothing.
-  void Load(std::string newText, Encoding newEncoding, const WidthMeasurer* newMeasurer, Pixels newWidth);
-
   void ClearUndo() {
     undo.clear();
     redo.clear();
     typingRun = false;
+  }
+
+  // Replaces the whole text; see SetText.
+  void Load(std::string bytes, Encoding newEncoding, LineBreak newLineBreak, const WidthMeasurer* newMeasurer,
+            Pixels newWidth, bool modifies) {
+    NormalizeLineBreaks(bytes);
+    const ByteOffset removed = text.Length();
+    const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
+    // The display lines are wrapped while the text's own indexes are built.
+    TextBuffer buffer(newEncoding, leadBytes, blockSize);
+    WrapLayout newLayout;
+    newLayout.SetMeasurer(newMeasurer, newWidth);
+    buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding); });
+    if (observer.textChanging) observer.textChanging(0, removed);
+    text = std::move(buffer);
+    layout = std::move(newLayout);
+    encoding = newEncoding;
+    lineBreak = newLineBreak;
+    measurer = newMeasurer;
+    width = newWidth;
+    ClearUndo();
+    modified = modifies;
+    anchor = caret = 0;
+    if (observer.textChanged) observer.textChanged(0, removed, inserted);
+    if (observer.layoutChanged) observer.layoutChanged();
+    NotifySelection();
   }
 };
 
@@ -284,37 +308,25 @@ void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit)
   impl_->text.ForEachPiece(visit);
 }
 
-void EditModel::SetText(std::string text) { SetText(std::move(text), impl_->measurer, impl_->width); }
-
-void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels width) {
-  impl_->Load(std::move(text), impl_->encoding, measurer, width);
+void EditModel::SetText(std::string text) {
+  impl_->Load(std::move(text), impl_->encoding, impl_->lineBreak, impl_->measurer, impl_->width, false);
 }
 
-void EditModel::Impl::Load(std::string newText, Encoding newEncoding, const WidthMeasurer* newMeasurer, Pixels newWidth) {
-  Impl& m = *this;
-  NormalizeLineBreaks(newText);
-  const ByteOffset removed = text.Length();
-  const ByteOffset inserted = static_cast<ByteOffset>(newText.size());
-  // The display lines are wrapped while the text's own indexes are built.
-  TextBuffer buffer(newEncoding, leadBytes, blockSize);
-  WrapLayout layout;
-  layout.SetMeasurer(newMeasurer, newWidth);
-  buffer.SetText(std::move(newText), [&](std::string_view bytes) { layout.Rebuild(bytes, newEncoding); });
-  if (m.observer.textChanging) m.observer.textChanging(0, removed);
-  m.text = std::move(buffer);
-  m.encoding = newEncoding;
-  m.layout = std::move(layout);
-  m.measurer = newMeasurer;
-  m.width = newWidth;
-  m.ClearUndo();
-  m.modified = false;
-  m.anchor = m.caret = 0;
-  if (m.observer.textChanged) m.observer.textChanged(0, removed, inserted);
-  if (m.observer.layoutChanged) m.observer.layoutChanged();
-  m.NotifySelection();
+void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak) {
+  impl_->Load(std::move(text), encoding, lineBreak, impl_->measurer, impl_->width, false);
+}
+
+void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak, const WidthMeasurer* measurer,
+                        Pixels width) {
+  impl_->Load(std::move(text), encoding, lineBreak, measurer, width, false);
+}
+
+void EditModel::ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak) {
+  impl_->Load(std::move(text), encoding, lineBreak, impl_->measurer, impl_->width, true);
 }
 
 Encoding EditModel::TextEncoding() const { return impl_->encoding; }
+LineBreak EditModel::DocumentLineBreak() const { return impl_->lineBreak; }
 
 CharIndex EditModel::TextLimit() const { return impl_->limit; }
 void EditModel::SetTextLimit(CharIndex limit) { impl_->limit = std::max<CharIndex>(0, limit); }

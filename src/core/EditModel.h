@@ -104,16 +104,23 @@ class EditModel {
   // Each stretch of the text in order, without copying (for saving).
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
 
-  // Replaces the whole text with already normalised bytes (a load or New):
-  // caret at 0, undo history cleared, modified flag cleared. All or nothing:
-  // when it throws (out of memory) text, selection, undo, modified flag and
-  // display lines are as they were.
-  void SetText(std::string text);
+  // Replaces the whole text (a load): its bytes as they are, held in
+  // `encoding`, with `lineBreak` as the document's line break. Caret at 0,
+  // undo history cleared, modified flag cleared. All or nothing: when it
+  // throws (out of memory) text, selection, undo, modified flag and display
+  // lines are as they were.
+  void SetText(std::string text, Encoding encoding, LineBreak lineBreak);
   // The same, wrapping the new text as SetWrap(measurer, width) would.
-  void SetText(std::string text, const WidthMeasurer* measurer, Pixels width);
-
-  // The encoding of the text, as the last load gave it (Shift_JIS before any).
+  void SetText(std::string text, Encoding encoding, LineBreak lineBreak, const WidthMeasurer* measurer,
+               Pixels width);
+  // A load keeping the current encoding and line break (New).
+  void SetText(std::string text);
+  // A program edit of the whole text (a conversion): as SetText, but the
+  // document counts as modified.
+  void ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak);
   Encoding TextEncoding() const;
+  // The line break that typing, Enter and paste insert.
+  LineBreak DocumentLineBreak() const;
 
   // --- text limit and modified flag ---
   CharIndex TextLimit() const;

@@ -22,15 +22,14 @@ constexpr struct {
 constexpr std::string_view kSingleByteLanguages[] = {"",   "da", "de", "en", "es", "fi", "fr",
                                                      "it", "nl", "no", "nb", "nn", "pt", "sv"};
 
-// The first non-empty locale variable, in the order the C library honours them.
+}  // namespace
+
 std::string_view LocaleName(const EnvironmentLookup& lookup) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     if (const char* value = lookup(name); value != nullptr && *value != '\0') return value;
   }
   return {};
 }
-
-}  // namespace
 
 LeadByteSet LeadBytesOf(int codePage) {
   LeadByteSet lead;

@@ -198,14 +198,14 @@ void EditArea::Rewrap() {
   viewport()->update();
 }
 
-void EditArea::LoadText(std::string text) {
+void EditArea::LoadText(std::string text, Encoding encoding, LineBreak lineBreak) {
   QScrollBar* bar = verticalScrollBar();
   if (text.size() >= kBarExpectedBytes && !bar->isVisible()) {
     const Pixels width = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
-    model_->SetText(std::move(text), &measurer_, width);
+    model_->SetText(std::move(text), encoding, lineBreak, &measurer_, width);
     wrapWidth_ = width;
   } else {
-    model_->SetText(std::move(text));
+    model_->SetText(std::move(text), encoding, lineBreak);
   }
   if (RowCount() <= VisibleRows()) Rewrap();  // no bar after all: the full width
 }

@@ -415,7 +415,7 @@ void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
     text.assign(fullWidth / f.area->Measurer().Advance('a'), 'a');
     text.append(EditArea::kBarExpectedBytes, ' ');
   }
-  f.area->LoadText(text);
+  f.area->LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
   QTRY_COMPARE(f.area->verticalScrollBar()->isVisible(), paragraphs);
   QTest::qWait(50);  // a re-wrap the bar's appearance would start has run
   tekpal::EditModel expected(tekpal::LeadBytesOf(932));

@@ -1,0 +1,23 @@
+#pragma once
+// One pass over a whole buffer that tells whether it is ASCII, well-formed
+// UTF-8 or neither, at the speed of a memory scan.
+//
+// Well-formed is Unicode's table of UTF-8 byte sequences: no overlong form,
+// no surrogate (U+D800-DFFF), nothing above U+10FFFF, no truncated sequence.
+// Runs of ASCII are passed 16 bytes at a time; the multi-byte sequences are
+// checked one character at a time. O(n), no allocation.
+#include <string_view>
+
+namespace tekpal {
+
+enum class Utf8Scan { kAscii, kValid, kInvalid };
+
+// kAscii when every byte is below 0x80 (an empty buffer too), kValid when the
+// bytes are well-formed UTF-8 with at least one non-ASCII character.
+Utf8Scan ScanUtf8(std::string_view bytes);
+
+// The length of the well-formed sequence at the start of `bytes` (1 to 4),
+// 0 when there is none there (an ASCII byte counts as one).
+int WellFormedLength(std::string_view bytes);
+
+}  // namespace tekpal
