@@ -8,7 +8,7 @@
 namespace tekpal {
 
 void RebuildPrintCopy(const EditModel& document, EditModel& printCopy) {
-  printCopy.SetText(std::string());
+  printCopy.SetText(std::string(), document.TextEncoding(), document.DocumentLineBreak());
   const LineIndex rows = document.LineCount();
   for (LineIndex line = 0; line < rows; ++line) {
     std::string paragraph = document.TextRange(document.LineStart(line), document.LineEnd(line));
