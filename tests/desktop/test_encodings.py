@@ -50,7 +50,7 @@ def an_euc_jp_file_reads_right_and_saves_byte_for_byte():
     with Editor(text.encode("euc_jp"), composing=False) as editor:
         node = document(editor)
         shown = node.queryText()
-        assert shown.getText(0, -1) == text, shown.getText(0, -1)
+        wait_for(lambda: shown.getText(0, -1) == text, "the document's text", details=lambda: shown.getText(0, -1))
         assert shown.characterCount == len(text), shown.characterCount
         assert format_panel(editor) == "EUC-JP  LF", format_panel(editor)
         saved = saved_unchanged(editor)
