@@ -111,7 +111,7 @@ void TextBuffer::BuildIndexes() {
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
   // The shown characters' flags find boundaries (StretchStart); their totals wait for IndexShown.
   IndexCut(kCounted, true);
-  if (Shown() == kShown) IndexCut(kShown, false);
+  if (Shown() == kShown) IndexCut(kShown, shownIndexed_);
 }
 
 void TextBuffer::IndexCut(Cut cut, bool withChars) const {
@@ -306,7 +306,7 @@ CharIndex TextBuffer::CountCharacters(ByteOffset limit) const { return Count(kCo
 
 CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
   IndexShown();
-  return Count(kShown, limit);
+  return Count(Shown(), limit);
 }
 
 ByteOffset TextBuffer::OffsetOfShownCharacter(CharIndex index) const {
@@ -349,16 +349,14 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
     }
   } const newText{*this, bytes, pos, tail, delta};
   return WithCut(kCounted, [&](const auto& rules) {
-    // Where characters begin before pos - 1 is as before: from the last byte
-    // that resynchronises, up to the last character start at or before pos - 1.
-    ByteOffset i = 0;
-    CharIndex count = 0;
-    if (pos > 0) {
-      const ByteOffset from = LastMarkedBefore(kCounted, pos - 1) + 1;
-      const auto stretch = StretchAt(rules, from);
-      i = stretch.Floor(pos - 1);
-      count = CountCharacters(from) + stretch.CountBefore(i);
-    }
+    // Where characters begin is as before up to a character's length before
+    // pos: from the last byte that resynchronises before there, the
+    // characters of the new text's stretch up to that point.
+    const ByteOffset unchanged = std::max<ByteOffset>(0, pos - (encoding::kMaxCharLength - 1));
+    const ByteOffset from = LastMarkedBefore(kCounted, unchanged) + 1;
+    const auto before = encoding::StretchFrom(rules, newText, from, newLength);
+    ByteOffset i = before.Floor(unchanged);
+    CharIndex count = CountCharacters(from) + before.CountBefore(i);
     // Walk the new bytes; past them, bytes resynchronise as they did before the edit.
     for (; i < newLength && i < tail; ++count) i += rules.Length(newText, i, newLength);
     if (i >= newLength) return count;

@@ -109,7 +109,7 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, B
     if (w < 0) w = code == '\t' ? NextTabStop(x) - x : Advance(code);
     lastBreak = breaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
     if (x + w > width_ && q > start && !(t & CharTraits::kHangs)) {
-      return {lastBreak > start ? lastBreak : q, q + 2, false};
+      return {lastBreak > start ? lastBreak : q, q + Rules::kMaxLength, false};
     }
     x += w;
     previous = t;

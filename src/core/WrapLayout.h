@@ -16,8 +16,8 @@
 // Edits are recorded by Shift (line starts inside the removed bytes go, later
 // ones move) and re-wrapped by Settle, which restarts at the first line whose
 // layout looked at a byte changed since the last Settle (a line's layout
-// depends only on the bytes from its start to one past the first character
-// that did not fit), and stops as soon as a new line start lands on an old one
+// depends only on the bytes from its start to the longest character's length
+// past the start of the first character that did not fit), and stops as soon as a new line start lands on an old one
 // that lies after every change: from there on the old lines are the new ones,
 // shifted. A run of edits recorded before one Settle (a Replace All in one
 // long paragraph) re-wraps the stretch they span once, not once per edit.

@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "Cp932.h"
 #include "FixedWidths.h"
 #include "LineBreaks.h"
+#include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
 
@@ -294,12 +294,23 @@ TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {
 // The edit model's rules restated over a std::string, for the randomized test.
 class PlainModel {
  public:
-  PlainModel(const LeadByteSet& lead, CharIndex limit) : lead_(lead), limit_(limit) {}
+  PlainModel(const LeadByteSet& lead, Encoding encoding, CharIndex limit)
+      : lead_(lead), encoding_(encoding), limit_(limit) {}
 
   std::string text;
   ByteOffset anchor = 0, caret = 0;
 
-  ByteOffset Outside(ByteOffset pos, bool forward) const { return cp932::MoveOutsideCharacter(text, pos, forward); }
+  // The counting rule: Shift_JIS pairs the locale's lead bytes.
+  CharIndex Count(const std::string& bytes, ByteOffset limit) const {
+    return encoding_ == Encoding::kShiftJis ? CountCharacters(bytes, limit, lead_)
+                                            : testing::ReferenceCount(bytes, limit, encoding_);
+  }
+  // The caret stop at or after pos (forward), or at or before it.
+  ByteOffset Outside(ByteOffset pos, bool forward) const {
+    const std::vector<ByteOffset> stops = testing::ReferenceStops(text, encoding_);
+    if (forward) return *std::lower_bound(stops.begin(), stops.end(), pos);
+    return *(std::upper_bound(stops.begin(), stops.end(), pos) - 1);
+  }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
 
@@ -312,13 +323,13 @@ class PlainModel {
   void Type(std::string bytes, bool typing) {
     NormalizeLineBreaks(bytes);
     // The longest prefix ending on a caret stop that keeps the count in the limit.
-    std::vector<std::size_t> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    std::vector<ByteOffset> stops = testing::ReferenceStops(bytes, encoding_);
+    stops.insert(stops.begin(), 0);
     std::string kept;
     for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
       std::string candidate = text;
       candidate.replace(Start(), End() - Start(), bytes.substr(0, *it));
-      if (CountCharacters(candidate, candidate.size(), lead_) <= limit_ || *it == 0) {
+      if (Count(candidate, static_cast<ByteOffset>(candidate.size())) <= limit_ || *it == 0) {
         kept = bytes.substr(0, *it);
         break;
       }
@@ -333,7 +344,11 @@ class PlainModel {
 
   void Delete(bool backward) {
     ByteOffset from = Start(), to = End();
-    if (from == to) (backward ? from : to) = backward ? cp932::PreviousCaretStop(text, caret) : cp932::NextCaretStop(text, caret);
+    if (from == to) {
+      (backward ? from : to) = caret == (backward ? 0 : static_cast<ByteOffset>(text.size()))
+                                   ? caret
+                                   : Outside(backward ? caret - 1 : caret + 1, !backward);
+    }
     if (from == to) return;
     Record();
     Edit(from, to, "");
@@ -388,6 +403,7 @@ class PlainModel {
   }
 
   LeadByteSet lead_;
+  Encoding encoding_;
   CharIndex limit_;
   std::vector<Step> undo_, redo_;
   ByteOffset typingEnd_ = -1;
@@ -404,14 +420,15 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
   StringClipboard clipboard;
   for (int sequence = 0; sequence < 60; ++sequence) {
     const LeadByteSet lead = sequence % 5 == 4 ? LeadByteSet() : Cp932LeadBytes();
+    const Encoding encoding = testing::kEncodings[sequence / 2 % 3];
     const CharIndex limit = sequence % 3 == 0 ? 60 : EditModel::kRaisedTextLimit;
     const Pixels width = std::uniform_int_distribution<Pixels>(20, 90)(rng);
     EditModel model(lead, 2 + sequence % 7);
-    PlainModel plain(lead, limit);
+    PlainModel plain(lead, encoding, limit);
     model.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
     plain.text = testing::RandomBytes(rng, 60);
     NormalizeLineBreaks(plain.text);
-    model.SetText(plain.text);
+    model.SetText(plain.text, encoding, LineBreak::kCrLf);
     model.SetTextLimit(limit);
     for (int step = 0; step < 150; ++step) {
       const auto at = [&] { return std::uniform_int_distribution<ByteOffset>(-2, plain.text.size() + 2)(rng); };
@@ -496,11 +513,11 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
       ASSERT_EQ(model.Anchor(), plain.anchor);
       ASSERT_EQ(model.Caret(), plain.caret);
       for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
-        ASSERT_EQ(model.CountCharacters(pos), CountCharacters(plain.text, pos, lead)) << "at " << pos;
+        ASSERT_EQ(model.CountCharacters(pos), plain.Count(plain.text, pos)) << "at " << pos;
       }
       EditModel fresh(lead);
       fresh.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
-      fresh.SetText(plain.text);
+      fresh.SetText(plain.text, encoding, LineBreak::kCrLf);
       ASSERT_EQ(model.LineCount(), fresh.LineCount());
       for (LineIndex line = 0; line <= fresh.LineCount(); ++line) {
         ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;

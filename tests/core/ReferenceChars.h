@@ -1,6 +1,7 @@
 #pragma once
 // Test oracle: where characters begin in each encoding, written out plainly
 // from the encodings' definitions and sharing no code with the editor's rules.
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,22 @@ inline std::vector<ByteOffset> ReferenceStarts(std::string_view text, Encoding e
     starts.push_back(static_cast<ByteOffset>(pos));
   }
   return starts;
+}
+
+// Caret stops: the character starts and the end, but not between CR and LF.
+inline std::vector<ByteOffset> ReferenceStops(std::string_view text, Encoding encoding) {
+  std::vector<ByteOffset> stops;
+  for (ByteOffset start : ReferenceStarts(text, encoding)) {
+    if (start == 0 || text[start - 1] != '\r' || text[start] != '\n') stops.push_back(start);
+  }
+  stops.push_back(static_cast<ByteOffset>(text.size()));
+  return stops;
+}
+
+// The counting rule: characters, each line break byte one.
+inline CharIndex ReferenceCount(std::string_view text, ByteOffset limit, Encoding encoding) {
+  const std::vector<ByteOffset> starts = ReferenceStarts(text, encoding);
+  return std::lower_bound(starts.begin(), starts.end(), limit) - starts.begin();
 }
 
 inline constexpr Encoding kEncodings[] = {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kUtf8};

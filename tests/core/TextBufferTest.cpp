@@ -17,9 +17,8 @@ using testing::Cp932LeadBytes;
 // The counting rule: Shift_JIS pairs the locale's lead bytes (CharCount.h),
 // the other encodings count their characters.
 CharIndex ReferenceCount(const std::string& text, ByteOffset limit, const LeadByteSet& lead, Encoding encoding) {
-  if (encoding == Encoding::kShiftJis) return CountCharacters(text, limit, lead);
-  const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
-  return std::lower_bound(starts.begin(), starts.end(), limit) - starts.begin();
+  return encoding == Encoding::kShiftJis ? CountCharacters(text, limit, lead)
+                                         : testing::ReferenceCount(text, limit, encoding);
 }
 
 // Every query at every offset against the plain rules over a std::string.

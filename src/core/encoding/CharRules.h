@@ -13,7 +13,8 @@
 //
 // Each rule is a small object (a switch once per call picks it: WithRules),
 // so that loops over every byte are compiled for one encoding.
-//   Length(text, pos, size) . the byte length of the character at pos
+//   Length(text, pos, size) . the byte length of the character at pos, at
+//                              most kMaxLength (it reads no further)
 //   Resyncs(b, next) ........ whether a character always begins right after
 //                              byte b when `next` follows it, whatever came before
 //   kStep ................... between two bytes that resynchronise, every
@@ -53,6 +54,7 @@ unsigned char ByteOf(const Bytes& text, ByteOffset pos) {
 }
 
 struct ShiftJisRules {
+  static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
   static constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
   static constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -73,6 +75,7 @@ struct ShiftJisRules {
 };
 
 struct EucJpRules {
+  static constexpr int kMaxLength = 3;
   static constexpr int kStep = 2;
   static constexpr bool IsDoubleByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
   static constexpr unsigned char kKana = 0x8E, kThreeByte = 0x8F;
@@ -104,6 +107,7 @@ struct EucJpRules {
 };
 
 struct Utf8Rules {
+  static constexpr int kMaxLength = 4;
   static constexpr int kStep = 1;
   static constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -137,6 +141,7 @@ struct Utf8Rules {
 // The counting rule of Shift_JIS text: a lead byte of the locale with any
 // byte but 0x00 after it.
 struct CountedRules {
+  static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
   const bool* lead;  // 256 entries
 
