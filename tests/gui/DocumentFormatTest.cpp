@@ -1,6 +1,7 @@
 // The document's character set and line-break style in the window: what
 // opening finds, the format panel, saving back, the File menu's conversions and
 // reopening, and the format new documents take; every box scripted.
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -151,6 +152,10 @@ class DocumentFormatTest : public QObject {
     const int grip = bar.findChild<QSizeGrip*>()->width();
     QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() - grip >= longest,
              qPrintable(QString::number(panel->width())));
+    // A screen reader reads the text as the panel's name, and what it is as its description.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Shift_JIS  CR+LF"));
+    QCOMPARE(accessible->text(QAccessible::Description), QString("文字コードと改行コード"));
     const int width = panel->width();
     w.form->resize(1000, 300);
     QCoreApplication::processEvents();
