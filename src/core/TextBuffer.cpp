@@ -51,14 +51,23 @@ const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
   return nullptr;
 }
 
+bool TextBuffer::EndsLineBreak(ByteOffset q) const {
+  const char b = bytes_[q];
+  return b == '\n' || (b == '\r' && (q + 1 >= Length() || bytes_[q + 1] != '\n'));
+}
+
 LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+  // Every LF and CR, less the CRs an LF follows: those of a pair inside either
+  // side of the gap, of a pair across it, and one whose LF lies at `to`.
   LineIndex count = 0;
   const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
   for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
     if (begin == end) continue;
-    const char* span = Span(begin, end);
-    count += static_cast<LineIndex>(CountByte({span, static_cast<std::size_t>(end - begin)}, '\n'));
+    const PairTally tally = CountPairs({Span(begin, end), static_cast<std::size_t>(end - begin)}, '\r', '\n');
+    count += static_cast<LineIndex>(tally.firsts + tally.seconds - tally.pairs);
   }
+  if (from < split && split < to && bytes_[split - 1] == '\r' && bytes_[split] == '\n') --count;
+  if (from < to && to < Length() && bytes_[to - 1] == '\r' && bytes_[to] == '\n') --count;
   return count;
 }
 
@@ -108,8 +117,7 @@ void TextBuffer::BuildIndexes() {
     starts[i] = start;
     const bool notLead = std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); });
     notLeads[i + 1] = notLeads[i] + (notLead ? 1 : 0);
-    const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
-    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
+    breaks[i + 1] = breaks[i] + CountLineBreaks(start, end);
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
@@ -367,7 +375,7 @@ ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {
   const Index block = breaks_.PartitionFromPosition(paragraph - 1);
   LineIndex seen = breaks_.Start(block);
   ByteOffset p = blocks_.Start(block);
-  for (; seen < paragraph; ++p) seen += bytes_[p] == '\n';
+  for (; seen < paragraph; ++p) seen += EndsLineBreak(p);
   return p;
 }
 
@@ -427,9 +435,11 @@ void TextBuffer::Check() const {
     const std::string block = "block " + std::to_string(i);
     if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
     const std::string_view bytes(text.data() + start, static_cast<std::size_t>(end - start));
-    if (breaks_.Start(i + 1) - breaks_.Start(i) != static_cast<LineIndex>(CountByte(bytes, '\n'))) {
-      fail(block + " has a wrong LF count");
+    LineIndex breaks = 0;  // those whose last byte the block holds
+    for (ByteOffset q = start; q < end; ++q) {
+      breaks += text[q] == '\n' || (text[q] == '\r' && (q + 1 >= Length() || text[q + 1] != '\n'));
     }
+    if (breaks_.Start(i + 1) - breaks_.Start(i) != breaks) fail(block + " has a wrong line-break count");
     const bool notLead = std::any_of(bytes.begin(), bytes.end(), [](char b) { return !cp932::IsLeadByte(b); });
     if (flag(kNotLead, i) != (notLead ? 1 : 0)) fail(block + " has a wrong lead-byte flag");
   }
