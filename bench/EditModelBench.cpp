@@ -15,6 +15,7 @@
 #include <string>
 
 #include "EditModel.h"
+#include "FixedWidths.h"
 
 namespace tekpal {
 namespace {
@@ -24,7 +25,7 @@ constexpr Pixels kWidth = 650;
 // A proportional Japanese font: full-width 16 px, half-width 8 px.
 class FontWidths : public WidthMeasurer {
  public:
-  Pixels Advance(std::uint16_t code) const override { return code > 0xFF ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 48; }
 };
 

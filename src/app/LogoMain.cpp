@@ -346,7 +346,7 @@ void TTekpalForm::FilePrintExecute() {
   const QString title = NativeName(std::string(FileName(currentFile_)));
   if (!services_.printer.ExecuteDialog(title)) return;
   RebuildPrintCopy(Document(), richEdit2_);
-  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
+  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text(), richEdit2_.TextEncoding()));
 }
 
 // The composer may take seconds to start: the window goes on meanwhile, and a
@@ -509,7 +509,7 @@ void TTekpalForm::HelpAbout1Execute() {
 // --- find and replace, editing commands, context menu ---
 
 void TTekpalForm::CreateSearchAndEditing() {
-  replaceDialog1_ = new ReplaceDialog(this);
+  replaceDialog1_ = new ReplaceDialog(this, [this] { return Document().TextEncoding(); });
   connect(replaceDialog1_, &ReplaceDialog::findRequested, this, [this] { Dispatch([this] { ReplaceDialog1Find(); }); });
   connect(replaceDialog1_, &ReplaceDialog::replaceRequested, this,
           [this](bool all) { Dispatch([this, all] { ReplaceDialog1Replace(all); }); });
@@ -520,7 +520,7 @@ void TTekpalForm::CreateSearchAndEditing() {
     Dispatch([&] { RichEdit1MouseDown(button, at); });
   });
 
-  clipboard_ = std::make_unique<QtClipboard>();
+  clipboard_ = std::make_unique<QtClipboard>([this] { return Document().TextEncoding(); });
   const auto followClipboard = [this] { clipboardHasText_ = clipboard_->HasText(); };
   followClipboard();
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, followClipboard);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ChangedRange.h"
-#include "Cp932.h"
+#include "CharBoundaries.h"
 #include "LineBreakStyle.h"
 #include "TextBuffer.h"
 #include "WrapLayout.h"
@@ -35,7 +35,7 @@ static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_m
 
 struct EditModel::Impl {
   Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
-      : leadBytes(leadBytes), blockSize(blockSize), text(leadBytes, blockSize) {}
+      : leadBytes(leadBytes), blockSize(blockSize), text(Encoding::kShiftJis, leadBytes, blockSize) {}
 
   const LeadByteSet leadBytes;
   const ByteOffset blockSize;
@@ -59,7 +59,7 @@ struct EditModel::Impl {
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
   ByteOffset Outside(ByteOffset pos, bool forward) const {
-    return cp932::MoveOutsideCharacter(text, Clamp(pos), forward);
+    return encoding::MoveOutsideCharacter(encoding, text, Clamp(pos), forward);
   }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
@@ -118,7 +118,7 @@ struct EditModel::Impl {
     if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(encoding, bytes, p));
     // Counts grow with the prefix: find the last stop that still fits.
     std::size_t low = 0, high = stops.size() - 1;
     while (low < high) {
@@ -175,10 +175,10 @@ struct EditModel::Impl {
     const ByteOffset removed = text.Length();
     const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
     // The display lines are wrapped while the text's own indexes are built.
-    TextBuffer buffer(leadBytes, blockSize);
+    TextBuffer buffer(newEncoding, leadBytes, blockSize);
     WrapLayout newLayout;
     newLayout.SetMeasurer(newMeasurer, newWidth);
-    buffer.SetText(std::move(bytes), [&newLayout](std::string_view all) { newLayout.Rebuild(all); });
+    buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding); });
     if (observer.textChanging) observer.textChanging(0, removed);
     text = std::move(buffer);
     layout = std::move(newLayout);
@@ -197,7 +197,7 @@ struct EditModel::Impl {
 
 EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
-  impl_->layout.Rebuild(impl_->text.Contiguous());
+  impl_->layout.Rebuild(impl_->text.Contiguous(), impl_->encoding);
 }
 EditModel::~EditModel() = default;
 
@@ -239,13 +239,13 @@ void EditModel::Type(std::string_view bytes) { impl_->UserReplace(bytes, true); 
 void EditModel::DeleteBackward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(cp932::PreviousCaretStop(m.text, m.caret), m.caret);
+  m.DeleteRange(encoding::PreviousCaretStop(m.encoding, m.text, m.caret), m.caret);
 }
 
 void EditModel::DeleteForward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(m.caret, cp932::NextCaretStop(m.text, m.caret));
+  m.DeleteRange(m.caret, encoding::NextCaretStop(m.encoding, m.text, m.caret));
 }
 
 void EditModel::Cut(Clipboard& clipboard) {
@@ -331,9 +331,10 @@ ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, Byte
   // The last position known to be a character boundary: `from`, or the one
   // after it when `from` splits a pair.
   const ByteOffset start = impl_->Clamp(from);
-  ByteOffset boundary = cp932::IsCharBoundary(text, start) ? start : start + 1;
+  const Encoding encoding = impl_->encoding;
+  ByteOffset boundary = encoding::MoveOutsideCharacter(encoding, text, start, true);
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
-    if (found < boundary || !cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
+    if (found < boundary || !encoding::IsCharBoundaryAfter(encoding, text, boundary, found)) continue;
     boundary = found;
     if (found == 0 || text[found - 1] != '\r' || text[found] != '\n') return found;  // not inside a CR LF
   }
@@ -352,7 +353,7 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
   WrapLayout layout;
   layout.SetMeasurer(measurer, width);
-  layout.Rebuild(m.text.Contiguous());
+  layout.Rebuild(m.text.Contiguous(), m.encoding);
   m.layout = std::move(layout);
   m.measurer = measurer;
   m.width = width;

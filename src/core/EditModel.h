@@ -6,12 +6,12 @@
 // window's handlers and the search loops use it directly, so they are tested
 // without a window.
 //
-// Text: bytes in code page 932, kept exactly as loaded. A CR LF, a lone LF and
-// a lone CR are each a line break, mixed ones included (TextBuffer.h). Every
-// line break in inserted text (typing, paste, program edits) becomes the
-// document's line break, set by the load. Positions are byte offsets; the
-// caret and both selection ends always stand on caret stops (Cp932.h): never
-// inside a double-byte character or between CR and LF.
+// Text: bytes in the document's Encoding, kept exactly as loaded. A CR LF, a
+// lone LF and a lone CR are each a line break, mixed ones included
+// (TextBuffer.h). Every line break in inserted text (typing, paste, program
+// edits) becomes the document's line break, set by the load. Positions are
+// byte offsets; the caret and both selection ends always stand on caret stops
+// (CharBoundaries.h): never inside a character or between CR and LF.
 //
 // Text limit: counted in characters by the counting rule (CharCount.h, the
 // unit the counter shows in character mode; a line break counts its bytes:
@@ -143,7 +143,7 @@ class EditModel {
   // The counting rule over the whole text, up to `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
 
-  // --- the edit area's characters (Cp932.h), as the text is shown and read out ---
+  // --- the encoding's characters (CharRules.h), as the text is shown and read out ---
   // Those that begin within the first `limit` bytes, and where the one numbered
   // `index` begins (Length() past the last one). O(log n) each.
   CharIndex CountShownCharacters(ByteOffset limit) const;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "CharRules.h"
+
 namespace tekpal {
 
 namespace {
@@ -35,8 +37,7 @@ LeadByteSet LeadBytesOf(int codePage) {
     for (int b = first; b <= last; ++b) lead.set(b);
   };
   if (codePage == 932) {
-    add(0x81, 0x9F);
-    add(0xE0, 0xFC);
+    for (int b = 0; b < 256; ++b) lead[b] = encoding::ShiftJisRules::IsLeadByte(static_cast<unsigned char>(b));
   } else if (codePage == 936 || codePage == 949 || codePage == 950) {
     add(0x81, 0xFE);
   }

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "Cp932.h"
 #include "FixedWidths.h"
+#include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
 
@@ -401,13 +401,23 @@ std::string WithLineBreaks(const std::string& bytes, std::string_view lineBreak)
 // The edit model's rules restated over a std::string, for the randomized test.
 class PlainModel {
  public:
-  PlainModel(const LeadByteSet& lead, CharIndex limit, std::string_view lineBreak)
-      : lead_(lead), limit_(limit), lineBreak_(lineBreak) {}
+  PlainModel(const LeadByteSet& lead, Encoding encoding, CharIndex limit, std::string_view lineBreak)
+      : lead_(lead), encoding_(encoding), limit_(limit), lineBreak_(lineBreak) {}
 
   std::string text;
   ByteOffset anchor = 0, caret = 0;
 
-  ByteOffset Outside(ByteOffset pos, bool forward) const { return cp932::MoveOutsideCharacter(text, pos, forward); }
+  // The counting rule: Shift_JIS pairs the locale's lead bytes.
+  CharIndex Count(const std::string& bytes, ByteOffset limit) const {
+    return encoding_ == Encoding::kShiftJis ? CountCharacters(bytes, limit, lead_)
+                                            : testing::ReferenceCount(bytes, limit, encoding_);
+  }
+  // The caret stop at or after pos (forward), or at or before it.
+  ByteOffset Outside(ByteOffset pos, bool forward) const {
+    const std::vector<ByteOffset> stops = testing::ReferenceStops(text, encoding_);
+    if (forward) return *std::lower_bound(stops.begin(), stops.end(), pos);
+    return *(std::upper_bound(stops.begin(), stops.end(), pos) - 1);
+  }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
 
@@ -420,13 +430,13 @@ class PlainModel {
   void Type(std::string bytes, bool typing) {
     bytes = WithLineBreaks(bytes, lineBreak_);
     // The longest prefix ending on a caret stop that keeps the count in the limit.
-    std::vector<std::size_t> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    std::vector<ByteOffset> stops = testing::ReferenceStops(bytes, encoding_);
+    stops.insert(stops.begin(), 0);
     std::string kept;
     for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
       std::string candidate = text;
       candidate.replace(Start(), End() - Start(), bytes.substr(0, *it));
-      if (CountCharacters(candidate, candidate.size(), lead_) <= limit_ || *it == 0) {
+      if (Count(candidate, static_cast<ByteOffset>(candidate.size())) <= limit_ || *it == 0) {
         kept = bytes.substr(0, *it);
         break;
       }
@@ -441,7 +451,11 @@ class PlainModel {
 
   void Delete(bool backward) {
     ByteOffset from = Start(), to = End();
-    if (from == to) (backward ? from : to) = backward ? cp932::PreviousCaretStop(text, caret) : cp932::NextCaretStop(text, caret);
+    if (from == to) {
+      (backward ? from : to) = caret == (backward ? 0 : static_cast<ByteOffset>(text.size()))
+                                   ? caret
+                                   : Outside(backward ? caret - 1 : caret + 1, !backward);
+    }
     if (from == to) return;
     Record();
     Edit(from, to, "");
@@ -496,6 +510,7 @@ class PlainModel {
   }
 
   LeadByteSet lead_;
+  Encoding encoding_;
   CharIndex limit_;
   std::string lineBreak_;
   std::vector<Step> undo_, redo_;
@@ -514,15 +529,16 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
   StringClipboard clipboard;
   for (int sequence = 0; sequence < 60; ++sequence) {
     const LeadByteSet lead = sequence % 5 == 4 ? LeadByteSet() : Cp932LeadBytes();
+    const Encoding encoding = testing::kEncodings[sequence / 2 % 3];
     const CharIndex limit = sequence % 3 == 0 ? 60 : EditModel::kRaisedTextLimit;
     const Pixels width = std::uniform_int_distribution<Pixels>(20, 90)(rng);
-    const LineBreak lineBreak = kLineBreaks[sequence % kLineBreaks.size()].lineBreak;
+    const LineBreak lineBreak = kLineBreaks[sequence / 6 % kLineBreaks.size()].lineBreak;
     EditModel model(lead, 2 + sequence % 7);
-    PlainModel plain(lead, limit, NameOf(lineBreak).bytes);
+    PlainModel plain(lead, encoding, limit, NameOf(lineBreak).bytes);
     const bool wrapped = sequence % 6 != 5;
     model.SetWrap(wrapped ? &widths : nullptr, width);
     plain.text = testing::RandomBytes(rng, 60);
-    model.SetText(plain.text, Encoding::kShiftJis, lineBreak);
+    model.SetText(plain.text, encoding, lineBreak);
     model.SetTextLimit(limit);
     for (int step = 0; step < 150; ++step) {
       const auto at = [&] { return std::uniform_int_distribution<ByteOffset>(-2, plain.text.size() + 2)(rng); };
@@ -607,11 +623,11 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
       ASSERT_EQ(model.Anchor(), plain.anchor);
       ASSERT_EQ(model.Caret(), plain.caret);
       for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
-        ASSERT_EQ(model.CountCharacters(pos), CountCharacters(plain.text, pos, lead)) << "at " << pos;
+        ASSERT_EQ(model.CountCharacters(pos), plain.Count(plain.text, pos)) << "at " << pos;
       }
       EditModel fresh(lead);
       fresh.SetWrap(wrapped ? &widths : nullptr, width);
-      fresh.SetText(plain.text);
+      fresh.SetText(plain.text, encoding, lineBreak);
       ASSERT_EQ(model.LineCount(), fresh.LineCount());
       for (LineIndex line = 0; line <= fresh.LineCount(); ++line) {
         ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;
@@ -621,7 +637,9 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
         ASSERT_EQ(model.LineFromOffset(pos), fresh.LineFromOffset(pos)) << "at " << pos;
         const char before = pos > 0 ? plain.text[pos - 1] : '\0';
         paragraph += before == '\n' || (before == '\r' && (pos == model.Length() || plain.text[pos] != '\n'));
-        if (!wrapped) ASSERT_EQ(model.LineFromOffset(pos), paragraph) << "at " << pos;
+        if (!wrapped) {
+          ASSERT_EQ(model.LineFromOffset(pos), paragraph) << "at " << pos;
+        }
       }
     }
   }

@@ -13,14 +13,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CharBoundaries.h"
 #include "CharCount.h"
-#include "Cp932.h"
+#include "ConvertEncoding.h"
 #include "EditModel.h"
 #include "Error.h"
 #include "FixedWidths.h"
 #include "PlainTextFile.h"
 #include "ProfileFile.h"
+#include "ReferenceChars.h"
 #include "Settings.h"
+#include "TextBuffer.h"
 
 namespace tekpal::fuzz {
 
@@ -130,7 +133,7 @@ std::optional<std::int32_t> ReferenceProfileInt(std::string_view text) {
 
 LeadByteSet Cp932LeadBytes() {
   LeadByteSet leads;
-  for (int b = 0; b < 256; ++b) leads[b] = cp932::IsLeadByte(static_cast<unsigned char>(b));
+  for (int b = 0; b < 256; ++b) leads[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
   return leads;
 }
 
@@ -144,9 +147,13 @@ LeadByteSet LeadBytesFor(unsigned choice) {
   return leads;
 }
 
-// Where characters begin by the counting rule: a lead byte takes the byte
-// after it unless that is 0x00.
-std::vector<ByteOffset> CountingStarts(std::string_view text, const LeadByteSet& leads) {
+Encoding EncodingFor(unsigned choice) { return testing::kEncodings[choice % 3]; }
+
+// Where characters begin by the counting rule: in Shift_JIS a lead byte takes
+// the byte after it unless that is 0x00; the other encodings count their characters.
+std::vector<ByteOffset> CountingStarts(std::string_view text, const LeadByteSet& leads,
+                                       Encoding encoding = Encoding::kShiftJis) {
+  if (encoding != Encoding::kShiftJis) return testing::ReferenceStarts(text, encoding);
   std::vector<ByteOffset> starts;
   for (std::size_t i = 0; i < text.size();) {
     starts.push_back(static_cast<ByteOffset>(i));
@@ -159,26 +166,21 @@ CharIndex ReferenceCount(const std::vector<ByteOffset>& starts, ByteOffset limit
   return std::lower_bound(starts.begin(), starts.end(), limit) - starts.begin();
 }
 
-// Where the caret can stand: the start of a code page 932 character found by
-// walking from the first byte (a lead byte takes a trail byte after it), or
-// the end; never between CR and LF.
-std::vector<bool> CaretStops(std::string_view text) {
+// Where the caret can stand: the start of a character found by walking from
+// the first byte, or the end; never between CR and LF.
+std::vector<bool> CaretStops(std::string_view text, Encoding encoding) {
   std::vector<bool> stops(text.size() + 1, false);
-  for (std::size_t i = 0; i < text.size();) {
-    stops[i] = !(i > 0 && text[i - 1] == '\r' && text[i] == '\n');
-    const bool pair = cp932::IsLeadByte(text[i]) && i + 1 < text.size() && cp932::IsTrailByte(text[i + 1]);
-    i += pair ? 2 : 1;
-  }
-  stops[text.size()] = true;
+  for (const ByteOffset stop : testing::ReferenceStops(text, encoding)) stops[stop] = true;
   return stops;
 }
 
-ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOffset from, ByteOffset to) {
+ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOffset from, ByteOffset to,
+                         Encoding encoding) {
   const auto size = static_cast<ByteOffset>(text.size());
   from = std::clamp<ByteOffset>(from, 0, size);
   to = std::clamp<ByteOffset>(to, 0, size);
   if (needle.empty()) return -1;
-  const std::vector<bool> stops = CaretStops(text);
+  const std::vector<bool> stops = CaretStops(text, encoding);
   for (ByteOffset p = from; p + std::ssize(needle) <= to; ++p) {
     if (stops[p] && text.substr(p, needle.size()) == needle) return p;
   }
@@ -191,12 +193,13 @@ LineBreak LineBreakFor(unsigned choice) { return kLineBreaks[choice % kLineBreak
 // A model holding `text` loaded as it is, then the rest with line breaks made
 // the document's, built from three pieces so that the incremental indexes do
 // the work, in tiny blocks.
-std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, unsigned choice) {
+std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, Encoding encoding,
+                                   unsigned choice) {
   auto model = std::make_unique<EditModel>(leads, 2 + choice % 13);
   const std::size_t cut1 = text.empty() ? 0 : (choice * 7) % (text.size() + 1);
   const std::size_t cut2 = cut1 + (text.size() - cut1) / 2;
-  const LineBreak lineBreak = LineBreakFor(choice / 13);
-  model->SetText(std::string(text.substr(0, cut1)), Encoding::kShiftJis, lineBreak);
+  const LineBreak lineBreak = LineBreakFor(choice / 39);
+  model->SetText(std::string(text.substr(0, cut1)), encoding, lineBreak);
   model->SetSelection(model->Length(), model->Length());
   model->ReplaceSelection(text.substr(cut2));
   const ByteOffset middle =
@@ -209,7 +212,7 @@ std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& lea
 // --- the edit model's state against the plain text it should hold ---
 
 std::string CheckLines(const EditModel& model, std::string_view text, bool wrapped) {
-  const std::vector<bool> stops = CaretStops(text);
+  const std::vector<bool> stops = CaretStops(text, model.TextEncoding());
   const LineIndex lines = model.LineCount();
   for (LineIndex line = 0; line < lines; ++line) {
     const ByteOffset start = model.LineStart(line);
@@ -249,11 +252,11 @@ std::string Invariants(const EditModel& model) {
 std::string CheckState(const EditModel& model, const std::string& expected, bool wrapped) {
   if (auto d = Differ("text", expected, model.Text()); !d.empty()) return d;
   if (auto d = Differ("length", std::ssize(expected), model.Length()); !d.empty()) return d;
-  const std::vector<bool> stops = CaretStops(expected);
+  const std::vector<bool> stops = CaretStops(expected, model.TextEncoding());
   for (const ByteOffset end : {model.Anchor(), model.Caret()}) {
     if (end < 0 || end > std::ssize(expected) || !stops[end]) return "selection end " + Show(end) + " off a caret stop";
   }
-  const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes());
+  const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes(), model.TextEncoding());
   for (const ByteOffset limit : {model.Caret(), model.Length()}) {
     if (auto d = Differ("count to " + Show(limit), ReferenceCount(starts, limit), model.CountCharacters(limit));
         !d.empty()) {
@@ -267,17 +270,18 @@ std::string CheckState(const EditModel& model, const std::string& expected, bool
 // bytes with their line breaks made `lineBreak`, cut at a caret stop, the
 // longest that keeps the text within the limit.
 std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
-                           std::string_view lineBreak, const std::string& after, CharIndex limit) {
+                           std::string_view lineBreak, const std::string& after, CharIndex limit,
+                           Encoding encoding) {
   const std::string normalized = ReferenceLineBreaks(bytes, lineBreak);
   const std::string pre = before.substr(0, from), post = before.substr(to);
   const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
   if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
     return "insertion of " + Show(normalized) + " at " + Show(from) + ".." + Show(to) + " gave " + Show(after);
   }
-  const auto count = [](const std::string& text) {
-    return ReferenceCount(CountingStarts(text, Cp932LeadBytes()), std::ssize(text));
+  const auto count = [encoding](const std::string& text) {
+    return ReferenceCount(CountingStarts(text, Cp932LeadBytes(), encoding), std::ssize(text));
   };
-  const std::vector<bool> stops = CaretStops(normalized);
+  const std::vector<bool> stops = CaretStops(normalized, encoding);
   if (!stops[kept]) return "insertion cut inside a character at " + Show(kept);
   if (kept > 0 && count(after) > limit) return "insertion beyond the limit " + Show(limit);
   if (kept < std::ssize(normalized)) {
@@ -340,7 +344,9 @@ std::string CheckSettingsFile(std::string_view input) {
 
 std::string CheckCounting(std::string_view input) {
   Reader in(input);
-  const LeadByteSet leads = LeadBytesFor(in.Byte());
+  const unsigned leadChoice = in.Byte();
+  const LeadByteSet leads = LeadBytesFor(leadChoice);
+  const Encoding encoding = EncodingFor(leadChoice / 3);
   const unsigned choice = in.Byte();
   const std::string_view text = in.Rest();
   const std::vector<ByteOffset> starts = CountingStarts(text, leads);
@@ -350,10 +356,10 @@ std::string CheckCounting(std::string_view input) {
       return d;
     }
   }
-  const std::unique_ptr<EditModel> model = ModelOf(text, leads, choice);
+  const std::unique_ptr<EditModel> model = ModelOf(text, leads, encoding, choice);
   if (auto d = Invariants(*model); !d.empty()) return d;
   const std::string held = model->Text();
-  const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads);
+  const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads, encoding);
   for (ByteOffset limit = -1; limit <= std::ssize(held) + 1; ++limit) {
     if (auto d = Differ("model's count to " + Show(limit), ReferenceCount(heldStarts, limit),
                         model->CountCharacters(limit));
@@ -364,28 +370,93 @@ std::string CheckCounting(std::string_view input) {
   return {};
 }
 
+std::string CheckCharBoundaries(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  const std::string text(in.Rest());
+  const auto size = std::ssize(text);
+  for (const Encoding encoding : testing::kEncodings) {
+    const std::string name = "encoding " + std::to_string(static_cast<int>(encoding)) + ": ";
+    const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
+    std::vector<bool> isStart(text.size() + 1, false);
+    for (const ByteOffset start : starts) isStart[start] = true;
+    isStart[text.size()] = true;
+    const std::vector<bool> stops = CaretStops(text, encoding);
+    TextBuffer buffer(encoding, Cp932LeadBytes(), 2 + choice % 13);
+    buffer.SetText(text);
+    for (ByteOffset pos = 0; pos <= size; ++pos) {
+      const std::string at = name + "at " + Show(pos);
+      if (auto d = Differ(at + " boundary", static_cast<bool>(isStart[pos]), encoding::IsCharBoundary(encoding, text, pos));
+          !d.empty()) {
+        return d;
+      }
+      if (auto d = Differ(at + " boundary by the index", static_cast<bool>(isStart[pos]),
+                          encoding::IsCharBoundary(encoding, buffer, pos));
+          !d.empty()) {
+        return d;
+      }
+      const CharIndex before = std::lower_bound(starts.begin(), starts.end(), pos) - starts.begin();
+      if (auto d = Differ(at + " count", before, buffer.CountShownCharacters(pos)); !d.empty()) return d;
+      ByteOffset next = pos + 1, previous = pos - 1;
+      while (next < size && !stops[next]) ++next;
+      while (previous > 0 && !stops[previous]) --previous;
+      if (!stops[pos]) continue;
+      if (pos < size) {
+        if (auto d = Differ(at + " next stop", next, encoding::NextCaretStop(encoding, text, pos)); !d.empty()) return d;
+      }
+      if (pos > 0) {
+        if (auto d = Differ(at + " previous stop", previous, encoding::PreviousCaretStop(encoding, text, pos));
+            !d.empty()) {
+          return d;
+        }
+      }
+    }
+    for (CharIndex i = 0; i < std::ssize(starts); ++i) {
+      if (auto d = Differ(name + "start of character " + Show(i), starts[i], buffer.OffsetOfShownCharacter(i));
+          !d.empty()) {
+        return d;
+      }
+    }
+    // Converted to UTF-8 and back, the text keeps every character the
+    // encoding holds; the rest become "?" each, the first where it stood.
+    const ConvertedText there = ConvertEncoding(text, encoding, Encoding::kUtf8);
+    const ConvertedText back = ConvertEncoding(there.bytes, Encoding::kUtf8, encoding);
+    if (auto d = Differ(name + "characters there and back", std::ssize(starts) , std::ssize(testing::ReferenceStarts(back.bytes, encoding)));
+        !d.empty()) {
+      return d;
+    }
+    if (there.unrepresentable > 0 && !isStart[there.firstUnrepresentable]) {
+      return name + "the first unconverted character at " + Show(there.firstUnrepresentable) + " is no character start";
+    }
+  }
+  return {};
+}
+
 std::string CheckSearch(std::string_view input) {
   Reader in(input);
   const std::size_t needleLength = in.Byte() % 9;  // 0: an empty needle finds nothing
   const unsigned fromChoice = in.Byte(), toChoice = in.Byte(), choice = in.Byte();
   const std::string needle(in.Bytes(needleLength));
-  const std::unique_ptr<EditModel> model = ModelOf(in.Rest(), Cp932LeadBytes(), choice);
+  const Encoding encoding = EncodingFor(choice / 13);
+  const std::unique_ptr<EditModel> model = ModelOf(in.Rest(), Cp932LeadBytes(), encoding, choice);
   const std::string text = model->Text();
   const auto size = std::ssize(text);
   // Ranges reaching beyond either end of the text as well.
   const ByteOffset from = static_cast<ByteOffset>(fromChoice % (size + 5)) - 2;
   const ByteOffset to = size + 2 - static_cast<ByteOffset>(toChoice % (size + 5));
   return Differ("find " + Show(needle) + " in " + Show(from) + ".." + Show(to) + " of " + Show(text),
-                ReferenceFind(text, needle, from, to), model->FindForward(needle, from, to));
+                ReferenceFind(text, needle, from, to, encoding), model->FindForward(needle, from, to));
 }
 
 std::string CheckEditModel(std::string_view input) {
   Reader in(input);
-  const unsigned first = in.Byte();
-  const ByteOffset blockSize = 2 + first % 13;
-  const std::string_view lineBreak = NameOf(LineBreakFor(first / 13)).bytes;
+  const unsigned choice = in.Byte();
+  const ByteOffset blockSize = 2 + choice % 13;
+  const Encoding encoding = EncodingFor(choice / 13);
+  const LineBreak documentBreak = LineBreakFor(choice / 39);
+  const std::string_view lineBreak = NameOf(documentBreak).bytes;
   EditModel model(Cp932LeadBytes(), blockSize);
-  model.SetText({}, Encoding::kShiftJis, LineBreakFor(first / 13));
+  model.SetText(std::string(), encoding, documentBreak);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
   testing::FixedWidths widths;
   testing::StringClipboard clipboard;
@@ -398,7 +469,7 @@ std::string CheckEditModel(std::string_view input) {
     const auto position = [&] { return static_cast<ByteOffset>(in.Byte() % (expected.size() + 3)) - 1; };
     const auto text = [&] { return std::string(in.Bytes(in.Byte() % 8)); };
     const auto remove = [&](ByteOffset a, ByteOffset b) { expected.erase(a, b - a); };
-    const std::vector<bool> stops = CaretStops(expected);
+    const std::vector<bool> stops = CaretStops(expected, encoding);
     const unsigned op = in.Byte() % 16;
     std::string failure;
     switch (op) {
@@ -411,7 +482,7 @@ std::string CheckEditModel(std::string_view input) {
           clipboard.SetText(bytes);
           model.Paste(clipboard);
         }
-        failure = CheckInsertion(before, from, to, bytes, lineBreak, model.Text(), model.TextLimit());
+        failure = CheckInsertion(before, from, to, bytes, lineBreak, model.Text(), model.TextLimit(), encoding);
         expected = model.Text();
         break;
       }
@@ -514,7 +585,7 @@ std::string CheckEditModel(std::string_view input) {
   }
   // The incremental display lines are those of a fresh layout.
   EditModel fresh(Cp932LeadBytes(), blockSize);
-  fresh.SetText(expected);
+  fresh.SetText(expected, encoding, documentBreak);
   fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
   if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
   for (LineIndex line = 0; line < fresh.LineCount(); ++line) {

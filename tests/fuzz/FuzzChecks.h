@@ -26,6 +26,10 @@ std::string CheckSettingsFile(std::string_view input);
 // The counting rule, and the edit model's counts at every offset, against a
 // walk over the character starts.
 std::string CheckCounting(std::string_view input);
+// Every encoding's character starts, caret stops and the text buffer's
+// character index against a plain walk; a conversion there and back keeps
+// the characters.
+std::string CheckCharBoundaries(std::string_view input);
 // The edit model's forward search against a naive scan that keeps matches
 // starting where the caret can stand.
 std::string CheckSearch(std::string_view input);
@@ -38,6 +42,7 @@ inline constexpr FuzzCheck kFuzzChecks[] = {
     {"plain_text_reader", CheckPlainTextReader},
     {"settings_file", CheckSettingsFile},
     {"counting", CheckCounting},
+    {"char_boundaries", CheckCharBoundaries},
     {"search", CheckSearch},
     {"edit_model", CheckEditModel},
 };
