@@ -25,7 +25,7 @@ constexpr Pixels kWidth = 650;
 // A proportional Japanese font: full-width 16 px, half-width 8 px.
 class FontWidths : public WidthMeasurer {
  public:
-  Pixels Advance(CharCode code) const override { return IsFullWidth(code) ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return testing::IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 48; }
 };
 
