@@ -25,7 +25,7 @@ constexpr Pixels kWidth = 650;
 // A proportional Japanese font: full-width 16 px, half-width 8 px.
 class FontWidths : public WidthMeasurer {
  public:
-  Pixels Advance(CharCode code) const override { return IsFullWidth(code) ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return testing::IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 48; }
 };
 
@@ -37,9 +37,9 @@ LeadByteSet Cp932LeadBytes() {
 }
 
 // Japanese-like prose: hiragana-heavy runs with kanji, katakana, punctuation
-// and some ASCII words; paragraphs of 20-200 bytes and some blank lines, or one
-// paragraph when `paragraphs` is false.
-std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
+// and some ASCII words; paragraphs of 20-200 bytes ended by `lineBreak` and
+// some blank lines, or one paragraph when `paragraphs` is false.
+std::string Prose(std::size_t size, bool paragraphs, unsigned seed, std::string_view lineBreak) {
   std::mt19937 rng(seed);
   std::string out;
   out.reserve(size + 256);
@@ -64,19 +64,21 @@ std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
       out += ' ';
     }
     if (paragraphs && out.size() >= paragraphEnd) {
-      out += "\r\n";
-      if (pick(0, 9) == 0) out += "\r\n";
+      out += lineBreak;
+      if (pick(0, 9) == 0) out += lineBreak;
       paragraphEnd = out.size() + pick(20, 200);
     }
   }
   return out;
 }
 
-std::string FilePath(std::size_t size, bool paragraphs) {
-  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) + (paragraphs ? "mb.txt" : "mb-paragraph.txt");
+// The text with CR LF line breaks, or with LF when `lf`.
+std::string FilePath(std::size_t size, bool paragraphs, bool lf = false) {
+  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) +
+                           (paragraphs ? (lf ? "mb-lf.txt" : "mb.txt") : "mb-paragraph.txt");
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    const std::string text = Prose(size, paragraphs, 932);
+    const std::string text = Prose(size, paragraphs, 932, lf ? "\n" : "\r\n");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
     ::close(fd);
@@ -117,9 +119,10 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// Read, then SetText with every index and the display lines built.
+// Read, then SetText with every index and the display lines built; CR LF
+// line breaks, or LF when the second argument is 1.
 void BM_Load(benchmark::State& state) {
-  const std::string path = FilePath(state.range(0) << 20, true);
+  const std::string path = FilePath(state.range(0) << 20, true, state.range(1));
   for (auto _ : state) {
     EditModel model(Cp932LeadBytes());
     model.SetWrap(&kWidths, kWidth);
@@ -130,7 +133,7 @@ void BM_Load(benchmark::State& state) {
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peakRssMB"] = usage.ru_maxrss / 1024.0;
 }
-BENCHMARK(BM_Load)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
 
 // The queries behind one selection-change refresh, at carets spread over the text.
 void BM_SelectionRefresh(benchmark::State& state) {

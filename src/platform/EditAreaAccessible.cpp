@@ -134,7 +134,7 @@ EditAreaAccessible::Span EditAreaAccessible::UnitBefore(Span unit, QAccessible::
   if (IsLine(type)) return {model.LineStart(model.LineFromOffset(unit.from) - 1), unit.from};
   const ModelBytes bytes{model};
   if (type == QAccessible::WordBoundary) return {PreviousWordStop(bytes, unit.from), unit.from};
-  return {encoding::MoveOutsideCharacter(bytes.encoding(), bytes, unit.from - 1, false), unit.from};
+  return {encoding::CharStart(bytes.encoding(), bytes, unit.from - 1), unit.from};
 }
 
 EditAreaAccessible::Span EditAreaAccessible::UnitAfter(Span unit, QAccessible::TextBoundaryType type) const {

@@ -17,6 +17,7 @@
 #include "EditAreaFixture.h"
 #include "Locale.h"
 #include "QtClipboard.h"
+#include "CharBoundaries.h"
 #include "TextCodec.h"
 
 using namespace std::string_literals;
@@ -24,12 +25,13 @@ using tekpal::ByteOffset;
 using tekpal::EditArea;
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(tekpal::Encoding)
 
 namespace {
 
 using Fixture = tekpal::EditAreaFixture;
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 // Key presses carrying `text`, one character each, as a keyboard layout sends them.
 void TypeText(QWidget* target, const QString& text) {
@@ -323,7 +325,13 @@ void EditAreaTest::placeholderKeepsTheByte() {
   // Each placeholder takes room of its own, so the caret can be seen on either side.
   for (ByteOffset pos : {1, 3}) QVERIFY(f.Model().XFromOffset(0, pos + 1) > f.Model().XFromOffset(0, pos));
   QCOMPARE(f.area->Measurer().LookOf(0x00).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
-  QCOMPARE(f.area->Measurer().LookOf(0x80).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+  QCOMPARE(f.area->Measurer().LookOf(tekpal::UndecodableCode(0x80, 1)).kind,
+           tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+  // Labels: a control character's code, and the bytes that do not decode, however many.
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(0x00), QStringLiteral("00"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x80, 1)), QStringLiteral("80"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8540, 2)), QStringLiteral("8540"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8FA2A1, 3)), QStringLiteral("8FA2A1"));
 }
 
 // Ink of every drawn character must lie within the advance the model gives
@@ -341,7 +349,7 @@ void EditAreaTest::glyphsStandAtTheModelsPositions() {
   const QRgb background = image.pixel(image.width() - 1, 0);
   std::vector<bool> allowed(image.width(), false);
   for (std::size_t pos = 0; pos < text.size();) {
-    const int length = tekpal::CharacterAt(text, pos).length;
+    const int length = tekpal::encoding::CharLength(tekpal::Encoding::kShiftJis, text, static_cast<tekpal::ByteOffset>(pos));
     if (text[pos] != ' ') {
       const int from = EditArea::kMargin + f.Model().XFromOffset(0, pos);
       const int to = EditArea::kMargin + f.Model().XFromOffset(0, pos + length);
@@ -488,22 +496,34 @@ void EditAreaTest::clipboardTakesOtherProgramsText() {
 void EditAreaTest::textCodecConvertsByCharacter_data() {
   QTest::addColumn<std::string>("bytes");
   QTest::addColumn<QString>("text");
-  QTest::newRow("pair") << "A\x82\xA0"s << QStringLiteral("Aあ");
-  QTest::newRow("unmapped pair is one character") << "\x82\x41Z"s << QStringLiteral("\uFFFDZ");
-  QTest::newRow("lone lead before a break") << "\x82\r\n"s << QStringLiteral("\uFFFD\r\n");
-  QTest::newRow("bytes that never decode") << "\x80\xA0\xFD"s << QStringLiteral("\uFFFD\uFFFD\uFFFD");
-  QTest::newRow("controls as themselves") << "\0\x7F\t"s << QString::fromUtf16(u"\u0000\u007F\t", 3);
+  QTest::addColumn<tekpal::Encoding>("encoding");
+  constexpr auto sjis = tekpal::Encoding::kShiftJis, euc = tekpal::Encoding::kEucJp, utf8 = tekpal::Encoding::kUtf8;
+  QTest::newRow("pair") << "A\x82\xA0"s << QStringLiteral("Aあ") << sjis;
+  QTest::newRow("unmapped pair is one character") << "\x82\x41Z"s << QStringLiteral("\uFFFDZ") << sjis;
+  QTest::newRow("lone lead before a break") << "\x82\r\n"s << QStringLiteral("\uFFFD\r\n") << sjis;
+  QTest::newRow("bytes that never decode") << "\x80\xA0\xFD"s << QStringLiteral("\uFFFD\uFFFD\uFFFD") << sjis;
+  QTest::newRow("controls as themselves") << "\0\x7F\t"s << QString::fromUtf16(u"\u0000\u007F\t", 3) << sjis;
+  QTest::newRow("EUC-JP forms") << "\xA4\xA2\x8E\xB1\x8F\xB0\xA1"s << QStringLiteral("あｱ丂") << euc;
+  QTest::newRow("EUC-JP bad bytes") << "\xA4\x8E\x41\xFF"s << QStringLiteral("\uFFFD\uFFFDA\uFFFD") << euc;
+  QTest::newRow("UTF-8 beyond the BMP") << "\xE3\x81\x82\xF0\x9F\x98\x80"s << QString::fromUcs4(U"あ\U0001F600") << utf8;
+  QTest::newRow("UTF-8 bad bytes") << "\xE3\x81\xC0\xAF"s << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << utf8;
 }
 
 void EditAreaTest::textCodecConvertsByCharacter() {
   QFETCH(std::string, bytes);
   QFETCH(QString, text);
-  QCOMPARE(tekpal::FromDocumentBytes(bytes), text);
+  QFETCH(tekpal::Encoding, encoding);
+  QCOMPARE(tekpal::FromDocumentBytes(bytes, encoding), text);
 }
 
 void EditAreaTest::textCodecEncodesSurrogates() {
-  QCOMPARE(tekpal::ToDocumentBytes(QString::fromUcs4(U"\U0001F600x")), "?x"s);  // a pair is one character
-  QCOMPARE(tekpal::ToDocumentBytes(QString(QChar(0xD800)) + "x"), "?x"s);
+  const QString pair = QString::fromUcs4(U"\U0001F600x");  // a pair is one character
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kShiftJis), "?x"s);
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kEucJp), "?x"s);
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kUtf8), "\xF0\x9F\x98\x80x"s);
+  for (const auto encoding : {tekpal::Encoding::kShiftJis, tekpal::Encoding::kUtf8}) {
+    QCOMPARE(tekpal::ToDocumentBytes(QString(QChar(0xD800)) + "x", encoding), "?x"s);
+  }
 }
 
 QTEST_MAIN(EditAreaTest)

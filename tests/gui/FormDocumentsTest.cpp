@@ -22,7 +22,7 @@ using tekpal::FileDialogAnswer;
 
 namespace {
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

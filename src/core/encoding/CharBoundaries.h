@@ -60,6 +60,12 @@ bool IsCharBoundaryAfter(Encoding encoding, const Bytes& text, ByteOffset known,
   return WithRules(encoding, [&](const auto& rules) { return CharFloor(rules, text, pos, known) == pos; });
 }
 
+// The start of the character that holds the byte at `pos` (pos itself at a boundary).
+template <class Bytes>
+ByteOffset CharStart(Encoding encoding, const Bytes& text, ByteOffset pos) {
+  return WithRules(encoding, [&](const auto& rules) { return CharFloor(rules, text, pos); });
+}
+
 // Byte length of the character that starts at boundary `pos` < size.
 template <class Bytes>
 int CharLength(Encoding encoding, const Bytes& text, ByteOffset pos) {
