@@ -76,7 +76,6 @@ Utf8Scan ScanUtf8Scalar(std::string_view bytes) {
   return ascii ? Utf8Scan::kAscii : Utf8Scan::kValid;
 }
 
-
 #ifdef TEKPAL_UTF8_SSSE3
 
 namespace {
@@ -158,39 +157,67 @@ struct Ssse3Scan {
   }
 };
 
-__attribute__((target("ssse3"))) Utf8Scan ScanUtf8Ssse3(std::string_view bytes) {
-  constexpr std::size_t kBlock = 16, kEarlyExit = 1024;  // a file in another set fails within its first bytes
-  Ssse3Scan scan;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left >= kBlock) {
-    const std::size_t run = std::min(left, kEarlyExit) / kBlock * kBlock;
+constexpr std::size_t kBlock = 16;
+
+// Checks the whole blocks of `bytes`; false at a fault, found within a
+// kilobyte of it, so that a file in another character set fails early.
+__attribute__((target("ssse3"))) bool CheckBlocks(Ssse3Scan& scan, const char* p, std::size_t size) {
+  constexpr std::size_t kEarlyExit = 1024;
+  for (std::size_t done = 0; done + kBlock <= size;) {
+    const std::size_t run = std::min(size - done, kEarlyExit) / kBlock * kBlock;
     for (std::size_t i = 0; i < run; i += kBlock) {
-      scan.Check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+      scan.Check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done + i)));
     }
-    p += run;
-    left -= run;
-    if (scan.Failed()) return Utf8Scan::kInvalid;
+    done += run;
+    if (scan.Failed()) return false;
   }
-  // The rest padded with NULs, and one block of NULs that shows a sequence cut short at the end.
-  alignas(16) char tail[kBlock] = {};
-  std::memcpy(tail, p, left);
-  scan.Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
-  scan.Check(_mm_setzero_si128());
-  if (scan.Failed()) return Utf8Scan::kInvalid;
-  return _mm_movemask_epi8(scan.seen) == 0 ? Utf8Scan::kAscii : Utf8Scan::kValid;
+  return true;
 }
+
+__attribute__((target("ssse3"))) __m128i LoadState(const std::array<std::uint8_t, 16>& state) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(state.data()));
+}
+__attribute__((target("ssse3"))) void StoreState(std::array<std::uint8_t, 16>& state, __m128i value) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(state.data()), value);
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
 
 #endif
 
-Utf8Scan ScanUtf8(std::string_view bytes) {
+void Utf8Scanner::Advance([[maybe_unused]] std::string_view text) {
 #ifdef TEKPAL_UTF8_SSSE3
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) return ScanUtf8Ssse3(bytes);
+  if (failed_ || !kHasSsse3) return;  // without SSSE3 the whole text is scanned at the end
+  Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
+  const std::size_t blocks = (text.size() - scanned_) / kBlock * kBlock;
+  failed_ = !CheckBlocks(scan, text.data() + scanned_, blocks);
+  scanned_ += blocks;
+  StoreState(error_, scan.error);
+  StoreState(seen_, scan.seen);
+  StoreState(previous_, scan.previous);
 #endif
-  return ScanUtf8Scalar(bytes);
 }
+
+Utf8Scan Utf8Scanner::Finish(std::string_view text) {
+  Advance(text);
+  if (failed_) return Utf8Scan::kInvalid;
+#ifdef TEKPAL_UTF8_SSSE3
+  if (kHasSsse3) {
+    Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
+    // The rest padded with NULs, and one block of NULs that shows a sequence cut short at the end.
+    alignas(16) char tail[kBlock] = {};
+    std::memcpy(tail, text.data() + scanned_, text.size() - scanned_);
+    scan.Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    scan.Check(_mm_setzero_si128());
+    if (scan.Failed()) return Utf8Scan::kInvalid;
+    return _mm_movemask_epi8(scan.seen) == 0 ? Utf8Scan::kAscii : Utf8Scan::kValid;
+  }
+#endif
+  return ScanUtf8Scalar(text);
+}
+
+Utf8Scan ScanUtf8(std::string_view bytes) { return Utf8Scanner().Finish(bytes); }
 
 }  // namespace tekpal
