@@ -73,8 +73,6 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
-  // The document's character set and line-break style.
-  const tekpal::TextFormat& Format() const { return format_; }
   QMenu& FormatMenu(tekpal::FormatMenuId id) const { return *formatMenus_.at(id); }
   // A format submenu's item for the choice at `index` (kCharsets' or kLineBreaks' order).
   QAction* FormatAction(tekpal::FormatMenuId id, std::size_t index) const;
@@ -160,7 +158,7 @@ class TTekpalForm : public QMainWindow {
   bool clipboardHasText_ = false;  // follows the clipboard's changes
 
   std::string currentFile_;
-  tekpal::TextFormat format_{};
+  tekpal::TextFormat format_{};  // the document's character set and line-break style
   bool countInChars_ = true;
   bool shown_ = false;
   bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits
