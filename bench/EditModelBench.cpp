@@ -89,9 +89,7 @@ std::string FilePath(std::size_t size, bool paragraphs, Encoding encoding = Enco
   if (::stat(path.c_str(), &st) != 0) {
     const std::string text =
         encoding == Encoding::kShiftJis
-            ? Prose(size, paragraphs, 932, lf ? "
-" : "
-")
+            ? Prose(size, paragraphs, 932, lf ? "\n" : "\r\n")
             : ConvertEncoding(ReadFile(FilePath(size, paragraphs, Encoding::kShiftJis, lf)), Encoding::kShiftJis, encoding)
                   .bytes;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
