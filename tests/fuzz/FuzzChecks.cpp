@@ -19,7 +19,9 @@
 #include "EditModel.h"
 #include "Error.h"
 #include "FixedWidths.h"
-#include "PlainTextFile.h"
+#include "CharsetDetection.h"
+#include "DocumentFile.h"
+#include "LineBreakStyle.h"
 #include "ProfileFile.h"
 #include "ReferenceChars.h"
 #include "Settings.h"
@@ -93,6 +95,59 @@ void PutScratch(std::string_view bytes) {
 }
 
 // --- reference models ---
+
+// Decodes each sequence by its lead byte's length and checks the code point
+// against the limits of that length.
+bool ReferenceUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool ReferenceUtf16(std::string_view units, bool bigEndian) {
+  if (units.size() % 2 != 0) return false;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(units[i]), second = static_cast<unsigned char>(units[i + 1]);
+    return bigEndian ? first << 8 | second : second << 8 | first;
+  };
+  for (std::size_t i = 0; i < units.size(); i += 2) {
+    const int u = unit(i);
+    if (u >= 0xDC00 && u <= 0xDFFF) return false;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 2 >= units.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return false;
+      i += 2;
+    }
+  }
+  return true;
+}
+
+LineBreak ReferenceMostCommonLineBreak(std::string_view text, LineBreak whenNone) {
+  std::int64_t crLf = 0, lf = 0, cr = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\r\n") {
+      ++crLf;
+      ++i;
+    } else if (text[i] == '\n') {
+      ++lf;
+    } else if (text[i] == '\r') {
+      ++cr;
+    }
+  }
+  if (crLf == 0 && lf == 0 && cr == 0) return whenNone;
+  return crLf >= lf && crLf >= cr ? LineBreak::kCrLf : lf >= cr ? LineBreak::kLf : LineBreak::kCr;
+}
 
 // `in` with every CR LF, lone CR and lone LF made `lineBreak`.
 std::string ReferenceLineBreaks(std::string_view in, std::string_view lineBreak) {
@@ -311,13 +366,57 @@ std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffse
 
 }  // namespace
 
-std::string CheckPlainTextReader(std::string_view input) {
-  PutScratch(input);
+std::string CheckDocumentFile(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  const Charset forNewDocuments = kCharsets[choice % kCharsets.size()].charset;
+  constexpr std::optional<Charset> kChoices[] = {std::nullopt, Charset::kUtf16Le, Charset::kUtf16Be};
+  const std::optional<Charset> chosen = kChoices[choice / kCharsets.size() % 3];
+  const std::string_view file = in.Rest();
+  PutScratch(file);
+  const Charset expected = chosen ? *chosen : DetectCharset(file, forNewDocuments);
+  const bool utf16 = expected == Charset::kUtf16Le || expected == Charset::kUtf16Be;
+  const std::size_t mark = ByteOrderMarkLength(file, expected);
+  DocumentText read;
   try {
-    return Differ("read", ReferenceLineBreaks(input, "\r\n"), ReadPlainTextFile(ScratchPath()));
+    read = ReadDocumentFile(ScratchPath(), forNewDocuments, chosen);
   } catch (const Error& e) {
+    if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return {};
     return std::string("read failed: ") + e.what();
   }
+  if (read.format.charset != expected) return "read as another charset than detected";
+  if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return "invalid UTF-16 read";
+  if ((expected == Charset::kUtf8 && !ReferenceUtf8(file)) ||
+      (utf16 && !ReferenceUtf8(read.bytes))) {
+    return "not UTF-8: " + Show(read.bytes);
+  }
+  const bool ascii = std::ranges::all_of(file, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!chosen && ascii && expected != forNewDocuments && expected != Charset::kUtf8) {
+    return "ASCII read as neither the default nor UTF-8";
+  }
+  if ((expected == Charset::kShiftJis || expected == Charset::kEucJp) && !ascii &&
+      (ReferenceUtf8(file) || file.starts_with("\xEF\xBB\xBF") || file.starts_with("\xFF\xFE") ||
+       file.starts_with("\xFE\xFF"))) {
+    return "Japanese guessed for a file with a BOM or in UTF-8";
+  }
+  if (auto d = Differ("line break", static_cast<int>(ReferenceMostCommonLineBreak(read.bytes, DefaultLineBreak(expected))),
+                      static_cast<int>(read.format.lineBreak));
+      !d.empty()) {
+    return d;
+  }
+  // Written back in its charset, split anywhere: the same bytes, with the BOM
+  // the charset writes where the file had none.
+  const std::string_view text = read.bytes;
+  const std::size_t cut = choice % (text.size() + 1);
+  try {
+    WriteDocumentFile(ScratchPath(), {text.substr(0, cut), text.substr(cut)}, expected);
+  } catch (const Error& e) {
+    return std::string("write failed: ") + e.what();
+  }
+  std::ifstream written(ScratchPath(), std::ios::binary);
+  const std::string back{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+  const std::string expectedBack = (mark == 0 ? std::string(ByteOrderMark(expected)) : std::string()) + std::string(file);
+  return Differ("written back", expectedBack, back);
 }
 
 std::string CheckSettingsFile(std::string_view input) {

@@ -109,10 +109,14 @@ Charset GuessJapaneseCharset(std::string_view bytes) {
 }
 
 Charset DetectCharset(std::string_view bytes, Charset whenAscii) {
+  return DetectCharset(bytes, whenAscii, ScanUtf8(bytes));
+}
+
+Charset DetectCharset(std::string_view bytes, Charset whenAscii, Utf8Scan utf8) {
   if (bytes.starts_with(kUtf8Mark)) return Charset::kUtf8Bom;
   if (bytes.starts_with(kUtf16LeMark)) return Charset::kUtf16Le;
   if (bytes.starts_with(kUtf16BeMark)) return Charset::kUtf16Be;
-  switch (ScanUtf8(bytes)) {
+  switch (utf8) {
     case Utf8Scan::kAscii:
       // Written back with a byte-order mark or as UTF-16, text that has none
       // would change on its first save: such a default holds for an empty file only.

@@ -14,11 +14,16 @@
 #include <string_view>
 
 #include "TextFormat.h"
+#include "Utf8Scan.h"
 
 namespace tekpal {
 
 // The character set of `bytes`; `whenAscii` for empty ones and, as above, ASCII ones.
 Charset DetectCharset(std::string_view bytes, Charset whenAscii);
+
+// The same with the UTF-8 scan of `bytes` (Utf8Scan.h) already made, as a
+// read makes it while the bytes come in. O(sample).
+Charset DetectCharset(std::string_view bytes, Charset whenAscii, Utf8Scan utf8);
 
 // Shift_JIS or EUC-JP, for bytes that are not UTF-8.
 Charset GuessJapaneseCharset(std::string_view bytes);

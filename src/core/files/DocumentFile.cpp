@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -18,6 +19,7 @@
 #include "Messages.h"
 #include "SafeSave.h"
 #include "Utf16.h"
+#include "Utf8Scan.h"
 
 namespace tekpal {
 
@@ -47,9 +49,8 @@ ByteOrder OrderOf(Charset charset) {
 
 bool IsUtf16(Charset charset) { return charset == Charset::kUtf16Le || charset == Charset::kUtf16Be; }
 
-}  // namespace
-
-std::string ReadFileBytes(const std::string& path) {
+// The file's bytes, each piece read passed to `arrived` with the text so far.
+std::string ReadBytes(const std::string& path, const std::function<void(std::string_view)>& arrived) {
   off_t size = 0;
   FileDescriptor file = OpenRegularFile(path, size);
   // Read through a small buffer that stays in the cache and appended to a
@@ -66,6 +67,7 @@ std::string ReadFileBytes(const std::string& path) {
       if (got < 0 || text.size() > static_cast<std::size_t>(kMaxFileBytes)) throw Error(std::string(kReadError));
       if (got == 0) break;
       text.append(chunk.get(), static_cast<std::size_t>(got));
+      if (arrived) arrived(text);
     }
   } catch (const std::bad_alloc&) {
     throw Error(std::string(kReadError));  // too big for memory: the open fails, the program goes on
@@ -73,11 +75,25 @@ std::string ReadFileBytes(const std::string& path) {
   return text;
 }
 
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) { return ReadBytes(path, {}); }
+
 DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments, std::optional<Charset> chosen) {
-  DocumentText document{ReadFileBytes(path), {}};
+  // The UTF-8 scan and the line-break count go over each piece as it comes in, while it is in the cache.
+  Utf8Scanner utf8;
+  LineBreakCounter lineBreaks;
+  DocumentText document{ReadBytes(path,
+                                  [&](std::string_view text) {
+                                    if (!chosen) utf8.Advance(text);
+                                    lineBreaks.Advance(text);
+                                  }),
+                        {}};
   std::string& bytes = document.bytes;
-  const Charset charset = chosen ? *chosen : DetectCharset(bytes, forNewDocuments);
+  const Charset charset = chosen ? *chosen : DetectCharset(bytes, forNewDocuments, utf8.Finish(bytes));
+  const LineBreak whenNone = DefaultLineBreak(charset);
   const std::size_t mark = ByteOrderMarkLength(bytes, charset);
+  LineBreak lineBreak;
   if (IsUtf16(charset)) {
     try {
       std::optional<std::string> text =
@@ -87,10 +103,12 @@ DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments, 
     } catch (const std::bad_alloc&) {
       throw Error(std::string(kReadError));
     }
+    lineBreak = MostCommonLineBreak(bytes, whenNone);
   } else {
+    lineBreak = lineBreaks.MostCommon(bytes, whenNone);  // a mark holds no line break
     bytes.erase(0, mark);  // a move of the text within its own string
   }
-  document.format = {charset, MostCommonLineBreak(bytes, DefaultLineBreak(charset))};
+  document.format = {charset, lineBreak};
   return document;
 }
 

@@ -10,7 +10,10 @@
 // Memory: a file is read into one string reserved at its size (no byte zeroed
 // first); a UTF-16 file is converted into a second string and the first is
 // freed, so no step holds more than the file and its converted text. A write
-// converts to UTF-16 in chunks as it goes. Costs: O(size of the file) each.
+// converts to UTF-16 in chunks as it goes. Costs: O(size of the file) each;
+// a read scans for UTF-8 and counts line breaks piece by piece as it reads,
+// while each piece is in the processor's cache, and guesses between
+// Shift_JIS and EUC-JP from a sample.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -5,12 +5,26 @@
 
 namespace tekpal {
 
-LineBreak MostCommonLineBreak(std::string_view text, LineBreak whenNone) {
-  const PairTally tally = CountPairs(text, '\r', '\n');
-  const std::size_t crLf = tally.pairs, cr = tally.firsts - tally.pairs, lf = tally.seconds - tally.pairs;
+void LineBreakCounter::Advance(std::string_view text) {
+  const std::string_view added = text.substr(counted_);
+  if (added.empty()) return;
+  const PairTally tally = CountPairs(added, '\r', '\n');
+  tally_.firsts += tally.firsts;
+  tally_.seconds += tally.seconds;
+  tally_.pairs += tally.pairs + (counted_ > 0 && text[counted_ - 1] == '\r' && added.front() == '\n');
+  counted_ = text.size();
+}
+
+LineBreak LineBreakCounter::MostCommon(std::string_view text, LineBreak whenNone) {
+  Advance(text);
+  const std::size_t crLf = tally_.pairs, cr = tally_.firsts - tally_.pairs, lf = tally_.seconds - tally_.pairs;
   if (crLf + cr + lf == 0) return whenNone;
   if (crLf >= cr && crLf >= lf) return LineBreak::kCrLf;
   return lf >= cr ? LineBreak::kLf : LineBreak::kCr;
+}
+
+LineBreak MostCommonLineBreak(std::string_view text, LineBreak whenNone) {
+  return LineBreakCounter().MostCommon(text, whenNone);
 }
 
 std::string ConvertLineBreaks(std::string_view text, LineBreak to) {

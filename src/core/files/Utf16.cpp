@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "LargeText.h"
 #include "Utf8Scan.h"
@@ -154,28 +155,22 @@ Utf8ToUtf16::Utf8ToUtf16(const std::vector<std::string_view>& pieces, ByteOrder 
 
 bool Utf8ToUtf16::Produce(std::uint64_t from, std::uint64_t to,
                           const std::function<bool(std::string_view)>& write) const {
-  std::string chunk;
-  chunk.reserve(kChunk);
-  std::uint64_t at = 0;  // offset of chunk's end in the UTF-16 form
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  std::size_t filled = 0;
+  std::uint64_t at = 0;  // offset of the chunk's end in the UTF-16 form
   bool ok = true;
+  const bool little = order_ == ByteOrder::kLittle;
   const auto putUnit = [&](char32_t unit) {
-    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-    if (order_ == ByteOrder::kLittle) {
-      chunk += low;
-      chunk += high;
-    } else {
-      chunk += high;
-      chunk += low;
-    }
+    chunk[filled + (little ? 0 : 1)] = static_cast<char>(unit & 0xFF);
+    chunk[filled + (little ? 1 : 0)] = static_cast<char>(unit >> 8);
+    filled += 2;
   };
-  // Flushes the part of the chunk that lies in [from, to).
+  // Writes the part of the chunk that lies in [from, to).
   const auto flush = [&] {
-    const std::uint64_t start = at - chunk.size();
+    const std::uint64_t start = at - filled;
     const std::uint64_t first = std::clamp(from, start, at), last = std::clamp(to, start, at);
-    if (ok && first < last) {
-      ok = write(std::string_view(chunk).substr(first - start, last - first));
-    }
-    chunk.clear();
+    if (ok && first < last) ok = write(std::string_view(chunk.get() + (first - start), last - first));
+    filled = 0;
   };
   ForEachUtf8CodePoint(pieces_, [&](char32_t c) {
     if (!ok || at >= to) return;
@@ -187,7 +182,7 @@ bool Utf8ToUtf16::Produce(std::uint64_t from, std::uint64_t to,
       putUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
       at += 4;
     }
-    if (chunk.size() + 4 > kChunk) flush();
+    if (filled + 4 > kChunk) flush();
   });
   flush();
   return ok;

@@ -26,7 +26,8 @@ std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order, 
 
 // The UTF-16 form of the UTF-8 text that `pieces` make one after the other (a
 // character may be split between pieces). A byte that is not part of a
-// well-formed UTF-8 sequence becomes U+FFFD.
+// well-formed UTF-8 sequence becomes U+FFFD. The pieces are read where they
+// lie and must outlive the object.
 class Utf8ToUtf16 {
  public:
   Utf8ToUtf16(const std::vector<std::string_view>& pieces, ByteOrder order);

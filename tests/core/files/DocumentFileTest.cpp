@@ -135,6 +135,29 @@ TEST_F(DocumentFileTest, TheFormatIsFoundFromTheBytes) {
   }
 }
 
+TEST_F(DocumentFileTest, CharactersAndLineBreaksAcrossThePiecesOfTheRead) {
+  // The file is read, scanned and counted in pieces of 256 KiB.
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  const struct {
+    std::string file;
+    Format format;
+  } cases[] = {
+      {std::string(kPiece - 1, 'a') + "\r\nb\n", {Charset::kEucJp, LineBreak::kCrLf}},  // one of each: CR LF
+      {std::string(kPiece - 2, 'a') + "\xE6\x97\xA5\n", {Charset::kUtf8, LineBreak::kLf}},
+      {std::string(kPiece - 1, 'a') + "\xF0\x9F\x98\x80", {Charset::kUtf8, LineBreak::kLf}},
+      {std::string(kPiece - 1, 'a') + "\xE6\x97\r\n", {Charset::kShiftJis, LineBreak::kCrLf}},
+      {std::string(3 * kPiece, 'a') + "\xE6\x97", {Charset::kShiftJis, LineBreak::kCrLf}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = PathOf("pieces.txt");
+    TempFolder::Put(path, c.file);
+    const DocumentText read = ReadDocumentFile(path, Charset::kEucJp);
+    EXPECT_EQ(NameOf(c.format.charset).name, NameOf(read.format.charset).name) << c.file.substr(kPiece - 4);
+    EXPECT_EQ(NameOf(c.format.lineBreak).name, NameOf(read.format.lineBreak).name) << c.file.substr(kPiece - 4);
+    EXPECT_TRUE(c.file == read.bytes);
+  }
+}
+
 TEST_F(DocumentFileTest, AChosenCharsetIsTakenAsItIs) {
   const struct {
     std::string name;

@@ -26,6 +26,14 @@ TEST(LineBreakStyleTest, TheMostCommonLineBreak) {
   for (const auto& c : cases) {
     EXPECT_EQ(NameOf(c.expected).name, NameOf(MostCommonLineBreak(c.text, c.whenNone)).name)
         << ::testing::PrintToString(c.text);
+    // Counted as the text arrives in two pieces, a CR LF split between them too.
+    const std::string_view whole = c.text;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      LineBreakCounter counter;
+      counter.Advance(whole.substr(0, cut));
+      EXPECT_EQ(NameOf(c.expected).name, NameOf(counter.MostCommon(whole, c.whenNone)).name)
+          << cut << ::testing::PrintToString(c.text);
+    }
   }
 }
 
