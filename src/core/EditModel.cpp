@@ -111,8 +111,20 @@ struct EditModel::Impl {
     if (std::exchange(scrollWaiting, false)) RequestScroll();
   }
 
+  // `bytes` with their line breaks made the document's, to replace [from, to).
+  // Where the first would follow a lone CR, or the last come before a lone LF,
+  // the two would make one CR LF: that line break goes in as a CR LF, so that
+  // each one inserted stays a line break of its own.
+  std::string Inserted(ByteOffset from, ByteOffset to, std::string_view bytes) const {
+    std::string converted = ConvertLineBreaks(bytes, lineBreak);
+    if (converted.starts_with('\n') && from > 0 && text[from - 1] == '\r') converted.insert(0, 1, '\r');
+    if (converted.ends_with('\r') && to < text.Length() && text[to] == '\n') converted += '\n';
+    return converted;
+  }
+
   // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
-  // within the limit when it replaces [from, to).
+  // within the limit when it replaces [from, to), and does not end in a CR
+  // that a lone LF after it would join.
   std::string_view WithinLimit(ByteOffset from, ByteOffset to, std::string_view bytes) const {
     // A text never has more characters than bytes.
     if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
@@ -129,14 +141,16 @@ struct EditModel::Impl {
         high = mid - 1;
       }
     }
-    return bytes.substr(0, stops[low]);
+    std::string_view kept = bytes.substr(0, stops[low]);
+    if (kept.ends_with('\r') && to < text.Length() && text[to] == '\n') kept.remove_suffix(1);
+    return kept;
   }
 
   // A user edit: replaces the selection, records undo, merges typing runs.
   void UserReplace(std::string_view bytes, bool typing) {
     const ByteOffset from = Start(), to = End();
-    const std::string converted = ConvertLineBreaks(bytes, lineBreak);
-    const std::string_view kept = WithinLimit(from, to, converted);
+    const std::string inserted = Inserted(from, to, bytes);
+    const std::string_view kept = WithinLimit(from, to, inserted);
     if (from == to && kept.empty()) return;
     const bool merge = typing && typingRun && from == to && !undo.empty() && undo.back().typing &&
                        undo.back().pos + static_cast<ByteOffset>(undo.back().inserted.size()) == from;
@@ -290,10 +304,10 @@ void EditModel::Redo() {
 void EditModel::ReplaceSelection(std::string_view bytes) {
   Impl& m = *impl_;
   const ByteOffset from = m.Start(), to = m.End();
-  const std::string converted = ConvertLineBreaks(bytes, m.lineBreak);
+  const std::string inserted = m.Inserted(from, to, bytes);
   m.ClearUndo();
-  m.Change(from, to - from, converted);
-  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(converted.size()), true);
+  m.Change(from, to - from, inserted);
+  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(inserted.size()), true);
   m.Select(after, after, true);
 }
 

@@ -9,8 +9,10 @@
 // Text: bytes in the document's Encoding, kept exactly as loaded. A CR LF, a
 // lone LF and a lone CR are each a line break, mixed ones included
 // (TextBuffer.h). Every line break in inserted text (typing, paste, program
-// edits) becomes the document's line break, set by the load. Positions are
-// byte offsets; the caret and both selection ends always stand on caret stops
+// edits) becomes the document's line break, set by the load; one that would
+// join a lone CR before it or a lone LF after it into one CR LF goes in as a
+// CR LF, so that it still ends a line of its own. Positions are byte offsets;
+// the caret and both selection ends always stand on caret stops
 // (CharBoundaries.h): never inside a character or between CR and LF.
 //
 // Text limit: counted in characters by the counting rule (CharCount.h, the

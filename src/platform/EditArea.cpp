@@ -766,7 +766,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   struct Other {  // drawn one by one: placeholders and characters the primary font lacks
     int x;
     int y;
-    std::uint16_t code;
+    CharCode code;
     int selected;
   };
   std::vector<Other> others;

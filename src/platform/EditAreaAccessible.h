@@ -6,7 +6,7 @@
 // So an offset is at once a character, a code point and the UTF-16 index the
 // AT-SPI bridge passes on unchanged; a UTF-8 character beyond the BMP is one
 // offset but two UTF-16 units. A CR LF line break is two
-// characters, "\r\n".
+// characters, "\r\n"; a lone LF or CR is one.
 //
 // Offsets map to bytes through the model's index of shown characters, O(log n)
 // each; a query copies and decodes only the text it returns (the whole text

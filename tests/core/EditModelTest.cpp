@@ -187,6 +187,11 @@ TEST_F(EditModelTest, TextLimitCutsTypingAndPasteNotLoads) {
   clipboard.SetText("bbb\r\ncc");
   model.Paste(clipboard);  // a CR LF that does not fit is not split
   EXPECT_EQ(model.Text(), "abbb");
+  model.SetText("\nb", Encoding::kShiftJis, LineBreak::kCr);
+  model.SetTextLimit(4);
+  clipboard.SetText("x\ry");
+  model.Paste(clipboard);  // room for "x\r", but that CR would join the LF after it
+  EXPECT_EQ(model.Text(), "x\nb");
 }
 
 TEST_F(EditModelTest, FindForwardMatchesOnlyOnCharacterBoundaries) {
@@ -265,30 +270,41 @@ TEST_F(EditModelTest, ModifiedFlagAndLoads) {
 }
 
 // Every line break typed, pasted or put in by a program edit becomes the
-// document's, whatever its style and whatever the text holds already.
+// document's, whatever its style and whatever the text holds already; one that
+// would join a lone CR or LF beside it goes in as a CR LF.
 TEST_F(EditModelTest, InsertedLineBreaksAreTheDocuments) {
   const struct {
-    std::string loaded, inserted;
-    std::string expected[3];  // after inserting at the end, by document line break: CR LF, LF, CR
+    std::string loaded;
+    ByteOffset at;
+    std::string inserted;
+    std::string expected[3];  // by document line break: CR LF, LF, CR
   } cases[] = {
-      {"a", "\r\n", {"a\r\n", "a\n", "a\r"}},
-      {"a", "\n", {"a\r\n", "a\n", "a\r"}},
-      {"a", "\r", {"a\r\n", "a\n", "a\r"}},
-      {"a", "1\n2\r3\r\n4\n\r5", {"a1\r\n2\r\n3\r\n4\r\n\r\n5", "a1\n2\n3\n4\n\n5", "a1\r2\r3\r4\r\r5"}},
-      {"a\nb\rc\r\n", "\r\n", {"a\nb\rc\r\n\r\n", "a\nb\rc\r\n\n", "a\nb\rc\r\n\r"}},
-      {"", "\r\r\n\n", {"\r\n\r\n\r\n", "\n\n\n", "\r\r\r"}},
+      {"a", 1, "\r\n", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "\n", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "\r", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "1\n2\r3\r\n4\n\r5", {"a1\r\n2\r\n3\r\n4\r\n\r\n5", "a1\n2\n3\n4\n\n5", "a1\r2\r3\r4\r\r5"}},
+      {"a\nb\rc\r\n", 7, "\r\n", {"a\nb\rc\r\n\r\n", "a\nb\rc\r\n\n", "a\nb\rc\r\n\r"}},
+      {"", 0, "\r\r\n\n", {"\r\n\r\n\r\n", "\n\n\n", "\r\r\r"}},
+      {"a\r", 2, "\n", {"a\r\r\n", "a\r\r\n", "a\r\r"}},          // after a lone CR
+      {"\nb", 0, "x\r", {"x\r\n\nb", "x\n\nb", "x\r\n\nb"}},    // before a lone LF
+      {"a\r\nb", 1, "\n", {"a\r\n\r\nb", "a\n\r\nb", "a\r\r\nb"}},  // beside a CR LF: nothing joins
   };
   StringClipboard clipboard;
   for (const LineBreak lineBreak : {LineBreak::kCrLf, LineBreak::kLf, LineBreak::kCr}) {
     for (const auto& c : cases) {
       const std::string& expected = c.expected[static_cast<int>(lineBreak)];
-      SCOPED_TRACE(::testing::Message() << NameOf(lineBreak).name << " " << ::testing::PrintToString(c.inserted));
+      SCOPED_TRACE(::testing::Message() << NameOf(lineBreak).name << " " << ::testing::PrintToString(c.inserted)
+                                        << " into " << ::testing::PrintToString(c.loaded));
       const auto insert = [&](auto how) {
         model.SetText(c.loaded, Encoding::kShiftJis, lineBreak);
-        model.SetSelectionStart(model.Length());
+        model.SetSelectionStart(c.at);
+        const LineIndex lastLine = model.LineFromOffset(model.Length());
         how();
         EXPECT_EQ(model.Text(), expected);
-        EXPECT_EQ(model.Caret(), model.Length());
+        EXPECT_EQ(model.Caret(), model.Length() - (std::ssize(c.loaded) - c.at));
+        if (c.inserted == "\n") {
+          EXPECT_EQ(model.LineFromOffset(model.Length()), lastLine + 1);  // Enter always adds a line
+        }
         EXPECT_NO_THROW(model.Check());
       };
       insert([&] { model.Type(c.inserted); });
@@ -427,8 +443,17 @@ class PlainModel {
     typingEnd_ = -1;
   }
 
+  // `bytes` to replace the selection: line breaks made the document's, one
+  // that would join a lone CR before it or a lone LF after it a CR LF.
+  std::string Inserted(const std::string& bytes) const {
+    std::string out = WithLineBreaks(bytes, lineBreak_);
+    if (out.starts_with('\n') && Start() > 0 && text[Start() - 1] == '\r') out = "\r" + out;
+    if (out.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') out += "\n";
+    return out;
+  }
+
   void Type(std::string bytes, bool typing) {
-    bytes = WithLineBreaks(bytes, lineBreak_);
+    bytes = Inserted(bytes);
     // The longest prefix ending on a caret stop that keeps the count in the limit.
     std::vector<ByteOffset> stops = testing::ReferenceStops(bytes, encoding_);
     stops.insert(stops.begin(), 0);
@@ -441,6 +466,8 @@ class PlainModel {
         break;
       }
     }
+    // A CR the cut leaves at the end would join a lone LF after it.
+    if (kept.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') kept.pop_back();
     if (Start() == End() && kept.empty()) return;
     const bool merge = typing && typingEnd_ == caret && Start() == End();
     if (!merge) Record();
@@ -462,7 +489,7 @@ class PlainModel {
   }
 
   void Replace(std::string bytes) {
-    bytes = WithLineBreaks(bytes, lineBreak_);
+    bytes = Inserted(bytes);
     undo_.clear();
     redo_.clear();
     Edit(Start(), End(), bytes);

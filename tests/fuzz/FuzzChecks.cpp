@@ -321,13 +321,25 @@ std::string CheckState(const EditModel& model, const std::string& expected, bool
   return CheckLines(model, expected, wrapped);
 }
 
+// `bytes` as they replace [from, to) of `before`: line breaks made `lineBreak`,
+// and one that would join a lone CR before it or a lone LF after it a CR LF.
+std::string ReferenceInserted(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
+                              std::string_view lineBreak) {
+  std::string inserted = ReferenceLineBreaks(bytes, lineBreak);
+  if (inserted.starts_with('\n') && from > 0 && before[from - 1] == '\r') inserted.insert(0, "\r");
+  if (inserted.ends_with('\r') && to < std::ssize(before) && before[to] == '\n') inserted += '\n';
+  return inserted;
+}
+
 // A user insertion of `bytes` over [from, to) of `before`: a prefix of the
-// bytes with their line breaks made `lineBreak`, cut at a caret stop, the
-// longest that keeps the text within the limit.
+// bytes as ReferenceInserted makes them, cut at a caret stop, the longest that
+// keeps the text within the limit and does not end in a CR the LF after it
+// would join.
 std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
                            std::string_view lineBreak, const std::string& after, CharIndex limit,
                            Encoding encoding) {
-  const std::string normalized = ReferenceLineBreaks(bytes, lineBreak);
+  const std::string normalized = ReferenceInserted(before, from, to, bytes, lineBreak);
+  const bool lfAfter = to < std::ssize(before) && before[to] == '\n';
   const std::string pre = before.substr(0, from), post = before.substr(to);
   const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
   if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
@@ -339,10 +351,15 @@ std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffse
   const std::vector<bool> stops = CaretStops(normalized, encoding);
   if (!stops[kept]) return "insertion cut inside a character at " + Show(kept);
   if (kept > 0 && count(after) > limit) return "insertion beyond the limit " + Show(limit);
+  // Nor may the cut leave a CR that joins the LF after the insertion.
+  const auto joins = [&](std::size_t end) { return end > 0 && normalized[end - 1] == '\r' && lfAfter; };
+  if (joins(kept)) return "insertion cut after a CR that joins the LF after it";
   if (kept < std::ssize(normalized)) {
     std::size_t next = kept + 1;
     while (!stops[next]) ++next;
-    if (count(pre + normalized.substr(0, next) + post) <= limit) return "insertion cut short at " + Show(kept);
+    if (count(pre + normalized.substr(0, next) + post) <= limit && !joins(next)) {
+      return "insertion cut short at " + Show(kept);
+    }
   }
   return {};
 }
@@ -591,7 +608,7 @@ std::string CheckEditModel(std::string_view input) {
           EditModel::EditBatch batch(model);  // the lines re-wrapped as the batch ends
           model.ReplaceSelection(bytes);
         }
-        expected = before.substr(0, from) + ReferenceLineBreaks(bytes, lineBreak) + before.substr(to);
+        expected = before.substr(0, from) + ReferenceInserted(before, from, to, bytes, lineBreak) + before.substr(to);
         base = expected;
         break;
       }

@@ -26,6 +26,7 @@ using tekpal::EditArea;
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(tekpal::Encoding)
+Q_DECLARE_METATYPE(tekpal::LineBreak)
 
 namespace {
 
@@ -83,6 +84,9 @@ class EditAreaTest : public QObject {
   void inputMethodReplacementAndQueries();
   void clipboardKeepsBytesThatDoNotDecode();
   void clipboardTakesOtherProgramsText();
+  void lineBreaksGoOutAsLfAndComeInAsTheDocuments();
+  void enterAndInputMethodInsertTheDocumentsLineBreak_data();
+  void enterAndInputMethodInsertTheDocumentsLineBreak();
   void textCodecConvertsByCharacter_data();
   void textCodecConvertsByCharacter();
   void textCodecEncodesSurrogates();
@@ -149,6 +153,11 @@ void EditAreaTest::movingStopsOnCharacters_data() {
                               << QList<int>{4, 8, 14, 15};
   QTest::newRow("ctrl+left") << words << 15 << int(Qt::Key_Left) << int(Qt::ControlModifier)
                              << QList<int>{14, 8, 4, 0};
+  const std::string lines = "ab\n\ncd\r\ref"s;  // every lone LF and CR a line break of its own
+  QTest::newRow("ctrl+right over LF and CR") << lines << 0 << int(Qt::Key_Right) << int(Qt::ControlModifier)
+                                             << QList<int>{2, 3, 4, 6, 7, 8, 10};
+  QTest::newRow("ctrl+left over LF and CR") << lines << 10 << int(Qt::Key_Left) << int(Qt::ControlModifier)
+                                            << QList<int>{8, 7, 6, 4, 3, 2, 0};
   QTest::newRow("ctrl+end, ctrl+home") << mixed << 3 << int(Qt::Key_End) << int(Qt::ControlModifier)
                                        << QList<int>{6};
   QTest::newRow("home") << "ab\r\ncd"s << 5 << int(Qt::Key_Home) << 0 << QList<int>{4};
@@ -490,7 +499,49 @@ void EditAreaTest::clipboardTakesOtherProgramsText() {
   QCOMPARE(clipboard.Text(), "\x81\x60\x81\x7C\n\xB6\xC5?"s);
   Fixture f("");
   f.Model().Paste(clipboard);
-  QCOMPARE(f.Model().Text(), "\x81\x60\x81\x7C\r\n\xB6\xC5?"s);  // line breaks made CR LF
+  QCOMPARE(f.Model().Text(), "\x81\x60\x81\x7C\r\n\xB6\xC5?"s);  // line breaks made the document's
+}
+
+// Other programs get every line break as LF, whatever its style, and the
+// private format the exact bytes; every line break pasted, from either, takes
+// the document's style.
+void EditAreaTest::lineBreaksGoOutAsLfAndComeInAsTheDocuments() {
+  const std::string bytes = "a\rb\nc\r\nd\r"s;
+  Fixture f("");
+  f.Model().SetText(bytes, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCr);
+  tekpal::QtClipboard clipboard;
+  f.Model().SelectAll();
+  f.Model().Copy(clipboard);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  QCOMPARE(data->text(), QStringLiteral("a\nb\nc\nd\n"));
+  QCOMPARE(data->data(tekpal::QtClipboard::kDocumentBytesMime).toStdString(), bytes);
+  f.Model().SetText("");
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), "a\rb\rc\rd\r"s);
+  QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\n"));
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), "a\rb\rc\rd\rx\ry\r"s);
+}
+
+// Enter and an input method's line break, typed after a lone CR.
+void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak_data() {
+  QTest::addColumn<tekpal::LineBreak>("lineBreak");
+  QTest::addColumn<std::string>("expected");
+  QTest::newRow("CR+LF") << tekpal::LineBreak::kCrLf << "a\r\nb\nc\r\r\nd\r\ne"s;
+  QTest::newRow("LF: a CR LF, not an LF the CR would join") << tekpal::LineBreak::kLf << "a\r\nb\nc\r\r\nd\ne"s;
+  QTest::newRow("CR") << tekpal::LineBreak::kCr << "a\r\nb\nc\r\rd\re"s;
+}
+
+void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak() {
+  QFETCH(tekpal::LineBreak, lineBreak);
+  QFETCH(std::string, expected);
+  Fixture f("");
+  f.Model().SetText("a\r\nb\nc\r", tekpal::Encoding::kShiftJis, lineBreak);  // a load keeps its line breaks
+  f.Model().SetSelectionStart(f.Model().Length());
+  QTest::keyClick(f.area, Qt::Key_Return);
+  SendInputMethod(f.area, {}, QStringLiteral("d\ne"));
+  QCOMPARE(f.Model().Text(), expected);
+  QCOMPARE(f.Model().LineCount(), 6);
 }
 
 void EditAreaTest::textCodecConvertsByCharacter_data() {

@@ -111,21 +111,32 @@ struct Utf8Rules {
   static constexpr int kStep = 1;
   static constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+  // By first byte: the sequence's length (1: the byte alone) and the range of
+  // its second byte, which excludes overlong forms, surrogates and code
+  // points past U+10FFFF; every later byte is a continuation byte.
+  struct Form {
+    std::uint8_t length, low, high;
+  };
+  static constexpr std::array<Form, 256> kForms = [] {
+    std::array<Form, 256> forms{};
+    for (int b = 0; b < 256; ++b) {
+      const std::uint8_t length = b < 0xC2 || b > 0xF4 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      const std::uint8_t low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+      const std::uint8_t high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+      forms[b] = {length, low, high};
+    }
+    return forms;
+  }();
+
   template <class Bytes>
   int Length(const Bytes& text, ByteOffset pos, ByteOffset size) const {
-    const unsigned char b = ByteOf(text, pos);
-    if (b < 0xC2 || b > 0xF4) return 1;
-    const int length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (pos + length > size) return 1;
-    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    const Form form = kForms[ByteOf(text, pos)];
+    if (form.length == 1 || pos + form.length > size) return 1;
     const unsigned char second = ByteOf(text, pos + 1);
-    const unsigned char low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
-    if (second < low || second > high) return 1;
-    for (int i = 2; i < length; ++i) {
-      if (!IsContinuation(ByteOf(text, pos + i))) return 1;
-    }
-    return length;
+    if (second < form.low || second > form.high) return 1;
+    if (form.length > 2 && !IsContinuation(ByteOf(text, pos + 2))) return 1;
+    if (form.length > 3 && !IsContinuation(ByteOf(text, pos + 3))) return 1;
+    return form.length;
   }
   static constexpr bool Resyncs(unsigned char, unsigned char next) { return !IsContinuation(next); }
   template <class Bytes>
