@@ -40,9 +40,9 @@ LeadByteSet Cp932LeadBytes() {
 }
 
 // Japanese-like prose: hiragana-heavy runs with kanji, katakana, punctuation
-// and some ASCII words; paragraphs of 20-200 bytes and some blank lines, or one
-// paragraph when `paragraphs` is false.
-std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
+// and some ASCII words; paragraphs of 20-200 bytes ended by `lineBreak` and
+// some blank lines, or one paragraph when `paragraphs` is false.
+std::string Prose(std::size_t size, bool paragraphs, unsigned seed, std::string_view lineBreak) {
   std::mt19937 rng(seed);
   std::string out;
   out.reserve(size + 256);
@@ -67,8 +67,8 @@ std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
       out += ' ';
     }
     if (paragraphs && out.size() >= paragraphEnd) {
-      out += "\r\n";
-      if (pick(0, 9) == 0) out += "\r\n";
+      out += lineBreak;
+      if (pick(0, 9) == 0) out += lineBreak;
       paragraphEnd = out.size() + pick(20, 200);
     }
   }
@@ -79,15 +79,19 @@ std::string ReadFile(const std::string& path);
 
 constexpr const char* kEncodingSuffixes[] = {"", "-eucjp", "-utf8"};
 
-// The Shift_JIS prose of `size` bytes, or the same text converted to `encoding`.
-std::string FilePath(std::size_t size, bool paragraphs, Encoding encoding = Encoding::kShiftJis) {
-  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) + (paragraphs ? "mb" : "mb-paragraph") +
+// The Shift_JIS prose of `size` bytes with CR LF line breaks, or with LF
+// when `lf`; or the same text converted to `encoding`.
+std::string FilePath(std::size_t size, bool paragraphs, Encoding encoding = Encoding::kShiftJis, bool lf = false) {
+  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) +
+                           (paragraphs ? (lf ? "mb-lf" : "mb") : "mb-paragraph") +
                            kEncodingSuffixes[static_cast<int>(encoding)] + ".txt";
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    const std::string text = encoding == Encoding::kShiftJis
-                                 ? Prose(size, paragraphs, 932)
-                                 : ConvertEncoding(ReadFile(FilePath(size, paragraphs)), Encoding::kShiftJis, encoding).bytes;
+    const std::string text =
+        encoding == Encoding::kShiftJis
+            ? Prose(size, paragraphs, 932, lf ? "\n" : "\r\n")
+            : ConvertEncoding(ReadFile(FilePath(size, paragraphs, Encoding::kShiftJis, lf)), Encoding::kShiftJis, encoding)
+                  .bytes;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
     ::close(fd);
@@ -131,15 +135,17 @@ void BM_ReadFile(benchmark::State& state) {
 BENCHMARK(BM_ReadFile)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Read, then SetText with every index and the display lines built; the
-// second argument the encoding (0 Shift_JIS, 1 EUC-JP, 2 UTF-8).
+// second argument the encoding (0 Shift_JIS, 1 EUC-JP, 2 UTF-8), the third 1
+// for LF line breaks in place of CR LF.
 void BM_Load(benchmark::State& state) {
   const Encoding encoding = EncodingArg(state.range(1));
-  const std::string path = FilePath(state.range(0) << 20, true, encoding);
+  const bool lf = state.range(2) != 0;
+  const std::string path = FilePath(state.range(0) << 20, true, encoding, lf);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     EditModel model(Cp932LeadBytes());
     model.SetWrap(&kWidths, kWidth);
-    model.SetText(ReadFile(path), encoding, LineBreak::kCrLf);
+    model.SetText(ReadFile(path), encoding, lf ? LineBreak::kLf : LineBreak::kCrLf);
     bytes = model.Length();
     benchmark::DoNotOptimize(model.LineCount());
   }
@@ -148,7 +154,12 @@ void BM_Load(benchmark::State& state) {
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peakRssMB"] = usage.ru_maxrss / 1024.0;
 }
-BENCHMARK(BM_Load)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({100, 2, 0})
+    ->Args({100, 0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The queries behind one selection-change refresh, at carets spread over the text.
 void BM_SelectionRefresh(benchmark::State& state) {

@@ -9,7 +9,7 @@
 
 #include "ChangedRange.h"
 #include "CharBoundaries.h"
-#include "LineBreaks.h"
+#include "LineBreakStyle.h"
 #include "TextBuffer.h"
 #include "WrapLayout.h"
 
@@ -26,12 +26,6 @@ struct UndoStep {
   ByteOffset caretBefore;
   bool typing;
 };
-
-std::string Normalized(std::string_view bytes) {
-  std::string text(bytes);
-  NormalizeLineBreaks(text);
-  return text;
-}
 
 }  // namespace
 
@@ -141,8 +135,8 @@ struct EditModel::Impl {
   // A user edit: replaces the selection, records undo, merges typing runs.
   void UserReplace(std::string_view bytes, bool typing) {
     const ByteOffset from = Start(), to = End();
-    const std::string normalized = Normalized(bytes);
-    const std::string_view kept = WithinLimit(from, to, normalized);
+    const std::string converted = ConvertLineBreaks(bytes, lineBreak);
+    const std::string_view kept = WithinLimit(from, to, converted);
     if (from == to && kept.empty()) return;
     const bool merge = typing && typingRun && from == to && !undo.empty() && undo.back().typing &&
                        undo.back().pos + static_cast<ByteOffset>(undo.back().inserted.size()) == from;
@@ -178,7 +172,6 @@ struct EditModel::Impl {
   // Replaces the whole text; see SetText.
   void Load(std::string bytes, Encoding newEncoding, LineBreak newLineBreak, const WidthMeasurer* newMeasurer,
             Pixels newWidth, bool modifies) {
-    NormalizeLineBreaks(bytes);
     const ByteOffset removed = text.Length();
     const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
     // The display lines are wrapped while the text's own indexes are built.
@@ -297,10 +290,10 @@ void EditModel::Redo() {
 void EditModel::ReplaceSelection(std::string_view bytes) {
   Impl& m = *impl_;
   const ByteOffset from = m.Start(), to = m.End();
-  const std::string normalized = Normalized(bytes);
+  const std::string converted = ConvertLineBreaks(bytes, m.lineBreak);
   m.ClearUndo();
-  m.Change(from, to - from, normalized);
-  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(normalized.size()), true);
+  m.Change(from, to - from, converted);
+  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(converted.size()), true);
   m.Select(after, after, true);
 }
 
@@ -420,11 +413,6 @@ void EditModel::Check() const {
   const auto fail = [](const std::string& what) { throw std::logic_error("EditModel: " + what); };
   if (m.batches != 0) fail("a batch is open");
   const ByteOffset length = m.text.Length();
-  for (ByteOffset p = 0; p < length; ++p) {
-    const bool lone = m.text[p] == '\r' ? p + 1 >= length || m.text[p + 1] != '\n'
-                                        : m.text[p] == '\n' && (p == 0 || m.text[p - 1] != '\r');
-    if (lone) fail("a lone CR or LF at " + std::to_string(p));
-  }
   for (const ByteOffset end : {m.anchor, m.caret}) {
     if (end < 0 || end > length || m.Outside(end, true) != end) {
       fail("a selection end off a caret stop: " + std::to_string(end));

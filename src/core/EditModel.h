@@ -6,15 +6,17 @@
 // window's handlers and the search loops use it directly, so they are tested
 // without a window.
 //
-// Text: bytes in the document's Encoding, every line break CR LF (an
-// invariant: edits normalise lone CR and LF in inserted text to CR LF).
-// Positions are byte offsets; the caret and both selection ends always stand
-// on caret stops (CharBoundaries.h): never inside a character or between CR and LF.
+// Text: bytes in the document's Encoding, kept exactly as loaded. A CR LF, a
+// lone LF and a lone CR are each a line break, mixed ones included
+// (TextBuffer.h). Every line break in inserted text (typing, paste, program
+// edits) becomes the document's line break, set by the load. Positions are
+// byte offsets; the caret and both selection ends always stand on caret stops
+// (CharBoundaries.h): never inside a character or between CR and LF.
 //
 // Text limit: counted in characters by the counting rule (CharCount.h, the
-// unit the counter shows in character mode; CR LF counts two). User edits
-// (typing, paste) are cut so the text stays within it; loads and program
-// replacements are never cut.
+// unit the counter shows in character mode; a line break counts its bytes:
+// CR LF two, LF and CR one). User edits (typing, paste) are cut so the text
+// stays within it; loads and program replacements are never cut.
 //
 // Text next to an edit can change where characters begin (a lone lead byte
 // meets a trail byte); the caret then moves forward out of the character.
@@ -84,8 +86,9 @@ class EditModel {
   void SelectAll();
 
   // --- user edits: recorded for undo, cut at the text limit, set modified ---
-  // Replaces the selection with `bytes` (line breaks normalised). Consecutive
-  // typing at the caret merges into one undo step.
+  // Replaces the selection with `bytes`, each of their line breaks made the
+  // document's (DocumentLineBreak). Consecutive typing at the caret merges
+  // into one undo step.
   void Type(std::string_view bytes);
   void DeleteBackward();  // selection, or the caret stop before the caret
   void DeleteForward();   // selection, or the caret stop after the caret
@@ -98,8 +101,9 @@ class EditModel {
   void Redo();
 
   // --- program edits ---
-  // Replaces the selection; not recorded for undo and clears the undo history.
-  // Counts as a change for the modified flag. Never cut by the limit.
+  // Replaces the selection, line breaks made the document's as Type makes them;
+  // not recorded for undo and clears the undo history. Counts as a change for
+  // the modified flag. Never cut by the limit.
   void ReplaceSelection(std::string_view bytes);
   // Each stretch of the text in order, without copying (for saving).
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
@@ -158,7 +162,8 @@ class EditModel {
   // nearest to x on `line`, from the same measured advances.
   Pixels XFromOffset(LineIndex line, ByteOffset pos) const;
   ByteOffset OffsetFromX(LineIndex line, Pixels x) const;
-  // The line text: every display line followed by CR LF (empty for an empty text).
+  // The line text: every display line followed by CR LF, whatever the
+  // document's line breaks (empty for an empty text).
   std::string LineText() const;
 
   // --- runs of program edits ---
@@ -184,9 +189,8 @@ class EditModel {
     int exceptions_;
   };
 
-  // Throws std::logic_error unless every index, the display lines, the line
-  // breaks (CR LF only) and the selection (on caret stops) are consistent. For
-  // tests: outside a batch.
+  // Throws std::logic_error unless every index, the display lines and the
+  // selection (on caret stops) are consistent. For tests: outside a batch.
   void Check() const;
 
   // Bytes laid out by the display lines so far (loads, re-wraps, edits).

@@ -51,14 +51,23 @@ const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
   return nullptr;
 }
 
+bool TextBuffer::EndsLineBreak(ByteOffset q) const {
+  const char b = bytes_[q];
+  return b == '\n' || (b == '\r' && (q + 1 >= Length() || bytes_[q + 1] != '\n'));
+}
+
 LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+  // Every LF and CR, less the CRs an LF follows: those of a pair inside either
+  // side of the gap, of a pair across it, and one whose LF lies at `to`.
   LineIndex count = 0;
   const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
   for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
     if (begin == end) continue;
-    const char* span = Span(begin, end);
-    count += static_cast<LineIndex>(CountByte({span, static_cast<std::size_t>(end - begin)}, '\n'));
+    const PairTally tally = CountPairs({Span(begin, end), static_cast<std::size_t>(end - begin)}, '\r', '\n');
+    count += static_cast<LineIndex>(tally.firsts + tally.seconds - tally.pairs);
   }
+  if (from < split && split < to && bytes_[split - 1] == '\r' && bytes_[split] == '\n') --count;
+  if (from < to && to < Length() && bytes_[to - 1] == '\r' && bytes_[to] == '\n') --count;
   return count;
 }
 
@@ -103,8 +112,7 @@ void TextBuffer::BuildIndexes() {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
-    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
+    breaks[i + 1] = breaks[i] + CountLineBreaks(start, end);
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
@@ -379,7 +387,7 @@ ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {
   const Index block = breaks_.PartitionFromPosition(paragraph - 1);
   LineIndex seen = breaks_.Start(block);
   ByteOffset p = blocks_.Start(block);
-  for (; seen < paragraph; ++p) seen += bytes_[p] == '\n';
+  for (; seen < paragraph; ++p) seen += EndsLineBreak(p);
   return p;
 }
 
@@ -437,10 +445,11 @@ void TextBuffer::Check() const {
     const ByteOffset start = blocks_.Start(i), end = BlockEnd(i);
     const std::string block = "block " + std::to_string(i);
     if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
-    const std::string_view bytes(text.data() + start, static_cast<std::size_t>(end - start));
-    if (breaks_.Start(i + 1) - breaks_.Start(i) != static_cast<LineIndex>(CountByte(bytes, '\n'))) {
-      fail(block + " has a wrong LF count");
+    LineIndex breaks = 0;  // those whose last byte the block holds
+    for (ByteOffset q = start; q < end; ++q) {
+      breaks += text[q] == '\n' || (text[q] == '\r' && (q + 1 >= Length() || text[q + 1] != '\n'));
     }
+    if (breaks_.Start(i + 1) - breaks_.Start(i) != breaks) fail(block + " has a wrong line-break count");
   }
   for (int c = 0; c < Cuts(); ++c) {
     const Cut cut = static_cast<Cut>(c);

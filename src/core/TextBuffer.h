@@ -2,8 +2,10 @@
 // The document bytes with the indexes every query needs.
 //
 // Model: a byte string in one Encoding (the buffer itself stores any bytes).
-// Positions are byte offsets 0..Length(). A paragraph is the text up to and
-// including a LF, or after the last LF.
+// Positions are byte offsets 0..Length(). A line break is a CR LF, a lone LF
+// or a lone CR; a paragraph is the text up to and including a line break, or
+// after the last one. So whether a CR ends a paragraph depends on the byte
+// after it.
 //
 // Two ways of cutting the bytes into characters are indexed: the counting
 // rule (what the counter shows) and the encoding's characters (CharRules.h),
@@ -16,14 +18,16 @@
 // bytes (none empty unless the text is). A byte resynchronises a way of
 // cutting when a character always begins right after it, whatever came
 // before (CharRules.h); between two such bytes, where characters begin
-// follows from the first one alone. Per block: its start, its LF count and,
-// for each way of cutting, whether the block holds a resynchronising byte
-// and the characters that begin from just after the last such byte before
-// the block to just after its own last one (0 when it holds none); each kept
-// as a running total in a Partitioning so that an edit shifts the totals
-// after it lazily. An edit recounts its own blocks and, for each way of
-// cutting, the next block that holds a resynchronising byte, never the
-// stretch between (a line of Japanese text in Shift_JIS or EUC-JP is one).
+// follows from the first one alone. Per block: its start, the line breaks
+// whose last byte it holds and, for each way of cutting, whether the block
+// holds a resynchronising byte and the characters that begin from just after
+// the last such byte before the block to just after its own last one (0 when
+// it holds none); each kept as a running total in a Partitioning so that an
+// edit shifts the totals after it lazily. An edit recounts its own blocks, the
+// one before (its last byte may now pair, or be a CR an LF now follows) and,
+// for each way of cutting, the next block that holds a resynchronising byte,
+// never the stretch between (a line of Japanese text in Shift_JIS or EUC-JP is
+// one).
 //
 // Costs (n = Length(), B = blockSize, k = bytes of the edit or result):
 //   Length, operator[] ................................ O(1)
@@ -163,7 +167,9 @@ class TextBuffer {
   bool Matches(ByteOffset pos, std::string_view needle) const;
   // Bytes [from, to) when they lie on one side of the gap, else null.
   const char* Span(ByteOffset from, ByteOffset to) const;
+  // Line breaks whose last byte lies in [from, to), and whether one ends at q < Length().
   LineIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
+  bool EndsLineBreak(ByteOffset q) const;
   void ResetIndexes();
   void BuildIndexes();
   void InsertBlock(Index block, ByteOffset start);
@@ -182,7 +188,7 @@ class TextBuffer {
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
-  Partitioning<LineIndex> breaks_;   // LF bytes before each block
+  Partitioning<LineIndex> breaks_;   // line breaks ending before each block
   // Per way of cutting: characters up to just after the last resynchronising
   // byte before each block (the shown one built by IndexShown), and the
   // blocks holding a resynchronising byte before each block.

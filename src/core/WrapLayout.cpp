@@ -27,6 +27,15 @@ const std::uint8_t* BreakTable() {
   return table->data();
 }
 
+// The line that the line break at q ends (text[q] is CR or LF): a CR LF ends
+// it after the LF. Whether a CR is one of a pair depends on the byte after it,
+// so the layout read that byte too (the end of the text, after a final CR).
+template <class Bytes>
+WrapLayout::Line EndedByBreakAt(const Bytes& text, ByteOffset q) {
+  if (text[q] == '\n') return {q + 1, q + 1, true};
+  return {q + 1 < text.Length() && text[q + 1] == '\n' ? q + 2 : q + 1, q + 2, true};
+}
+
 // The whole text read in one piece.
 struct ByteView {
   const unsigned char* bytes;
@@ -58,13 +67,12 @@ Pixels WrapLayout::NextTabStop(Pixels x) const { return tekpal::NextTabStop(x, t
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
   if (!measurer_) {
-    // A paragraph a line, ended by the first CR LF: found through the
-    // buffer's LF index rather than a scan of a paragraph that may be long.
-    for (LineIndex next = text.ParagraphFromOffset(start) + 1; next < text.ParagraphCount(); ++next) {
-      const ByteOffset end = text.ParagraphStart(next);
-      if (end - 2 >= start && text[end - 2] == '\r') return {end, end, true};
-    }
-    return {text.Length(), text.Length() + 1, false};
+    // A paragraph a line: its end found through the buffer's line-break index
+    // rather than a scan of a paragraph that may be long.
+    const LineIndex next = text.ParagraphFromOffset(start) + 1;
+    if (next >= text.ParagraphCount()) return {text.Length(), text.Length() + 1, false};
+    const ByteOffset end = text.ParagraphStart(next);
+    return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
   return WrapLineIn(text.TextEncoding(), text, start);
 }
@@ -78,9 +86,10 @@ template <class Rules, class Bytes>
 WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
-    // A CR is never a trail byte, so a byte scan finds the same CR LF as a walk by characters.
-    for (ByteOffset q = start; q + 1 < n; ++q) {
-      if (text[q] == '\r' && text[q + 1] == '\n') return {q + 2, q + 2, true};
+    // CR and LF are never part of a longer character, so a byte scan finds the
+    // same line break as a walk by characters.
+    for (ByteOffset q = start; q < n; ++q) {
+      if (text[q] == '\n' || text[q] == '\r') return EndedByBreakAt(text, q);
     }
     return {n, n + 1, false};
   }
@@ -100,8 +109,8 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, B
     if (b >= 0x80) {  // ASCII is one character in every encoding
       length = rules.Length(text, q, n);
       code = rules.Code(text, q, length);
-    } else if (b == '\r' && q + 1 < n && text[q + 1] == '\n') {
-      return {q + 2, q + 2, true};
+    } else if (b == '\n' || b == '\r') {
+      return EndedByBreakAt(text, q);
     }
     const bool inTable = code < 0x10000;
     const std::uint8_t t = inTable ? traits[code] : OuterTraits(code);
@@ -214,9 +223,12 @@ ByteOffset WrapLayout::LineStart(LineIndex line) const {
 
 ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {
   line = std::clamp<LineIndex>(line, 0, Lines() - 1);
-  const ByteOffset next = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
-  const bool breakEnds = next - 2 >= LineStart(line) && text[next - 2] == '\r' && text[next - 1] == '\n';
-  return breakEnds ? next - 2 : next;
+  const ByteOffset start = LineStart(line);
+  ByteOffset end = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
+  // Only a paragraph's last line ends in a line break.
+  if (end > start && text[end - 1] == '\n') --end;
+  if (end > start && text[end - 1] == '\r') --end;
+  return end;
 }
 
 Pixels WrapLayout::XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const {

@@ -3,8 +3,9 @@
 // at a width, measured through a WidthMeasurer.
 //
 // Model: the line starts s0 = 0 < s1 < ... of every display line, the last one
-// included even when it is empty (after a final CR LF, or for an empty text).
-// A line runs to the next line's start; a paragraph's last line holds its CR LF.
+// included even when it is empty (after a final line break, or for an empty
+// text). A line runs to the next line's start; a paragraph's last line holds
+// its line break (CR LF, LF or CR, as TextBuffer.h counts them).
 // Without a measurer every paragraph is one line.
 //
 // Rule for one line: characters are laid out left to right (tabs advance to
@@ -17,7 +18,8 @@
 // ones move) and re-wrapped by Settle, which restarts at the first line whose
 // layout looked at a byte changed since the last Settle (a line's layout
 // depends only on the bytes from its start to the longest character's length
-// past the start of the first character that did not fit), and stops as soon as a new line start lands on an old one
+// past the start of the first character that did not fit, or to the byte after
+// the CR that ends it), and stops as soon as a new line start lands on an old one
 // that lies after every change: from there on the old lines are the new ones,
 // shifted. A run of edits recorded before one Settle (a Replace All in one
 // long paragraph) re-wraps the stretch they span once, not once per edit.
@@ -26,7 +28,7 @@
 // a Partitioning, so the shift costs O(1) amortised for edits near each other.
 //
 // Costs (n = text bytes, L = lines; a line laid out costs O(its bytes), or
-// O(log n) without a measurer, its end found through the buffer's LF index):
+// O(log n) without a measurer, its end found through the buffer's line-break index):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
 //   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
@@ -82,7 +84,7 @@ class WrapLayout {
   Pixels XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const;
   // The character boundary on `line` nearest to `x`, before the line's break.
   ByteOffset OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const;
-  // End of `line`'s text: its next line's start, less a CR LF that ends it.
+  // End of `line`'s text: its next line's start, less a line break that ends it.
   ByteOffset LineEnd(const TextBuffer& text, LineIndex line) const;
 
   // One line laid out from `start`: where it ends (the next line's start) and
@@ -91,7 +93,7 @@ class WrapLayout {
   struct Line {
     ByteOffset end;
     ByteOffset readEnd;
-    bool paragraphEnd;  // ended by a CR LF
+    bool paragraphEnd;  // ended by a line break
   };
   Line WrapLine(const TextBuffer& text, ByteOffset start) const;
 

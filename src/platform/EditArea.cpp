@@ -756,7 +756,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
     const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
     selectedFrom = std::clamp(low, start, end);
     selectedTo = std::clamp(high, start, end);
-    breakSelected = low <= end && high > end && model.ByteAt(end) == '\r';
+    breakSelected = low <= end && high > end && (model.ByteAt(end) == '\r' || model.ByteAt(end) == '\n');
   }
   const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
   int highlightLeft = -1, highlightRight = -1;

@@ -31,8 +31,10 @@ std::string QtClipboard::Text() const {
 
 void QtClipboard::SetText(const std::string& bytes) {
   auto* data = new QMimeData;
-  // Other programs take LF line breaks; the exact bytes go in the private format.
-  data->setText(FromDocumentBytes(bytes, encoding_()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  // Other programs take LF line breaks, whatever the document's; the exact
+  // bytes go in the private format.
+  data->setText(
+      FromDocumentBytes(bytes, encoding_()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
   data->setData(Mime(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   QGuiApplication::clipboard()->setMimeData(data);  // the clipboard takes ownership
 }

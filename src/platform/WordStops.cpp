@@ -9,7 +9,7 @@ constexpr int kSpaceRun = static_cast<int>(CharClass::kSpace);
 }  // namespace
 
 int RunKind(const ModelBytes& bytes, ByteOffset pos) {
-  if (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') return kLineBreakRun;
+  if (bytes[pos] == '\r' || bytes[pos] == '\n') return kLineBreakRun;  // a caret stop: a whole line break
   return static_cast<int>(ClassOf(encoding::CharacterAt(bytes.encoding(), bytes, pos).code));
 }
 

@@ -35,6 +35,7 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
     const ByteOffset start = i < shownStarts.size() ? shownStarts[i] : buffer.Length();
     ASSERT_EQ(buffer.OffsetOfShownCharacter(static_cast<CharIndex>(i)), start) << "character " << i;
   }
+  // A paragraph begins after an LF, and after a CR that no LF follows.
   LineIndex paragraph = 0;
   for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
     ASSERT_EQ(buffer.CountCharacters(pos), ReferenceCount(plain, pos, lead, encoding)) << "at " << pos;
@@ -45,13 +46,50 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
     ASSERT_TRUE(stretch <= pos && (stretch == buffer.Length() ||
                                    std::binary_search(shownStarts.begin(), shownStarts.end(), stretch)))
         << "at " << pos;
+    const char before = pos > 0 ? plain[pos - 1] : '\0';
+    const bool begins = before == '\n' || (before == '\r' && (pos == buffer.Length() || plain[pos] != '\n'));
+    if (begins) ++paragraph;
     ASSERT_EQ(buffer.ParagraphFromOffset(pos), paragraph) << "at " << pos;
-    if (pos == 0 || plain[pos - 1] == '\n') {
+    if (pos == 0 || begins) {
       ASSERT_EQ(buffer.ParagraphStart(paragraph), pos);
     }
-    if (pos < buffer.Length() && plain[pos] == '\n') ++paragraph;
   }
   ASSERT_EQ(buffer.ParagraphCount(), paragraph + 1);
+}
+
+// Edits that make a CR and an LF one line break or two, with the CR at the end
+// of a block, the LF at the start of the next, and the gap between them.
+TEST(TextBufferTest, AnEditJoiningOrSplittingACrLfRecountsTheParagraphs) {
+  const struct {
+    std::string text;
+    ByteOffset pos, removed;
+    std::string inserted;
+    LineIndex paragraphs;  // after the edit
+  } cases[] = {
+      {"ab\rcd\n", 3, 2, "", 2},         // "ab\r\n": the CR and LF joined by a deletion between them
+      {"ab\rx\nc", 3, 1, "", 2},         // the same, one byte between
+      {"ab\r\ncd", 3, 0, "x", 3},        // split by an insertion between them
+      {"ab\r\ncd", 3, 1, "", 2},         // the LF deleted: a lone CR
+      {"ab\r\ncd", 2, 1, "", 2},         // the CR deleted: a lone LF
+      {"ab\rcd", 3, 0, "\n", 2},         // an LF typed after a lone CR
+      {"ab\ncd", 2, 0, "\r", 2},         // a CR typed before a lone LF
+      {"ab\r", 3, 0, "\n", 2},           // at the end of the text
+      {"\r\r\n\n", 1, 2, "", 2},       // CR LF deleted out of CR CR LF LF: CR LF
+      {"\r\n\r\n", 1, 2, "", 2},       // the middle LF CR deleted: one CR LF
+  };
+  for (const auto& c : cases) {
+    for (ByteOffset blockSize : {2, 3, 4}) {
+      // The edit leaves the gap right after its bytes.
+      TextBuffer buffer(Encoding::kShiftJis, Cp932LeadBytes(), blockSize);
+      buffer.SetText(c.text);
+      buffer.Replace(c.pos, c.removed, c.inserted);
+      std::string plain = c.text;
+      plain.replace(c.pos, c.removed, c.inserted);
+      SCOPED_TRACE(::testing::Message() << "block " << blockSize << " text " << ::testing::PrintToString(plain));
+      EXPECT_EQ(buffer.ParagraphCount(), c.paragraphs);
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain(buffer, plain, Cp932LeadBytes()));
+    }
+  }
 }
 
 TEST(TextBufferTest, RandomEditsKeepEveryIndexExact) {

@@ -94,11 +94,12 @@ void PutScratch(std::string_view bytes) {
 
 // --- reference models ---
 
-std::string ReferenceLineBreaks(std::string_view in) {
+// `in` with every CR LF, lone CR and lone LF made `lineBreak`.
+std::string ReferenceLineBreaks(std::string_view in, std::string_view lineBreak) {
   std::string out;
   for (std::size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '\r' || in[i] == '\n') {
-      out += "\r\n";
+      out += lineBreak;
       if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
     } else {
       out += in[i];
@@ -186,17 +187,23 @@ ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOff
   return -1;
 }
 
-// A model holding `text` with line breaks made CR LF, built from three pieces
-// so that the incremental indexes do the work, in tiny blocks.
+// The document line break a choice byte picks.
+LineBreak LineBreakFor(unsigned choice) { return kLineBreaks[choice % kLineBreaks.size()].lineBreak; }
+
+// A model holding `text` loaded as it is, then the rest with line breaks made
+// the document's, built from three pieces so that the incremental indexes do
+// the work, in tiny blocks.
 std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, Encoding encoding,
                                    unsigned choice) {
   auto model = std::make_unique<EditModel>(leads, 2 + choice % 13);
   const std::size_t cut1 = text.empty() ? 0 : (choice * 7) % (text.size() + 1);
   const std::size_t cut2 = cut1 + (text.size() - cut1) / 2;
-  model->SetText(std::string(text.substr(0, cut1)), encoding, LineBreak::kCrLf);
+  const LineBreak lineBreak = LineBreakFor(choice / 39);
+  model->SetText(std::string(text.substr(0, cut1)), encoding, lineBreak);
   model->SetSelection(model->Length(), model->Length());
   model->ReplaceSelection(text.substr(cut2));
-  const ByteOffset middle = model->Length() - static_cast<ByteOffset>(ReferenceLineBreaks(text.substr(cut2)).size());
+  const ByteOffset middle =
+      model->Length() - std::ssize(ReferenceLineBreaks(text.substr(cut2), NameOf(lineBreak).bytes));
   model->SetSelection(middle, middle);
   model->ReplaceSelection(text.substr(cut1, cut2 - cut1));
   return model;
@@ -217,16 +224,18 @@ std::string CheckLines(const EditModel& model, std::string_view text, bool wrapp
     if (auto d = Differ("line of a line's start", line, model.LineFromOffset(start)); !d.empty()) return d;
   }
   if (wrapped) return {};
-  // One display line a paragraph; an empty last line is not counted.
+  // One display line a paragraph, which ends after an LF and after a CR no LF
+  // follows; an empty last line is not counted.
   LineIndex paragraph = 0;
   for (std::size_t p = 0; p <= text.size(); ++p) {
-    if (p >= 2 && text[p - 2] == '\r' && text[p - 1] == '\n') ++paragraph;
+    const char before = p > 0 ? text[p - 1] : '\0';
+    if (before == '\n' || (before == '\r' && (p == text.size() || text[p] != '\n'))) ++paragraph;
     if (auto d = Differ("line of " + std::to_string(p), paragraph, model.LineFromOffset(static_cast<ByteOffset>(p)));
         !d.empty()) {
       return d;
     }
   }
-  const bool emptyLast = text.empty() || text.ends_with("\r\n");
+  const bool emptyLast = text.empty() || text.ends_with('\n') || text.ends_with('\r');
   return Differ("line count", paragraph + (emptyLast ? 0 : 1), lines);
 }
 
@@ -258,10 +267,12 @@ std::string CheckState(const EditModel& model, const std::string& expected, bool
 }
 
 // A user insertion of `bytes` over [from, to) of `before`: a prefix of the
-// bytes, cut at a caret stop, the longest that keeps the text within the limit.
+// bytes with their line breaks made `lineBreak`, cut at a caret stop, the
+// longest that keeps the text within the limit.
 std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
-                           const std::string& after, CharIndex limit, Encoding encoding) {
-  const std::string normalized = ReferenceLineBreaks(bytes);
+                           std::string_view lineBreak, const std::string& after, CharIndex limit,
+                           Encoding encoding) {
+  const std::string normalized = ReferenceLineBreaks(bytes, lineBreak);
   const std::string pre = before.substr(0, from), post = before.substr(to);
   const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
   if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
@@ -286,7 +297,7 @@ std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffse
 std::string CheckPlainTextReader(std::string_view input) {
   PutScratch(input);
   try {
-    return Differ("read", ReferenceLineBreaks(input), ReadPlainTextFile(ScratchPath()));
+    return Differ("read", ReferenceLineBreaks(input, "\r\n"), ReadPlainTextFile(ScratchPath()));
   } catch (const Error& e) {
     return std::string("read failed: ") + e.what();
   }
@@ -442,8 +453,10 @@ std::string CheckEditModel(std::string_view input) {
   const unsigned choice = in.Byte();
   const ByteOffset blockSize = 2 + choice % 13;
   const Encoding encoding = EncodingFor(choice / 13);
+  const LineBreak documentBreak = LineBreakFor(choice / 39);
+  const std::string_view lineBreak = NameOf(documentBreak).bytes;
   EditModel model(Cp932LeadBytes(), blockSize);
-  model.SetText(std::string(), encoding, LineBreak::kCrLf);
+  model.SetText(std::string(), encoding, documentBreak);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
   testing::FixedWidths widths;
   testing::StringClipboard clipboard;
@@ -469,7 +482,7 @@ std::string CheckEditModel(std::string_view input) {
           clipboard.SetText(bytes);
           model.Paste(clipboard);
         }
-        failure = CheckInsertion(before, from, to, bytes, model.Text(), model.TextLimit(), encoding);
+        failure = CheckInsertion(before, from, to, bytes, lineBreak, model.Text(), model.TextLimit(), encoding);
         expected = model.Text();
         break;
       }
@@ -479,7 +492,7 @@ std::string CheckEditModel(std::string_view input) {
           EditModel::EditBatch batch(model);  // the lines re-wrapped as the batch ends
           model.ReplaceSelection(bytes);
         }
-        expected = before.substr(0, from) + ReferenceLineBreaks(bytes) + before.substr(to);
+        expected = before.substr(0, from) + ReferenceLineBreaks(bytes, lineBreak) + before.substr(to);
         base = expected;
         break;
       }
@@ -559,8 +572,8 @@ std::string CheckEditModel(std::string_view input) {
         break;
       case 15: {
         const std::string bytes = text();
-        model.SetText(bytes);
-        expected = base = ReferenceLineBreaks(bytes);
+        model.SetText(bytes);  // every byte kept
+        expected = base = bytes;
         if (model.Modified()) failure = "modified after a load";
         break;
       }
@@ -572,7 +585,7 @@ std::string CheckEditModel(std::string_view input) {
   }
   // The incremental display lines are those of a fresh layout.
   EditModel fresh(Cp932LeadBytes(), blockSize);
-  fresh.SetText(expected, encoding, LineBreak::kCrLf);
+  fresh.SetText(expected, encoding, documentBreak);
   fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
   if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
   for (LineIndex line = 0; line < fresh.LineCount(); ++line) {

@@ -34,7 +34,8 @@ std::string CheckCharBoundaries(std::string_view input);
 // starting where the caret can stand.
 std::string CheckSearch(std::string_view input);
 // Random edits on the edit model against a plain string: text, selection on
-// caret stops, counts, lines, the text limit, undo and redo, incremental wrap.
+// caret stops, counts, lines of every line-break style, line breaks inserted
+// as the document's, the text limit, undo and redo, incremental wrap.
 std::string CheckEditModel(std::string_view input);
 
 inline constexpr FuzzCheck kFuzzChecks[] = {
