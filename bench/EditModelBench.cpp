@@ -1,6 +1,7 @@
 // The edit model on large documents: load, the selection-change refresh,
 // typing, an edit in a run of lead bytes, re-wrapping, search and a Replace
-// All pass. Generated text is
+// All pass; the load, refresh, typing and re-wrap also for the same text in
+// EUC-JP and UTF-8 (compare their bytes per second). Generated text is
 // written once to /tmp and read back with one read call, as a file load is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,8 +14,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 
+#include "ConvertEncoding.h"
 #include "EditModel.h"
+#include "FixedWidths.h"
 
 namespace tekpal {
 namespace {
@@ -24,7 +28,7 @@ constexpr Pixels kWidth = 650;
 // A proportional Japanese font: full-width 16 px, half-width 8 px.
 class FontWidths : public WidthMeasurer {
  public:
-  Pixels Advance(std::uint16_t code) const override { return code > 0xFF ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return testing::IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 48; }
 };
 
@@ -36,9 +40,9 @@ LeadByteSet Cp932LeadBytes() {
 }
 
 // Japanese-like prose: hiragana-heavy runs with kanji, katakana, punctuation
-// and some ASCII words; paragraphs of 20-200 bytes and some blank lines, or one
-// paragraph when `paragraphs` is false.
-std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
+// and some ASCII words; paragraphs of 20-200 bytes ended by `lineBreak` and
+// some blank lines, or one paragraph when `paragraphs` is false.
+std::string Prose(std::size_t size, bool paragraphs, unsigned seed, std::string_view lineBreak) {
   std::mt19937 rng(seed);
   std::string out;
   out.reserve(size + 256);
@@ -63,19 +67,31 @@ std::string Prose(std::size_t size, bool paragraphs, unsigned seed) {
       out += ' ';
     }
     if (paragraphs && out.size() >= paragraphEnd) {
-      out += "\r\n";
-      if (pick(0, 9) == 0) out += "\r\n";
+      out += lineBreak;
+      if (pick(0, 9) == 0) out += lineBreak;
       paragraphEnd = out.size() + pick(20, 200);
     }
   }
   return out;
 }
 
-std::string FilePath(std::size_t size, bool paragraphs) {
-  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) + (paragraphs ? "mb.txt" : "mb-paragraph.txt");
+std::string ReadFile(const std::string& path);
+
+constexpr const char* kEncodingSuffixes[] = {"", "-eucjp", "-utf8"};
+
+// The Shift_JIS prose of `size` bytes with CR LF line breaks, or with LF
+// when `lf`; or the same text converted to `encoding`.
+std::string FilePath(std::size_t size, bool paragraphs, Encoding encoding = Encoding::kShiftJis, bool lf = false) {
+  const std::string path = "/tmp/tekpal-bench-" + std::to_string(size >> 20) +
+                           (paragraphs ? (lf ? "mb-lf" : "mb") : "mb-paragraph") +
+                           kEncodingSuffixes[static_cast<int>(encoding)] + ".txt";
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
-    const std::string text = Prose(size, paragraphs, 932);
+    const std::string text =
+        encoding == Encoding::kShiftJis
+            ? Prose(size, paragraphs, 932, lf ? "\n" : "\r\n")
+            : ConvertEncoding(ReadFile(FilePath(size, paragraphs, Encoding::kShiftJis, lf)), Encoding::kShiftJis, encoding)
+                  .bytes;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
     ::close(fd);
@@ -96,14 +112,16 @@ std::string ReadFile(const std::string& path) {
 
 const FontWidths kWidths;
 
+Encoding EncodingArg(std::int64_t arg) { return static_cast<Encoding>(arg); }
+
 // One loaded model per document, shared by the benchmarks that edit it.
-EditModel& Loaded(std::size_t size, bool paragraphs) {
-  static std::map<std::pair<std::size_t, bool>, std::unique_ptr<EditModel>> models;
-  auto& model = models[{size, paragraphs}];
+EditModel& Loaded(std::size_t size, bool paragraphs, Encoding encoding = Encoding::kShiftJis) {
+  static std::map<std::tuple<std::size_t, bool, Encoding>, std::unique_ptr<EditModel>> models;
+  auto& model = models[{size, paragraphs, encoding}];
   if (!model) {
     model = std::make_unique<EditModel>(Cp932LeadBytes());
     model->SetWrap(&kWidths, kWidth);
-    model->SetText(ReadFile(FilePath(size, paragraphs)));
+    model->SetText(ReadFile(FilePath(size, paragraphs, encoding)), encoding, LineBreak::kCrLf);
     model->SetTextLimit(EditModel::kRaisedTextLimit);
   }
   return *model;
@@ -116,24 +134,36 @@ void BM_ReadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFile)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// Read, then SetText with every index and the display lines built.
+// Read, then SetText with every index and the display lines built; the
+// second argument the encoding (0 Shift_JIS, 1 EUC-JP, 2 UTF-8), the third 1
+// for LF line breaks in place of CR LF.
 void BM_Load(benchmark::State& state) {
-  const std::string path = FilePath(state.range(0) << 20, true);
+  const Encoding encoding = EncodingArg(state.range(1));
+  const bool lf = state.range(2) != 0;
+  const std::string path = FilePath(state.range(0) << 20, true, encoding, lf);
+  std::int64_t bytes = 0;
   for (auto _ : state) {
     EditModel model(Cp932LeadBytes());
     model.SetWrap(&kWidths, kWidth);
-    model.SetText(ReadFile(path));
+    model.SetText(ReadFile(path), encoding, lf ? LineBreak::kLf : LineBreak::kCrLf);
+    bytes = model.Length();
     benchmark::DoNotOptimize(model.LineCount());
   }
+  state.SetBytesProcessed(state.iterations() * bytes);
   rusage usage;
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peakRssMB"] = usage.ru_maxrss / 1024.0;
 }
-BENCHMARK(BM_Load)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
+    ->Args({100, 2, 0})
+    ->Args({100, 0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The queries behind one selection-change refresh, at carets spread over the text.
 void BM_SelectionRefresh(benchmark::State& state) {
-  EditModel& model = Loaded(state.range(0) << 20, state.range(1));
+  EditModel& model = Loaded(state.range(0) << 20, state.range(1), EncodingArg(state.range(2)));
   std::mt19937 rng(1);
   std::vector<ByteOffset> carets(256);
   for (ByteOffset& caret : carets) caret = std::uniform_int_distribution<ByteOffset>(0, model.Length())(rng);
@@ -145,41 +175,59 @@ void BM_SelectionRefresh(benchmark::State& state) {
     benchmark::DoNotOptimize(model.LineStart(model.LineFromOffset(caret)));
   }
 }
-BENCHMARK(BM_SelectionRefresh)->Args({1, 1})->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectionRefresh)
+    ->Args({1, 1, 0})
+    ->Args({100, 1, 0})
+    ->Args({20, 0, 0})
+    ->Args({100, 1, 1})
+    ->Args({100, 1, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 // Typing one character in the middle, the paragraph re-wrapped each time.
 void BM_TypeInMiddle(benchmark::State& state) {
-  EditModel& model = Loaded(state.range(0) << 20, state.range(1));
+  const Encoding encoding = EncodingArg(state.range(2));
+  EditModel& model = Loaded(state.range(0) << 20, state.range(1), encoding);
+  const std::string a = ConvertEncoding("\x82\xA0", Encoding::kShiftJis, encoding).bytes;  // あ
   model.SetSelectionStart(model.Length() / 2);
-  model.Type("\x82\xA0");  // steady state: the gap is at the caret, the typing run open
-  for (auto _ : state) model.Type("\x82\xA0");
+  model.Type(a);  // steady state: the gap is at the caret, the typing run open
+  for (auto _ : state) model.Type(a);
 }
-BENCHMARK(BM_TypeInMiddle)->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInMiddle)
+    ->Args({100, 1, 0})
+    ->Args({20, 0, 0})
+    ->Args({100, 1, 1})
+    ->Args({100, 1, 2})
+    ->Args({20, 0, 2})
+    ->Unit(benchmark::kMicrosecond);
 
-// A lone lead byte put in the middle of a document made only of lead bytes:
+// A lone lead byte put in the middle of a document made only of lead bytes
+// (Shift_JIS 0x88; in EUC-JP 0xA4, as a line of Japanese text is):
 // every character after it now begins one byte later, to the end of the run.
 // Unwrapped, since every later display line would then start a byte later.
 void BM_EditInLeadRun(benchmark::State& state) {
+  const Encoding encoding = EncodingArg(state.range(1));
+  const char lead = encoding == Encoding::kShiftJis ? '\x88' : '\xA4';
   EditModel model(Cp932LeadBytes());
-  model.SetText(std::string(static_cast<std::size_t>(state.range(0)) << 20, '\x88'));
+  model.SetText(std::string(static_cast<std::size_t>(state.range(0)) << 20, lead), encoding, LineBreak::kCrLf);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
   for (auto _ : state) {
     model.SetSelectionStart(model.Length() / 2);
-    model.ReplaceSelection("\x88");
+    model.ReplaceSelection(std::string(1, lead));
     benchmark::DoNotOptimize(model.CountCharacters(model.Length()));
   }
 }
-BENCHMARK(BM_EditInLeadRun)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditInLeadRun)->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_Rewrap(benchmark::State& state) {
-  EditModel& model = Loaded(state.range(0) << 20, true);
+  EditModel& model = Loaded(state.range(0) << 20, true, EncodingArg(state.range(1)));
   Pixels width = kWidth;
   for (auto _ : state) model.SetWrap(&kWidths, width ^= 16);
-  state.counters["nsPerByte"] = benchmark::Counter(state.range(0) << 20, benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
+  state.counters["nsPerByte"] = benchmark::Counter(static_cast<double>(model.Length()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
   model.SetWrap(&kWidths, kWidth);
 }
-BENCHMARK(BM_Rewrap)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rewrap)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
 
 // A needle whose first byte (the hiragana lead byte) is everywhere but which
 // never matches, against a memchr scan for that byte over the same text.

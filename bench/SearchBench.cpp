@@ -27,6 +27,7 @@
 
 #include "Cp932Codec.h"
 #include "EditModel.h"
+#include "FixedWidths.h"
 #include "Search.h"
 #include "StatusTexts.h"
 
@@ -45,7 +46,7 @@ LeadByteSet Cp932LeadBytes() {
 // Full-width characters 16 px, half-width 8 px.
 class FontWidths : public WidthMeasurer {
  public:
-  Pixels Advance(std::uint16_t code) const override { return code > 0xFF ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return testing::IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 48; }
 };
 const FontWidths kWidths;

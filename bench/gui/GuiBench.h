@@ -19,7 +19,7 @@ inline std::string Prose(std::size_t bytes) {
   const char* words[] = {"日本語の", "文章を", "書いて", "います。", "テキスト", "エディタ", "は、",
                          "速く", "動きます", "100", "MB", "の", "ファイルでも", "「かぎかっこ」", "abc "};
   std::vector<std::string> pool;
-  for (const char* word : words) pool.push_back(tekpal::ToDocumentBytes(QString::fromUtf8(word)));
+  for (const char* word : words) pool.push_back(tekpal::ToDocumentBytes(QString::fromUtf8(word), tekpal::Encoding::kShiftJis));
   std::mt19937 rng(20240611u);
   std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
   std::uniform_int_distribution<int> paragraph(10, 400);

@@ -31,7 +31,7 @@ void BM_ReplaceAllInWindow(benchmark::State& state) {
   QString notice;
   for (auto _ : state) {
     state.PauseTiming();
-    window.form.RichEdit1().LoadText(text);
+    window.form.RichEdit1().LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
     window.form.Action(tekpal::CommandId::kEditReplace)->trigger();
     window.form.ReplaceDialog1().FindField().setText(QStringLiteral("速く"));
     window.form.ReplaceDialog1().ReplaceField().setText(QStringLiteral("早く"));

@@ -26,7 +26,8 @@ void EditAreaSearchView::FocusEditArea() {
 }
 
 void EditAreaSearchView::ShowNotice(SearchNotice notice, long long count) {
-  const std::string find = FromDocumentBytes(findText_).toStdString();
+  const Encoding encoding = area_.Model().TextEncoding();
+  const std::string find = FromDocumentBytes(findText_, encoding).toStdString();
   std::string text;
   switch (notice) {
     case SearchNotice::kNotFound:
@@ -36,7 +37,7 @@ void EditAreaSearchView::ShowNotice(SearchNotice notice, long long count) {
       text = AbsentNotice(find);
       break;
     case SearchNotice::kReplaced:
-      text = ReplacedNotice(count, find, FromDocumentBytes(replaceText_).toStdString());
+      text = ReplacedNotice(count, find, FromDocumentBytes(replaceText_, encoding).toStdString());
       break;
   }
   if (beforeNotice_) beforeNotice_();

@@ -14,7 +14,7 @@ class EditArea;
 
 class EditAreaSearchView : public SearchView {
  public:
-  // The texts are code page 932 bytes, as the search uses them. `beforeNotice`
+  // The texts are in the document's encoding, as the search uses them. `beforeNotice`
   // runs before a notice is shown (the window brings its status up to date).
   EditAreaSearchView(EditArea& area, Dialogs& dialogs, std::string findText, std::string replaceText,
                      std::function<void()> beforeNotice = {});

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -27,17 +28,21 @@
 
 #include "About.h"
 #include "AccessKeys.h"
+#include "ConvertEncoding.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
 #include "EditAreaSearchView.h"
 #include "Error.h"
 #include "FileError.h"
 #include "FileName.h"
+#include "FormatPanelText.h"
+#include "LineBreakStyle.h"
 #include "Mail.h"
 #include "MailMessage.h"
+#include "NewDocumentFormat.h"
 #include "Messages.h"
 #include "Pictures.h"
-#include "PlainTextFile.h"
+#include "DocumentFile.h"
 #include "PrintCopy.h"
 #include "Printer.h"
 #include "ProfileFile.h"
@@ -165,6 +170,9 @@ void TTekpalForm::FormCreate() {
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
+  format_ = NewDocumentFormat();
+  Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
+  ShowDocumentFormat();
   RichEdit1SelectionChange();
 }
 
@@ -257,28 +265,58 @@ void TTekpalForm::SetCaption(const std::string& text, bool native) {
 }
 
 // All or nothing: a file that cannot be read or held leaves the document,
-// caption, CurrentFile and modified flag as they were.
-void TTekpalForm::OpenDocument(const std::string& path) {
+// its format, caption, CurrentFile and modified flag as they were. The
+// character set is detected unless `chosen`.
+void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> chosen) {
   std::string file = path;
   const QString caption = Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path)));
+  TextFormat format{};
   try {
-    richEdit1_->LoadText(ReadPlainTextFile(path));
+    DocumentText text = ReadDocumentFile(path, NewDocumentFormat().charset, chosen);
+    format = text.format;
+    richEdit1_->LoadText(std::move(text.bytes), EncodingOf(format.charset), format.lineBreak);
   } catch (const std::bad_alloc&) {
     throw FileError(kOpenError, path, ENOMEM);
   }
+  format_ = format;
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
   RichEdit1SelectionChange();
   currentFile_ = std::move(file);
   Document().SetModified(false);
+  ShowDocumentFormat();
+}
+
+// The format the settings remember for new documents, else the locale's.
+TextFormat TTekpalForm::NewDocumentFormat() const {
+  if (const auto remembered = ReadNewDocumentFormat(ProfileFile(services_.settingsPath))) return *remembered;
+  return {services_.localeCharset, DefaultLineBreak(services_.localeCharset)};
+}
+
+// The format panel, the checked items of the format submenus, and whether
+// there is a file to open again.
+void TTekpalForm::ShowDocumentFormat() {
+  statusBar_->SetPanelText(StatusBar::kFormatPanel, FormatPanelText(format_));
+  for (const tekpal::FormatMenu& menu : FormatMenus()) {
+    const std::size_t index = menu.choices == FormatChoices::kCharsets ? static_cast<std::size_t>(format_.charset)
+                                                                      : static_cast<std::size_t>(format_.lineBreak);
+    FormatAction(menu.id, index)->setChecked(true);
+  }
+  formatMenus_.at(FormatMenuId::kFileReopen)->menuAction()->setEnabled(!currentFile_.empty());
+}
+
+QAction* TTekpalForm::FormatAction(FormatMenuId id, std::size_t index) const {
+  return formatMenus_.at(id)->actions().at(static_cast<qsizetype>(index));
 }
 
 void TTekpalForm::FileNew1Execute() {
   currentFile_.clear();
   SetCaption(std::string(kCaptionPrefix), false);
-  Document().SetText(std::string());
+  format_ = NewDocumentFormat();
+  Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   RichEdit1SelectionChange();
   Document().SetModified(false);
+  ShowDocumentFormat();
 }
 
 void TTekpalForm::FileOpen1Execute() {
@@ -292,7 +330,7 @@ void TTekpalForm::FileOpen1Execute() {
 void TTekpalForm::SaveTo(const std::string& path) {
   std::vector<std::string_view> pieces;
   Document().ForEachPiece([&](std::string_view piece) { pieces.push_back(piece); });
-  WritePlainTextFile(path, pieces);
+  WriteDocumentFile(path, pieces, format_.charset);
 }
 
 bool TTekpalForm::FileSave1Execute() {
@@ -320,6 +358,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   currentFile_ = answer->path;
   SetCaption(std::string(FileName(currentFile_)), true);
   Document().SetModified(false);
+  ShowDocumentFormat();
   return true;
 }
 
@@ -340,13 +379,71 @@ bool TTekpalForm::FormCloseQuery() {
   return false;
 }
 
+// --- the document's format ---
+
+// Converts the text to the character set. Characters the set cannot hold
+// become "?" only when the user agrees; otherwise nothing changes.
+void TTekpalForm::FileCharset1Execute(Charset charset) {
+  if (charset == format_.charset) return;
+  const Encoding from = EncodingOf(format_.charset);
+  const Encoding to = EncodingOf(charset);
+  if (from == to) {
+    Document().SetModified(true);  // the same text, written differently
+  } else {
+    ConvertedText converted = ConvertEncoding(Document().Text(), from, to);
+    if (converted.unrepresentable > 0) {
+      const EditModel& model = Document();
+      const LineIndex line = model.LineFromOffset(converted.firstUnrepresentable);
+      services_.dialogs.QuestionBeep();
+      const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
+                                                           converted.firstUnrepresentable - model.LineStart(line));
+      if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::Yes) return;
+    }
+    Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
+  }
+  format_.charset = charset;
+  RichEdit1SelectionChange();
+  ShowDocumentFormat();
+  RememberNewDocumentFormat();
+}
+
+// Makes every line break of the text the style.
+void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
+  std::string converted;
+  {
+    const std::string text = Document().Text();
+    converted = ConvertLineBreaks(text, lineBreak);
+    if (lineBreak == format_.lineBreak && converted == text) return;
+  }
+  Document().ReplaceText(std::move(converted), EncodingOf(format_.charset), lineBreak);
+  format_.lineBreak = lineBreak;
+  RichEdit1SelectionChange();
+  ShowDocumentFormat();
+  RememberNewDocumentFormat();
+}
+
+// Reads the file again in the character set, after asking as the close query
+// does when the text has unsaved changes. A new document has no file: its
+// submenu is disabled.
+void TTekpalForm::FileReopen1Execute(Charset charset) {
+  if (currentFile_.empty() || !FormCloseQuery()) return;
+  OpenDocument(currentFile_, charset);
+}
+
+// A format chosen for a new document is kept for the new documents after it.
+void TTekpalForm::RememberNewDocumentFormat() {
+  if (!currentFile_.empty()) return;
+  ProfileFile settings(services_.settingsPath);
+  WriteNewDocumentFormat(settings, format_);
+}
+
 // --- output hand-offs ---
 
 void TTekpalForm::FilePrintExecute() {
   const QString title = NativeName(std::string(FileName(currentFile_)));
   if (!services_.printer.ExecuteDialog(title)) return;
   RebuildPrintCopy(Document(), richEdit2_);
-  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text()));
+  PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text(), richEdit2_.TextEncoding()));
 }
 
 // The composer may take seconds to start: the window goes on meanwhile, and a
@@ -398,23 +495,54 @@ void TTekpalForm::MemoClick() {
 
 // --- commands ---
 
+// Each command's handler; a switch without default, so that a command added to
+// the table without a handler here is a compiler warning.
+std::function<void()> TTekpalForm::Handler(CommandId id) {
+  switch (id) {
+    case CommandId::kFileNew1:
+      return [this] { FileNew1Execute(); };
+    case CommandId::kFileOpen1:
+      return [this] { FileOpen1Execute(); };
+    case CommandId::kFileSave1:
+      return [this] { FileSave1Execute(); };
+    case CommandId::kFileSaveAs1:
+      return [this] { FileSaveAs1Execute(); };
+    case CommandId::kFileExit1:
+      return [this] { FileExit1Execute(); };
+    case CommandId::kFilePrint:
+      return [this] { FilePrintExecute(); };
+    case CommandId::kFileSend1:
+      return [this] { FileSend1Execute(); };
+    case CommandId::kHelpAbout1:
+      return [this] { HelpAbout1Execute(); };
+    case CommandId::kEditCut1:
+    case CommandId::kEditCopy1:
+    case CommandId::kEditPaste1:
+      return [this, id] { StandardEditExecute(id); };
+    case CommandId::kEditUndo:
+      return [this] { EditUndoExecute(); };
+    case CommandId::kEditReplace:
+      return [this] { EditReplaceExecute(); };
+    case CommandId::kEditSelectAll:
+      return [this] { EditSelectAllExecute(); };
+  }
+  return {};
+}
+
+// The handler of a format submenu, given the chosen item's index.
+std::function<void(std::size_t)> TTekpalForm::Handler(FormatMenuId id) {
+  switch (id) {
+    case FormatMenuId::kFileCharset:
+      return [this](std::size_t index) { FileCharset1Execute(kCharsets.at(index).charset); };
+    case FormatMenuId::kFileLineBreak:
+      return [this](std::size_t index) { FileLineBreak1Execute(kLineBreaks.at(index).lineBreak); };
+    case FormatMenuId::kFileReopen:
+      return [this](std::size_t index) { FileReopen1Execute(kCharsets.at(index).charset); };
+  }
+  return {};
+}
+
 void TTekpalForm::CreateCommands() {
-  const std::map<CommandId, std::function<void()>> handlers = {
-      {CommandId::kFileNew1, [this] { FileNew1Execute(); }},
-      {CommandId::kFileOpen1, [this] { FileOpen1Execute(); }},
-      {CommandId::kFileSave1, [this] { FileSave1Execute(); }},
-      {CommandId::kFileSaveAs1, [this] { FileSaveAs1Execute(); }},
-      {CommandId::kFileExit1, [this] { FileExit1Execute(); }},
-      {CommandId::kFilePrint, [this] { FilePrintExecute(); }},
-      {CommandId::kFileSend1, [this] { FileSend1Execute(); }},
-      {CommandId::kHelpAbout1, [this] { HelpAbout1Execute(); }},
-      {CommandId::kEditCut1, [this] { StandardEditExecute(CommandId::kEditCut1); }},
-      {CommandId::kEditCopy1, [this] { StandardEditExecute(CommandId::kEditCopy1); }},
-      {CommandId::kEditPaste1, [this] { StandardEditExecute(CommandId::kEditPaste1); }},
-      {CommandId::kEditUndo, [this] { EditUndoExecute(); }},
-      {CommandId::kEditReplace, [this] { EditReplaceExecute(); }},
-      {CommandId::kEditSelectAll, [this] { EditSelectAllExecute(); }},
-  };
   for (const Command& command : Commands()) {
     auto* action = new QAction(Utf8(command.caption), this);
     action->setObjectName(Utf8(command.name));
@@ -425,15 +553,14 @@ void TTekpalForm::CreateCommands() {
       action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(command.shortcutKey)));
       action->setShortcutContext(Qt::WindowShortcut);
     }
-    if (const auto handler = handlers.find(command.id); handler != handlers.end()) {
-      // A composition in progress ends where it was typed before any command runs.
-      connect(action, &QAction::triggered, this, [this, run = handler->second] {
-        richEdit1_->EndComposition();
-        Dispatch(run);
-      });
-    }
+    // A composition in progress ends where it was typed before any command runs.
+    connect(action, &QAction::triggered, this, [this, run = Handler(command.id)] {
+      richEdit1_->EndComposition();
+      Dispatch(run);
+    });
     actions_[command.id] = action;
   }
+  for (const tekpal::FormatMenu& menu : FormatMenus()) formatMenus_[menu.id] = CreateFormatMenu(menu);
   for (const Menu& menu : MainMenus()) {
     QMenu* qmenu = menuBar()->addMenu(Utf8(menu.caption));
     qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
@@ -442,18 +569,47 @@ void TTekpalForm::CreateCommands() {
   }
 }
 
-// Fills a menu from its table and gives it the menu behaviour every menu shares:
-// access keys the first time it opens, and the highlighted item's hint.
+// Fills a menu from its table and gives it the behaviour every menu shares.
 void TTekpalForm::BuildMenu(const Menu& menu, QMenu* qmenu) {
   qmenu->setObjectName(Utf8(menu.name));
-  qmenu->setToolTipsVisible(false);
   for (const MenuItem& item : menu.items) {
     if (item.command) {
       qmenu->addAction(actions_.at(*item.command));
+    } else if (item.submenu) {
+      qmenu->addMenu(formatMenus_.at(*item.submenu));
     } else {
       qmenu->addSeparator()->setObjectName(Utf8(item.name));
     }
   }
+  AddMenuBehaviour(qmenu);
+}
+
+// One item a choice, captioned with its name; the document's own is checked
+// (ShowDocumentFormat), so the items are exclusive, radio style.
+QMenu* TTekpalForm::CreateFormatMenu(const tekpal::FormatMenu& menu) {
+  auto* qmenu = new QMenu(Utf8(menu.caption), this);
+  qmenu->setObjectName(Utf8(menu.name));
+  qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
+  auto* group = new QActionGroup(qmenu);
+  const std::span<const std::string_view> names = ChoiceNames(menu.choices);
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    QAction* action = group->addAction(Utf8(names[index]));
+    action->setCheckable(true);
+    action->setStatusTip(Utf8(FormatText(menu.itemHint, {names[index]})));
+    connect(action, &QAction::triggered, this, [this, run = Handler(menu.id), index] {
+      richEdit1_->EndComposition();
+      Dispatch([&] { run(index); });
+      ShowDocumentFormat();  // the group checked the item; a refused or failed choice changed nothing
+    });
+  }
+  qmenu->addActions(group->actions());
+  AddMenuBehaviour(qmenu);
+  return qmenu;
+}
+
+// Access keys the first time a menu opens, and the highlighted item's hint.
+void TTekpalForm::AddMenuBehaviour(QMenu* qmenu) {
+  qmenu->setToolTipsVisible(false);
   connect(qmenu, &QMenu::aboutToShow, this, [qmenu] {
     std::vector<std::string> captions;
     const QList<QAction*> items = qmenu->actions();
@@ -509,7 +665,7 @@ void TTekpalForm::HelpAbout1Execute() {
 // --- find and replace, editing commands, context menu ---
 
 void TTekpalForm::CreateSearchAndEditing() {
-  replaceDialog1_ = new ReplaceDialog(this);
+  replaceDialog1_ = new ReplaceDialog(this, [this] { return Document().TextEncoding(); });
   connect(replaceDialog1_, &ReplaceDialog::findRequested, this, [this] { Dispatch([this] { ReplaceDialog1Find(); }); });
   connect(replaceDialog1_, &ReplaceDialog::replaceRequested, this,
           [this](bool all) { Dispatch([this, all] { ReplaceDialog1Replace(all); }); });
@@ -520,7 +676,7 @@ void TTekpalForm::CreateSearchAndEditing() {
     Dispatch([&] { RichEdit1MouseDown(button, at); });
   });
 
-  clipboard_ = std::make_unique<QtClipboard>();
+  clipboard_ = std::make_unique<QtClipboard>([this] { return Document().TextEncoding(); });
   const auto followClipboard = [this] { clipboardHasText_ = clipboard_->HasText(); };
   followClipboard();
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, followClipboard);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Dialogs.h"
 #include "EditModel.h"
 #include "Settings.h"
+#include "TextFormat.h"
 
 class QAction;
 class QMenu;
@@ -42,6 +44,7 @@ class TTekpalForm : public QMainWindow {
     tekpal::Screen& screen;
     std::string settingsPath;
     tekpal::LeadByteSet leadBytes;
+    tekpal::Charset localeCharset;  // new documents take it unless the settings remember a format
     std::vector<std::string> arguments;  // the command line after the program's own path
     tekpal::Printer& printer;
     tekpal::Mail& mail;
@@ -70,6 +73,9 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
+  QMenu& FormatMenu(tekpal::FormatMenuId id) const { return *formatMenus_.at(id); }
+  // A format submenu's item for the choice at `index` (kCharsets' or kLineBreaks' order).
+  QAction* FormatAction(tekpal::FormatMenuId id, std::size_t index) const;
   tekpal::ReplaceDialog& ReplaceDialog1() const { return *replaceDialog1_; }
   QMenu& PopupMenu1() const { return *popupMenu1_; }
 
@@ -89,12 +95,20 @@ class TTekpalForm : public QMainWindow {
   void FilePrintExecute();
   void FileSend1Execute();
 
-  void OpenDocument(const std::string& path);
+  void OpenDocument(const std::string& path, std::optional<tekpal::Charset> chosen = {});
+  tekpal::TextFormat NewDocumentFormat() const;
+  void ShowDocumentFormat();
   void FileNew1Execute();
   void FileOpen1Execute();
   bool FileSave1Execute();
   bool FileSaveAs1Execute();
   bool FormCloseQuery();
+
+  // The File menu's format submenus.
+  void FileCharset1Execute(tekpal::Charset charset);
+  void FileLineBreak1Execute(tekpal::LineBreak lineBreak);
+  void FileReopen1Execute(tekpal::Charset charset);
+  void RememberNewDocumentFormat();
 
   void UpdateCounter();
   void UpdateCaretStatus();
@@ -118,7 +132,11 @@ class TTekpalForm : public QMainWindow {
   void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
 
   void CreateCommands();
+  std::function<void()> Handler(tekpal::CommandId id);
+  std::function<void(std::size_t)> Handler(tekpal::FormatMenuId id);
   void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
+  QMenu* CreateFormatMenu(const tekpal::FormatMenu& menu);
+  void AddMenuBehaviour(QMenu* qmenu);
   void SetCaption(const std::string& utf8OrNative, bool native);
   void SaveTo(const std::string& path);
   tekpal::WindowBounds OuterBounds() const;
@@ -133,12 +151,14 @@ class TTekpalForm : public QMainWindow {
   tekpal::ToolBar* toolBar1_ = nullptr;
   TAboutBox* aboutBox_ = nullptr;
   std::map<tekpal::CommandId, QAction*> actions_;
+  std::map<tekpal::FormatMenuId, QMenu*> formatMenus_;
   tekpal::ReplaceDialog* replaceDialog1_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
   std::unique_ptr<tekpal::Clipboard> clipboard_;
   bool clipboardHasText_ = false;  // follows the clipboard's changes
 
   std::string currentFile_;
+  tekpal::TextFormat format_{};  // the document's character set and line-break style
   bool countInChars_ = true;
   bool shown_ = false;
   bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits

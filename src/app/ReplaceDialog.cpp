@@ -7,6 +7,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "Messages.h"
 #include "TextCodec.h"
 #include "WindowFrame.h"
@@ -22,7 +24,8 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 // its insertion; the text after the cursor stays whole.
 class ByteLimitValidator : public QValidator {
  public:
-  using QValidator::QValidator;
+  ByteLimitValidator(QObject* parent, const std::function<Encoding()>& encoding)
+      : QValidator(parent), encoding_(encoding) {}
 
   State validate(QString& input, int& pos) const override {
     const qsizetype budget = ReplaceDialog::kMaxTextBytes - Bytes(input.sliced(pos));
@@ -41,17 +44,22 @@ class ByteLimitValidator : public QValidator {
   }
 
  private:
-  static qsizetype Bytes(const QString& text) { return static_cast<qsizetype>(ToDocumentBytes(text).size()); }
+  qsizetype Bytes(const QString& text) const {
+    return static_cast<qsizetype>(ToDocumentBytes(text, encoding_()).size());
+  }
+
+  const std::function<Encoding()>& encoding_;  // the dialog's
 };
 
 }  // namespace
 
-ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
+ReplaceDialog::ReplaceDialog(QWidget* parent, std::function<Encoding()> encoding)
+    : QDialog(parent), encoding_(std::move(encoding)) {
   setObjectName(QStringLiteral("ReplaceDialog1"));
   setWindowTitle(Utf8(kReplaceDialogCaption));
   setModal(false);
 
-  auto* validator = new ByteLimitValidator(this);
+  auto* validator = new ByteLimitValidator(this, encoding_);
   findField_ = new QLineEdit(this);
   replaceField_ = new QLineEdit(this);
   auto* fields = new QGridLayout;
@@ -95,8 +103,8 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
   RequestFrameExtents(*this);  // so that the dialog is placed by its frame
 }
 
-std::string ReplaceDialog::FindText() const { return ToDocumentBytes(findField_->text()); }
-std::string ReplaceDialog::ReplaceText() const { return ToDocumentBytes(replaceField_->text()); }
+std::string ReplaceDialog::FindText() const { return ToDocumentBytes(findField_->text(), encoding_()); }
+std::string ReplaceDialog::ReplaceText() const { return ToDocumentBytes(replaceField_->text(), encoding_()); }
 
 void ReplaceDialog::SetPosition(QPoint topLeft) {
   if (position_ == topLeft) return;

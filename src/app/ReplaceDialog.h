@@ -3,7 +3,7 @@
 // the buttons Find Next, Replace, Replace All and Cancel; no case, whole-word
 // or direction controls. The three action buttons are available only while
 // the find field holds text. Each field takes at most kMaxTextBytes bytes once
-// encoded as code page 932: an insertion that would pass the limit is cut
+// encoded in the document's encoding: an insertion that would pass the limit is cut
 // from its end, so typing stops there.
 //
 // The dialog lives for the whole run: Cancel, Esc and the close box only hide
@@ -13,8 +13,11 @@
 // unset at first. It is the point last given by SetPosition, or where the
 // window stood when it was last closed.
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "TextFormat.h"
 
 class QLineEdit;
 class QPushButton;
@@ -26,9 +29,10 @@ class ReplaceDialog : public QDialog {
  public:
   static constexpr int kMaxTextBytes = 255;
 
-  explicit ReplaceDialog(QWidget* parent);
+  // `encoding` tells the document's encoding whenever the fields are measured or read.
+  ReplaceDialog(QWidget* parent, std::function<Encoding()> encoding);
 
-  // The fields' texts as code page 932 bytes.
+  // The fields' texts in the document's encoding.
   std::string FindText() const;
   std::string ReplaceText() const;
 
@@ -53,6 +57,7 @@ class ReplaceDialog : public QDialog {
 
  private:
   void MoveFrameTo(QPoint topLeft);
+  std::function<Encoding()> encoding_;
   QLineEdit* findField_;
   QLineEdit* replaceField_;
   QPushButton* findNext_;

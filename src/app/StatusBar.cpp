@@ -2,8 +2,11 @@
 
 #include <QLabel>
 #include <QSizeGrip>
+#include <algorithm>
 
 #include "AccessibleRoles.h"
+#include "FormatPanelText.h"
+#include "Messages.h"
 
 namespace tekpal {
 
@@ -13,11 +16,14 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment((i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    panel->setAlignment((i == 0 || i == kFormatPanel ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     panel->setTextFormat(Qt::PlainText);
     panel->setIndent(2);
     panels_[i] = panel;
   }
+  // Its text is its accessible name, read as it changes; the description says what it is.
+  panels_[kFormatPanel]->setAccessibleDescription(QString::fromUtf8(kFormatPanelDescription.data(),
+                                                                    static_cast<qsizetype>(kFormatPanelDescription.size())));
   grip_ = new QSizeGrip(this);
 }
 
@@ -25,13 +31,27 @@ void StatusBar::SetPanelText(int panel, const QString& text) { panels_[panel]->s
 
 QString StatusBar::PanelText(int panel) const { return panels_[panel]->text(); }
 
+int StatusBar::FormatPanelWidth() const {
+  const QLabel& panel = *panels_[kFormatPanel];
+  int text = 0;
+  for (const CharsetName& charset : kCharsets) {
+    for (const LineBreakName& lineBreak : kLineBreaks) {
+      text = std::max(text, panel.fontMetrics().horizontalAdvance(FormatPanelText({charset.charset, lineBreak.lineBreak})));
+    }
+  }
+  return text + 2 * panel.indent() + 2 * panel.frameWidth() + grip_->sizeHint().boundedTo(QSize(kHeight, kHeight)).width();
+}
+
 void StatusBar::resizeEvent(QResizeEvent*) {
   int x = 0;
   for (std::size_t i = 0; i < kFixedWidths.size(); ++i) {
     panels_[i]->setGeometry(x, 0, kFixedWidths[i], kHeight);
     x += kFixedWidths[i];
   }
-  panels_[2]->setGeometry(x, 0, std::max(0, width() - x), kHeight);
+  const int formatWidth = FormatPanelWidth();
+  const int formatX = std::max(x, width() - formatWidth);
+  panels_[2]->setGeometry(x, 0, formatX - x, kHeight);
+  panels_[kFormatPanel]->setGeometry(formatX, 0, formatWidth, kHeight);
   const QSize grip = grip_->sizeHint().boundedTo(QSize(kHeight, kHeight));
   grip_->setGeometry(width() - grip.width(), kHeight - grip.height(), grip.width(), grip.height());
   grip_->raise();

@@ -1,7 +1,9 @@
 #pragma once
-// The status bar: three sunken panels, 240 and 135 pixels wide and the last
-// reaching the right end, with a size grip. Panel 0 shows hints (left
-// aligned); panels 1 and 2 the caret's position (right aligned).
+// The status bar: four sunken panels with a size grip. Panel 0 (240 pixels)
+// shows hints, left aligned; panels 1 (135 pixels) and 2 (the rest) the
+// caret's position, right aligned; panel 3, at the right end, the document's
+// character set and line-break style, wide enough for the longest of them in
+// the bar's font.
 #include <QWidget>
 #include <array>
 
@@ -15,17 +17,20 @@ class StatusBar : public QWidget {
  public:
   static constexpr int kHeight = 17;
   static constexpr std::array<int, 2> kFixedWidths = {240, 135};
+  static constexpr int kFormatPanel = 3;
 
   explicit StatusBar(QWidget* parent);
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const;
   QLabel* Panel(int panel) const { return panels_[panel]; }
+  // Panel 3's width: the widest format text in its font, its margins and the size grip.
+  int FormatPanelWidth() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  std::array<QLabel*, 3> panels_{};
+  std::array<QLabel*, 4> panels_{};
   QSizeGrip* grip_ = nullptr;
 };
 

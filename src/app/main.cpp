@@ -8,6 +8,7 @@
 #include "About.h"
 #include "Application.h"
 #include "Locale.h"
+#include "LocaleCharset.h"
 #include "LogoMain.h"
 #include "Messages.h"
 #include "Pictures.h"
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
   tekpal::XdgEmail mail;
   // Arguments are taken as the bytes they came as, never converted.
   TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
-                    locale.leadBytes, std::vector<std::string>(argv + 1, argv + argc), printer, mail});
+                    locale.leadBytes, tekpal::LocaleCharset(), std::vector<std::string>(argv + 1, argv + argc), printer, mail});
   TAboutBox aboutBox;  // destroyed before the main window
   form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);

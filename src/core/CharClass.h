@@ -1,19 +1,23 @@
 #pragma once
-// Character classes of code page 932 text: what a word is for double-click
-// selection and Ctrl+Left/Right, and where the wrap layout may break a line.
-//
-// A character is named by its code: one byte (0x00-0xFF) or a pair
-// (lead << 8 | trail), as Cp932.h delimits it. Bytes that do not decode and
-// control bytes are characters of their own, of class kOther.
+// Character classes: what a word is for double-click selection and
+// Ctrl+Left/Right, and where the wrap layout may break a line. One table for
+// every encoding, keyed by CharCode (Unicode code point; bytes that do not
+// decode are characters of their own, of class kOther).
 //
 // Line breaking (kinsoku): closing punctuation, small kana, the long-vowel
 // mark and the like never begin a line; opening brackets never end one.
-// Lines may break between any two Japanese characters, after a run of spaces,
-// and nowhere inside a run of Latin letters, digits and ASCII punctuation.
+// Lines may break between any two Japanese characters (and any two
+// characters of the Japanese character sets beyond ASCII and Latin letters),
+// after a run of spaces, and nowhere inside a run of Latin letters, digits
+// and ASCII punctuation.
 //
-// Every query is one lookup in a 64K-entry table built on first use. Codes
-// outside 0..0xFFFF do not exist (the type holds them all).
+// Every query is one lookup in a table of the Basic Multilingual Plane built
+// on first use, or, for other codes, a rule: ideographs of the supplementary
+// planes are kanji, other characters kOther that lines may break around, and
+// undecodable bytes kOther, single ones without a break opportunity.
 #include <cstdint>
+
+#include "CharCode.h"
 
 namespace tekpal {
 
@@ -24,7 +28,7 @@ enum class CharClass : std::uint8_t {
   kHiragana,
   kKatakana,     // full- and half-width katakana, the long-vowel mark
   kKanji,        // kanji and the ideographic iteration marks
-  kOther,        // control bytes, bytes that do not decode, unassigned codes
+  kOther,        // control characters, bytes that do not decode, unassigned codes
 };
 
 // Packed per-code properties, for loops that look at every character.
@@ -36,12 +40,14 @@ struct CharTraits {
   static constexpr std::uint8_t kHangs = 0x80;        // ASCII space or tab: may pass the right edge
 };
 
-// The table of CharTraits bits, indexed by code.
+// The table of CharTraits bits of the BMP, indexed by code point.
 const std::uint8_t* CharTraitsTable();
+// The traits of codes outside the BMP.
+std::uint8_t OuterTraits(CharCode code);
 
-inline CharClass ClassOf(std::uint16_t code) {
-  return static_cast<CharClass>(CharTraitsTable()[code] & CharTraits::kClassMask);
-}
+inline std::uint8_t TraitsOf(CharCode code) { return code < 0x10000 ? CharTraitsTable()[code] : OuterTraits(code); }
+
+inline CharClass ClassOf(CharCode code) { return static_cast<CharClass>(TraitsOf(code) & CharTraits::kClassMask); }
 
 // True when a line may break between a character with traits `before` and
 // the one with traits `after` that follows it.

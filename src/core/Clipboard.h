@@ -9,7 +9,7 @@ class Clipboard {
  public:
   virtual ~Clipboard() = default;
   virtual bool HasText() const = 0;
-  virtual std::string Text() const = 0;             // code page 932 bytes, any line breaks
+  virtual std::string Text() const = 0;             // in the document's encoding, any line breaks
   virtual void SetText(const std::string& bytes) = 0;
 };
 

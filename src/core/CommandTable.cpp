@@ -37,6 +37,27 @@ constexpr std::array kCommands = std::to_array<Command>({
      "全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10, kHandler},
 });
 
+using enum FormatMenuId;
+
+constexpr std::array kFormatMenus = std::to_array<FormatMenu>({
+    {kFileCharset, "FileCharset1", "文字コード", "文字コード|この文書の文字コードを変換します。",
+     FormatChoices::kCharsets, "この文書を %s に変換します。"},
+    {kFileLineBreak, "FileLineBreak1", "改行コード", "改行コード|この文書の改行をすべて変換します。",
+     FormatChoices::kLineBreaks, "この文書の改行をすべて %s にします。"},
+    {kFileReopen, "FileReopen1", "文字コードを指定して開き直す",
+     "開き直す|このファイルを指定した文字コードで開き直します。", FormatChoices::kCharsets,
+     "このファイルを %s として開き直します。"},
+});
+
+template <std::size_t N, class Row>
+constexpr std::array<std::string_view, N> NamesOf(const std::array<Row, N>& rows) {
+  std::array<std::string_view, N> names{};
+  for (std::size_t i = 0; i < N; ++i) names[i] = rows[i].name;
+  return names;
+}
+constexpr auto kCharsetNames = NamesOf(kCharsets);
+constexpr auto kLineBreakNames = NamesOf(kLineBreaks);
+
 // A menu separator, and a toolbar item that runs no command.
 constexpr std::optional<CommandId> kNoCommand;
 
@@ -45,6 +66,10 @@ constexpr std::array kFileItems = std::to_array<MenuItem>({
     {"FileOpenItem", kFileOpen1},
     {"FileSaveItem", kFileSave1},
     {"FileSaveAsItem", kFileSaveAs1},
+    {"N16", kNoCommand},
+    {"FileCharsetItem", kNoCommand, kFileCharset},
+    {"FileLineBreakItem", kNoCommand, kFileLineBreak},
+    {"FileReopenItem", kNoCommand, kFileReopen},
     {"N1", kNoCommand},
     {"FileSendItem", kFileSend1},
     {"N2", kNoCommand},
@@ -124,6 +149,14 @@ constexpr bool InIdOrder() {
 }
 static_assert(InIdOrder());
 
+constexpr bool FormatMenusInIdOrder() {
+  for (std::size_t i = 0; i < kFormatMenus.size(); ++i) {
+    if (static_cast<std::size_t>(kFormatMenus[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(FormatMenusInIdOrder());
+
 }  // namespace
 
 std::span<const Command> Commands() { return kCommands; }
@@ -149,6 +182,15 @@ std::string ToolTip(const Command& command) {
   const std::string_view shortHint = ShortHint(command.hint);
   if (command.shortcutKey == '\0') return std::string(shortHint);
   return std::string(shortHint) + " (" + ShortcutText(command) + ")";
+}
+
+std::span<const FormatMenu> FormatMenus() { return kFormatMenus; }
+
+const FormatMenu& FormatMenuFor(FormatMenuId id) { return kFormatMenus[static_cast<std::size_t>(id)]; }
+
+std::span<const std::string_view> ChoiceNames(FormatChoices choices) {
+  if (choices == FormatChoices::kCharsets) return kCharsetNames;
+  return kLineBreakNames;
 }
 
 std::span<const Menu> MainMenus() { return kMainMenus; }

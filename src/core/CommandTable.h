@@ -8,12 +8,19 @@
 // both. A command's handler is the window's "<name>Execute", except for the
 // three standard edit commands, which act on whichever edit field has the focus.
 // Menu items and toolbar buttons refer to commands by id; separators have none.
+//
+// The File menu's format submenus are rows of FormatMenus(): their items are
+// the character sets (kCharsets) or the line-break styles (kLineBreaks) in
+// table order, each captioned with its name, and choosing one runs the
+// submenu's handler with the item's index.
 // Every function here is O(1) or returns a view of static data.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "TextFormat.h"
 
 namespace tekpal {
 
@@ -69,9 +76,29 @@ std::int32_t ShortcutKeyCode(const Command& command);
 // for a command without a shortcut.
 std::string ToolTip(const Command& command);
 
+enum class FormatMenuId { kFileCharset, kFileLineBreak, kFileReopen };
+
+// What a format submenu lists.
+enum class FormatChoices { kCharsets, kLineBreaks };
+
+struct FormatMenu {
+  FormatMenuId id;
+  std::string_view name;      // "FileCharset1"
+  std::string_view caption;   // the submenu's title, as "文字コード"
+  std::string_view hint;      // the title's "short|long" hint
+  FormatChoices choices;
+  std::string_view itemHint;  // an item's hint; "%s" takes the item's name
+};
+
+std::span<const FormatMenu> FormatMenus();
+const FormatMenu& FormatMenuFor(FormatMenuId id);
+// The shown names of the choices, in menu order.
+std::span<const std::string_view> ChoiceNames(FormatChoices choices);
+
 struct MenuItem {
-  std::string_view name;             // the item's own name, as "FileNewItem" or the separator "N1"
-  std::optional<CommandId> command;  // nothing for a separator
+  std::string_view name;                  // the item's own name, as "FileNewItem" or the separator "N1"
+  std::optional<CommandId> command;       // nothing for a separator or a submenu
+  std::optional<FormatMenuId> submenu{};  // a format submenu in this place
 };
 
 struct Menu {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ChangedRange.h"
-#include "Cp932.h"
-#include "LineBreaks.h"
+#include "CharBoundaries.h"
+#include "LineBreakStyle.h"
 #include "TextBuffer.h"
 #include "WrapLayout.h"
 
@@ -27,12 +27,6 @@ struct UndoStep {
   bool typing;
 };
 
-std::string Normalized(std::string_view bytes) {
-  std::string text(bytes);
-  NormalizeLineBreaks(text);
-  return text;
-}
-
 }  // namespace
 
 // A load or a re-wrap builds the new state aside and takes it over by moves
@@ -41,12 +35,14 @@ static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_m
 
 struct EditModel::Impl {
   Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
-      : leadBytes(leadBytes), blockSize(blockSize), text(leadBytes, blockSize) {}
+      : leadBytes(leadBytes), blockSize(blockSize), text(Encoding::kShiftJis, leadBytes, blockSize) {}
 
   const LeadByteSet leadBytes;
   const ByteOffset blockSize;
   TextBuffer text;
   WrapLayout layout;
+  Encoding encoding = Encoding::kShiftJis;
+  LineBreak lineBreak = LineBreak::kCrLf;
   const WidthMeasurer* measurer = nullptr;  // the layout's, kept for the layouts built aside
   Pixels width = 0;
   ByteOffset anchor = 0;
@@ -63,7 +59,7 @@ struct EditModel::Impl {
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
   ByteOffset Outside(ByteOffset pos, bool forward) const {
-    return cp932::MoveOutsideCharacter(text, Clamp(pos), forward);
+    return encoding::MoveOutsideCharacter(encoding, text, Clamp(pos), forward);
   }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
@@ -115,14 +111,26 @@ struct EditModel::Impl {
     if (std::exchange(scrollWaiting, false)) RequestScroll();
   }
 
+  // `bytes` with their line breaks made the document's, to replace [from, to).
+  // Where the first would follow a lone CR, or the last come before a lone LF,
+  // the two would make one CR LF: that line break goes in as a CR LF, so that
+  // each one inserted stays a line break of its own.
+  std::string Inserted(ByteOffset from, ByteOffset to, std::string_view bytes) const {
+    std::string converted = ConvertLineBreaks(bytes, lineBreak);
+    if (converted.starts_with('\n') && from > 0 && text[from - 1] == '\r') converted.insert(0, 1, '\r');
+    if (converted.ends_with('\r') && to < text.Length() && text[to] == '\n') converted += '\n';
+    return converted;
+  }
+
   // The longest prefix of `bytes`, cut at a caret stop, that keeps the text
-  // within the limit when it replaces [from, to).
+  // within the limit when it replaces [from, to), and does not end in a CR
+  // that a lone LF after it would join.
   std::string_view WithinLimit(ByteOffset from, ByteOffset to, std::string_view bytes) const {
     // A text never has more characters than bytes.
     if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(encoding, bytes, p));
     // Counts grow with the prefix: find the last stop that still fits.
     std::size_t low = 0, high = stops.size() - 1;
     while (low < high) {
@@ -133,14 +141,16 @@ struct EditModel::Impl {
         high = mid - 1;
       }
     }
-    return bytes.substr(0, stops[low]);
+    std::string_view kept = bytes.substr(0, stops[low]);
+    if (kept.ends_with('\r') && to < text.Length() && text[to] == '\n') kept.remove_suffix(1);
+    return kept;
   }
 
   // A user edit: replaces the selection, records undo, merges typing runs.
   void UserReplace(std::string_view bytes, bool typing) {
     const ByteOffset from = Start(), to = End();
-    const std::string normalized = Normalized(bytes);
-    const std::string_view kept = WithinLimit(from, to, normalized);
+    const std::string inserted = Inserted(from, to, bytes);
+    const std::string_view kept = WithinLimit(from, to, inserted);
     if (from == to && kept.empty()) return;
     const bool merge = typing && typingRun && from == to && !undo.empty() && undo.back().typing &&
                        undo.back().pos + static_cast<ByteOffset>(undo.back().inserted.size()) == from;
@@ -172,11 +182,36 @@ struct EditModel::Impl {
     redo.clear();
     typingRun = false;
   }
+
+  // Replaces the whole text; see SetText.
+  void Load(std::string bytes, Encoding newEncoding, LineBreak newLineBreak, const WidthMeasurer* newMeasurer,
+            Pixels newWidth, bool modifies) {
+    const ByteOffset removed = text.Length();
+    const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
+    // The display lines are wrapped while the text's own indexes are built.
+    TextBuffer buffer(newEncoding, leadBytes, blockSize);
+    WrapLayout newLayout;
+    newLayout.SetMeasurer(newMeasurer, newWidth);
+    buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding); });
+    if (observer.textChanging) observer.textChanging(0, removed);
+    text = std::move(buffer);
+    layout = std::move(newLayout);
+    encoding = newEncoding;
+    lineBreak = newLineBreak;
+    measurer = newMeasurer;
+    width = newWidth;
+    ClearUndo();
+    modified = modifies;
+    anchor = caret = 0;
+    if (observer.textChanged) observer.textChanged(0, removed, inserted);
+    if (observer.layoutChanged) observer.layoutChanged();
+    NotifySelection();
+  }
 };
 
 EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
-  impl_->layout.Rebuild(impl_->text.Contiguous());
+  impl_->layout.Rebuild(impl_->text.Contiguous(), impl_->encoding);
 }
 EditModel::~EditModel() = default;
 
@@ -218,13 +253,13 @@ void EditModel::Type(std::string_view bytes) { impl_->UserReplace(bytes, true); 
 void EditModel::DeleteBackward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(cp932::PreviousCaretStop(m.text, m.caret), m.caret);
+  m.DeleteRange(encoding::PreviousCaretStop(m.encoding, m.text, m.caret), m.caret);
 }
 
 void EditModel::DeleteForward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(m.caret, cp932::NextCaretStop(m.text, m.caret));
+  m.DeleteRange(m.caret, encoding::NextCaretStop(m.encoding, m.text, m.caret));
 }
 
 void EditModel::Cut(Clipboard& clipboard) {
@@ -269,10 +304,10 @@ void EditModel::Redo() {
 void EditModel::ReplaceSelection(std::string_view bytes) {
   Impl& m = *impl_;
   const ByteOffset from = m.Start(), to = m.End();
-  const std::string normalized = Normalized(bytes);
+  const std::string inserted = m.Inserted(from, to, bytes);
   m.ClearUndo();
-  m.Change(from, to - from, normalized);
-  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(normalized.size()), true);
+  m.Change(from, to - from, inserted);
+  const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(inserted.size()), true);
   m.Select(after, after, true);
 }
 
@@ -280,30 +315,25 @@ void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit)
   impl_->text.ForEachPiece(visit);
 }
 
-void EditModel::SetText(std::string text) { SetText(std::move(text), impl_->measurer, impl_->width); }
-
-void EditModel::SetText(std::string text, const WidthMeasurer* measurer, Pixels width) {
-  Impl& m = *impl_;
-  NormalizeLineBreaks(text);
-  const ByteOffset removed = Length();
-  const ByteOffset inserted = static_cast<ByteOffset>(text.size());
-  // The display lines are wrapped while the text's own indexes are built.
-  TextBuffer buffer(m.leadBytes, m.blockSize);
-  WrapLayout layout;
-  layout.SetMeasurer(measurer, width);
-  buffer.SetText(std::move(text), [&layout](std::string_view bytes) { layout.Rebuild(bytes); });
-  if (m.observer.textChanging) m.observer.textChanging(0, removed);
-  m.text = std::move(buffer);
-  m.layout = std::move(layout);
-  m.measurer = measurer;
-  m.width = width;
-  m.ClearUndo();
-  m.modified = false;
-  m.anchor = m.caret = 0;
-  if (m.observer.textChanged) m.observer.textChanged(0, removed, inserted);
-  if (m.observer.layoutChanged) m.observer.layoutChanged();
-  m.NotifySelection();
+void EditModel::SetText(std::string text) {
+  impl_->Load(std::move(text), impl_->encoding, impl_->lineBreak, impl_->measurer, impl_->width, false);
 }
+
+void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak) {
+  impl_->Load(std::move(text), encoding, lineBreak, impl_->measurer, impl_->width, false);
+}
+
+void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak, const WidthMeasurer* measurer,
+                        Pixels width) {
+  impl_->Load(std::move(text), encoding, lineBreak, measurer, width, false);
+}
+
+void EditModel::ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak) {
+  impl_->Load(std::move(text), encoding, lineBreak, impl_->measurer, impl_->width, true);
+}
+
+Encoding EditModel::TextEncoding() const { return impl_->encoding; }
+LineBreak EditModel::DocumentLineBreak() const { return impl_->lineBreak; }
 
 CharIndex EditModel::TextLimit() const { return impl_->limit; }
 void EditModel::SetTextLimit(CharIndex limit) { impl_->limit = std::max<CharIndex>(0, limit); }
@@ -315,9 +345,10 @@ ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, Byte
   // The last position known to be a character boundary: `from`, or the one
   // after it when `from` splits a pair.
   const ByteOffset start = impl_->Clamp(from);
-  ByteOffset boundary = cp932::IsCharBoundary(text, start) ? start : start + 1;
+  const Encoding encoding = impl_->encoding;
+  ByteOffset boundary = encoding::MoveOutsideCharacter(encoding, text, start, true);
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
-    if (found < boundary || !cp932::IsCharBoundaryAfter(text, boundary, found)) continue;
+    if (found < boundary || !encoding::IsCharBoundaryAfter(encoding, text, boundary, found)) continue;
     boundary = found;
     if (found == 0 || text[found - 1] != '\r' || text[found] != '\n') return found;  // not inside a CR LF
   }
@@ -336,7 +367,7 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
   WrapLayout layout;
   layout.SetMeasurer(measurer, width);
-  layout.Rebuild(m.text.Contiguous());
+  layout.Rebuild(m.text.Contiguous(), m.encoding);
   m.layout = std::move(layout);
   m.measurer = measurer;
   m.width = width;
@@ -396,11 +427,6 @@ void EditModel::Check() const {
   const auto fail = [](const std::string& what) { throw std::logic_error("EditModel: " + what); };
   if (m.batches != 0) fail("a batch is open");
   const ByteOffset length = m.text.Length();
-  for (ByteOffset p = 0; p < length; ++p) {
-    const bool lone = m.text[p] == '\r' ? p + 1 >= length || m.text[p + 1] != '\n'
-                                        : m.text[p] == '\n' && (p == 0 || m.text[p - 1] != '\r');
-    if (lone) fail("a lone CR or LF at " + std::to_string(p));
-  }
   for (const ByteOffset end : {m.anchor, m.caret}) {
     if (end < 0 || end > length || m.Outside(end, true) != end) {
       fail("a selection end off a caret stop: " + std::to_string(end));

@@ -6,15 +6,19 @@
 // window's handlers and the search loops use it directly, so they are tested
 // without a window.
 //
-// Text: bytes in code page 932, every line break CR LF (an invariant: edits
-// normalise lone CR and LF in inserted text to CR LF). Positions are byte
-// offsets; the caret and both selection ends always stand on caret stops
-// (Cp932.h): never inside a double-byte character or between CR and LF.
+// Text: bytes in the document's Encoding, kept exactly as loaded. A CR LF, a
+// lone LF and a lone CR are each a line break, mixed ones included
+// (TextBuffer.h). Every line break in inserted text (typing, paste, program
+// edits) becomes the document's line break, set by the load; one that would
+// join a lone CR before it or a lone LF after it into one CR LF goes in as a
+// CR LF, so that it still ends a line of its own. Positions are byte offsets;
+// the caret and both selection ends always stand on caret stops
+// (CharBoundaries.h): never inside a character or between CR and LF.
 //
 // Text limit: counted in characters by the counting rule (CharCount.h, the
-// unit the counter shows in character mode; CR LF counts two). User edits
-// (typing, paste) are cut so the text stays within it; loads and program
-// replacements are never cut.
+// unit the counter shows in character mode; a line break counts its bytes:
+// CR LF two, LF and CR one). User edits (typing, paste) are cut so the text
+// stays within it; loads and program replacements are never cut.
 //
 // Text next to an edit can change where characters begin (a lone lead byte
 // meets a trail byte); the caret then moves forward out of the character.
@@ -42,6 +46,7 @@
 
 #include "Clipboard.h"
 #include "CharCount.h"
+#include "TextFormat.h"
 #include "TextTypes.h"
 #include "WidthMeasurer.h"
 
@@ -83,8 +88,9 @@ class EditModel {
   void SelectAll();
 
   // --- user edits: recorded for undo, cut at the text limit, set modified ---
-  // Replaces the selection with `bytes` (line breaks normalised). Consecutive
-  // typing at the caret merges into one undo step.
+  // Replaces the selection with `bytes`, each of their line breaks made the
+  // document's (DocumentLineBreak). Consecutive typing at the caret merges
+  // into one undo step.
   void Type(std::string_view bytes);
   void DeleteBackward();  // selection, or the caret stop before the caret
   void DeleteForward();   // selection, or the caret stop after the caret
@@ -97,19 +103,30 @@ class EditModel {
   void Redo();
 
   // --- program edits ---
-  // Replaces the selection; not recorded for undo and clears the undo history.
-  // Counts as a change for the modified flag. Never cut by the limit.
+  // Replaces the selection, line breaks made the document's as Type makes them;
+  // not recorded for undo and clears the undo history. Counts as a change for
+  // the modified flag. Never cut by the limit.
   void ReplaceSelection(std::string_view bytes);
   // Each stretch of the text in order, without copying (for saving).
   void ForEachPiece(const std::function<void(std::string_view)>& visit) const;
 
-  // Replaces the whole text with already normalised bytes (a load or New):
-  // caret at 0, undo history cleared, modified flag cleared. All or nothing:
-  // when it throws (out of memory) text, selection, undo, modified flag and
-  // display lines are as they were.
-  void SetText(std::string text);
+  // Replaces the whole text (a load): its bytes as they are, held in
+  // `encoding`, with `lineBreak` as the document's line break. Caret at 0,
+  // undo history cleared, modified flag cleared. All or nothing: when it
+  // throws (out of memory) text, selection, undo, modified flag and display
+  // lines are as they were.
+  void SetText(std::string text, Encoding encoding, LineBreak lineBreak);
   // The same, wrapping the new text as SetWrap(measurer, width) would.
-  void SetText(std::string text, const WidthMeasurer* measurer, Pixels width);
+  void SetText(std::string text, Encoding encoding, LineBreak lineBreak, const WidthMeasurer* measurer,
+               Pixels width);
+  // A load keeping the current encoding and line break (New).
+  void SetText(std::string text);
+  // A program edit of the whole text (a conversion): as SetText, but the
+  // document counts as modified.
+  void ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak);
+  Encoding TextEncoding() const;
+  // The line break that typing, Enter and paste insert.
+  LineBreak DocumentLineBreak() const;
 
   // --- text limit and modified flag ---
   CharIndex TextLimit() const;
@@ -128,7 +145,7 @@ class EditModel {
   // The counting rule over the whole text, up to `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
 
-  // --- the edit area's characters (Cp932.h), as the text is shown and read out ---
+  // --- the encoding's characters (CharRules.h), as the text is shown and read out ---
   // Those that begin within the first `limit` bytes, and where the one numbered
   // `index` begins (Length() past the last one). O(log n) each.
   CharIndex CountShownCharacters(ByteOffset limit) const;
@@ -147,7 +164,8 @@ class EditModel {
   // nearest to x on `line`, from the same measured advances.
   Pixels XFromOffset(LineIndex line, ByteOffset pos) const;
   ByteOffset OffsetFromX(LineIndex line, Pixels x) const;
-  // The line text: every display line followed by CR LF (empty for an empty text).
+  // The line text: every display line followed by CR LF, whatever the
+  // document's line breaks (empty for an empty text).
   std::string LineText() const;
 
   // --- runs of program edits ---
@@ -173,9 +191,8 @@ class EditModel {
     int exceptions_;
   };
 
-  // Throws std::logic_error unless every index, the display lines, the line
-  // breaks (CR LF only) and the selection (on caret stops) are consistent. For
-  // tests: outside a batch.
+  // Throws std::logic_error unless every index, the display lines and the
+  // selection (on caret stops) are consistent. For tests: outside a batch.
   void Check() const;
 
   // Bytes laid out by the display lines so far (loads, re-wraps, edits).

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "CharRules.h"
+
 namespace tekpal {
 
 namespace {
@@ -20,7 +22,8 @@ constexpr struct {
 constexpr std::string_view kSingleByteLanguages[] = {"",   "da", "de", "en", "es", "fi", "fr",
                                                      "it", "nl", "no", "nb", "nn", "pt", "sv"};
 
-// The first non-empty locale variable, in the order the C library honours them.
+}  // namespace
+
 std::string_view LocaleName(const EnvironmentLookup& lookup) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     if (const char* value = lookup(name); value != nullptr && *value != '\0') return value;
@@ -28,16 +31,13 @@ std::string_view LocaleName(const EnvironmentLookup& lookup) {
   return {};
 }
 
-}  // namespace
-
 LeadByteSet LeadBytesOf(int codePage) {
   LeadByteSet lead;
   auto add = [&lead](int first, int last) {
     for (int b = first; b <= last; ++b) lead.set(b);
   };
   if (codePage == 932) {
-    add(0x81, 0x9F);
-    add(0xE0, 0xFC);
+    for (int b = 0; b < 256; ++b) lead[b] = encoding::ShiftJisRules::IsLeadByte(static_cast<unsigned char>(b));
   } else if (codePage == 936 || codePage == 949 || codePage == 950) {
     add(0x81, 0xFE);
   }

@@ -10,6 +10,7 @@
 // Read once at start; every function here is O(length of the variable).
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "CharCount.h"
 #include "Environment.h"
@@ -27,6 +28,10 @@ struct UserLocale {
   bool DoubleByteMode() const { return leadBytes.any(); }
 };
 
+
+// The first non-empty locale variable, in the order the C library honours
+// them; empty when none is set.
+std::string_view LocaleName(const EnvironmentLookup& lookup);
 
 UserLocale LocaleFromEnvironment(const EnvironmentLookup& lookup);
 UserLocale LocaleFromEnvironment();  // the process environment

@@ -2,6 +2,6 @@
 
 namespace tekpal {
 
-MailMessage MailMessageOf(const EditModel& document) { return {document.LineText()}; }
+MailMessage MailMessageOf(const EditModel& document) { return {document.LineText(), document.TextEncoding()}; }
 
 }  // namespace tekpal

@@ -9,9 +9,10 @@
 namespace tekpal {
 
 struct MailMessage {
-  // Code page 932 bytes with CR LF line breaks; an empty string (never absent)
-  // for an empty document.
+  // Bytes in `encoding` with CR LF line breaks; an empty string (never
+  // absent) for an empty document.
   std::string body;
+  Encoding encoding = Encoding::kShiftJis;  // the document's
 };
 
 // The document's line text as the body: every display line followed by CR LF,

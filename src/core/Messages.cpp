@@ -54,6 +54,11 @@ std::string CloseQuestion(std::string_view documentName) {
       .append(" 保存しますか？");
 }
 
+std::string UnrepresentableQuestion(std::string_view charsetName, long long count, long long line, long long column) {
+  return FormatText(kUnrepresentableQuestion, {charsetName, std::to_string(count), std::to_string(line + 1),
+                                               std::to_string(column)});
+}
+
 std::string NotFoundNotice(std::string_view findText) {
   return FindTextNotice("ここから後の文書には、", findText, "は、見つかりません！");
 }

@@ -65,6 +65,13 @@ inline constexpr std::string_view kColumnLabel = " 列   ";
 // Names a screen reader reads for controls that show no text of their own.
 inline constexpr std::string_view kDocumentName = "本文";
 inline constexpr std::string_view kAboutLogoName = "テクパルのロゴ";
+// What the status bar's format panel is, for a reader that reads its text as its name.
+inline constexpr std::string_view kFormatPanelDescription = "文字コードと改行コード";
+
+// Converting the document to another character set.
+inline constexpr std::string_view kUnrepresentableQuestion =
+    "『 %s 』 で表せない文字が %s 個あります。\r\n最初の文字は %s 行 %s 列にあります。\r\n\r\n"
+    " 表せない文字を「?」にして変換しますか？";  // charset, count, line, column
 
 // Printing.
 inline constexpr std::string_view kNoDefaultPrinter = "デフォルト プリンタが存在しません";
@@ -118,6 +125,11 @@ std::string_view TrimSystemDescription(std::string_view description);
 
 // The close query: "『 name 』 は保存されていません。", an empty line, " 保存しますか？".
 std::string CloseQuestion(std::string_view documentName);
+
+// The question before a conversion that turns `count` characters into "?":
+// the target's name, the count, and where the first one is, its display line
+// (`line` from 0, shown from 1) and byte column (from 0) as panel 2 shows them.
+std::string UnrepresentableQuestion(std::string_view charsetName, long long count, long long line, long long column);
 
 // Notices of find and replace; the texts are the find and replacement fields.
 std::string NotFoundNotice(std::string_view findText);

@@ -8,7 +8,8 @@
 namespace tekpal {
 
 void RebuildPrintCopy(const EditModel& document, EditModel& printCopy) {
-  printCopy.SetText(std::string());
+  // CR LF rows whatever the document's line breaks: the printer reads them so.
+  printCopy.SetText(std::string(), document.TextEncoding(), LineBreak::kCrLf);
   const LineIndex rows = document.LineCount();
   for (LineIndex line = 0; line < rows; ++line) {
     std::string paragraph = document.TextRange(document.LineStart(line), document.LineEnd(line));

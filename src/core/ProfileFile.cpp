@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "Cp932.h"
+#include "CharBoundaries.h"
 #include "Error.h"
 #include "FileDescriptor.h"
 #include "FileLines.h"
@@ -32,7 +32,7 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size();) {
-    if (cp932::CharLength(a, i) == 2) {
+    if (encoding::CharLength(Encoding::kShiftJis, a, static_cast<ByteOffset>(i)) == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       i += 2;
     } else {
@@ -47,7 +47,7 @@ bool SameName(std::string_view a, std::string_view b) {
 std::optional<std::string_view> HeaderName(std::string_view content) {
   while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
   if (content.empty() || content.front() != '[') return std::nullopt;
-  for (std::size_t i = 1; i < content.size(); i += cp932::CharLength(content, i)) {
+  for (std::size_t i = 1; i < content.size(); i += encoding::CharLength(Encoding::kShiftJis, content, static_cast<ByteOffset>(i))) {
     if (content[i] == ']') return TrimBlanks(content.substr(1, i - 1));
   }
   return std::nullopt;

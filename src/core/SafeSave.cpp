@@ -71,12 +71,6 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-std::uint64_t SizeOf(const std::vector<std::string_view>& pieces) {
-  std::uint64_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  return size;
-}
-
 // The bytes [from, to) of the text the pieces make.
 std::vector<std::string_view> Slice(const std::vector<std::string_view>& pieces, std::uint64_t from,
                                     std::uint64_t to) {
@@ -93,16 +87,17 @@ std::vector<std::string_view> Slice(const std::vector<std::string_view>& pieces,
   return slice;
 }
 
-bool WriteAll(const FileCalls& calls, int fd, const std::vector<std::string_view>& pieces) {
-  for (std::string_view bytes : pieces) {
+// Writes the bytes [from, to) of `text`.
+bool WriteAll(const FileCalls& calls, int fd, const SavedText& text, std::uint64_t from, std::uint64_t to) {
+  return text.produce(from, to, [&](std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t written = calls.write(fd, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // Removes the new file's name when the save does not get as far as renaming it.
@@ -123,10 +118,10 @@ class TemporaryName {
 };
 
 // A device takes the text as it comes: nothing to reserve or cut.
-void WriteToDevice(FileDescriptor file, const std::vector<std::string_view>& pieces, const FileCalls& calls) {
+void WriteToDevice(FileDescriptor file, const SavedText& text, const FileCalls& calls) {
   const int flags = ::fcntl(file.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowWriteError();
-  if (!WriteAll(calls, file.Get(), pieces)) ThrowWriteError();
+  if (!WriteAll(calls, file.Get(), text, 0, text.size)) ThrowWriteError();
   // A device that cannot be flushed answers EINVAL; that is no failure of the text.
   if (calls.fsync(file.Get()) != 0 && errno != EINVAL) ThrowWriteError();
   if (calls.close(file.Release()) != 0) ThrowWriteError();
@@ -134,17 +129,16 @@ void WriteToDevice(FileDescriptor file, const std::vector<std::string_view>& pie
 
 // Rewrites the regular file open at `file`, `oldSize` bytes long, in place:
 // reserved, grown, overwritten, cut.
-void WriteInPlace(FileDescriptor file, std::uint64_t oldSize, const std::vector<std::string_view>& pieces,
-                  const FileCalls& calls) {
+void WriteInPlace(FileDescriptor file, std::uint64_t oldSize, const SavedText& text, const FileCalls& calls) {
   const int fd = file.Get();
-  const std::uint64_t size = SizeOf(pieces);
+  const std::uint64_t size = text.size;
   if (size > 0 && calls.reserve(fd, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP) ThrowWriteError();
   if (size > oldSize && (::lseek(fd, static_cast<off_t>(oldSize), SEEK_SET) < 0 ||
-                         !WriteAll(calls, fd, Slice(pieces, oldSize, size)))) {
+                         !WriteAll(calls, fd, text, oldSize, size))) {
     std::ignore = ::ftruncate(fd, static_cast<off_t>(oldSize));  // back to the old bytes alone
     ThrowWriteError();
   }
-  if (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(calls, fd, Slice(pieces, 0, std::min(size, oldSize))) ||
+  if (::lseek(fd, 0, SEEK_SET) < 0 || !WriteAll(calls, fd, text, 0, std::min(size, oldSize)) ||
       (size < oldSize && calls.ftruncate(fd, static_cast<off_t>(size)) != 0) || calls.fsync(fd) != 0 ||
       calls.close(file.Release()) != 0) {
     ThrowWriteError();
@@ -190,7 +184,7 @@ int CreateNewFile(const FileCalls& calls, const std::string& target, const std::
 // changed, when the new file cannot be made or put in the target's place
 // there, or cannot take the old one's group: then the caller writes in place.
 bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const std::string& path,
-                        const std::vector<std::string_view>& pieces, const FileCalls& calls) {
+                        const SavedText& text, const FileCalls& calls) {
   const std::string folder = FolderOf(target);
   const std::string prefix = folder + "." + target.substr(folder.size(), kMaxNameInTemporary) + ".";
   const auto unusable = [] { return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG; };
@@ -209,7 +203,7 @@ bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const
     }
   }
   const mode_t mode = old != nullptr ? (old->st_mode & 07777) : NewFileMode();
-  if (!WriteAll(calls, file.Get(), pieces) || calls.fchmod(file.Get(), mode) != 0 || calls.fsync(file.Get()) != 0) {
+  if (!WriteAll(calls, file.Get(), text, 0, text.size) || calls.fchmod(file.Get(), mode) != 0 || calls.fsync(file.Get()) != 0) {
     ThrowWriteError();
   }
   // Named only now, when it is whole: from here to the rename a kill leaves it behind.
@@ -247,16 +241,26 @@ FileCalls::FileCalls()
       close(::close) {}
 
 void SaveFile(const std::string& path, const std::vector<std::string_view>& pieces, const FileCalls& calls) {
+  std::uint64_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  const auto produce = [&pieces](std::uint64_t from, std::uint64_t to,
+                                 const std::function<bool(std::string_view)>& write) {
+    return std::ranges::all_of(Slice(pieces, from, to), write);
+  };
+  SaveFile(path, SavedText{size, produce}, calls);
+}
+
+void SaveFile(const std::string& path, const SavedText& text, const FileCalls& calls) {
   const std::string target = FollowLinks(path);
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw FileError(kCreateError, path, errno);
     // A path that names no file in a folder ("", "dir/") is left to the open to report.
-    if (target.ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, pieces, calls)) {
+    if (target.ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, text, calls)) {
       FileDescriptor file(
           calls.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
       if (file.Get() < 0) throw FileError(kCreateError, path, errno);
-      WriteInPlace(std::move(file), 0, pieces, calls);
+      WriteInPlace(std::move(file), 0, text, calls);
     }
     return;
   }
@@ -269,11 +273,11 @@ void SaveFile(const std::string& path, const std::vector<std::string_view>& piec
   struct stat opened {};
   if (::fstat(file.Get(), &opened) != 0) throw FileError(kCreateError, path, errno);
   if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) throw FileError(kCreateError, path, EAGAIN);
-  if (S_ISCHR(status.st_mode)) return WriteToDevice(std::move(file), pieces, calls);
+  if (S_ISCHR(status.st_mode)) return WriteToDevice(std::move(file), text, calls);
   const bool othersRelyOnIt =
       status.st_nlink > 1 || status.st_uid != ::geteuid() || ::flistxattr(file.Get(), nullptr, 0) > 0;
-  if (othersRelyOnIt || !ReplaceWithNewFile(target, &status, path, pieces, calls)) {
-    WriteInPlace(std::move(file), static_cast<std::uint64_t>(status.st_size), pieces, calls);
+  if (othersRelyOnIt || !ReplaceWithNewFile(target, &status, path, text, calls)) {
+    WriteInPlace(std::move(file), static_cast<std::uint64_t>(status.st_size), text, calls);
   }
 }
 

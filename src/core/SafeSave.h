@@ -50,6 +50,7 @@
 // system calls and one per link followed.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,18 @@ struct FileCalls {
 
   FileCalls();
 };
+
+// The bytes a save writes, made as they are written, so that a text converted
+// on the way need not be held whole. `produce` passes the bytes [from, to) to
+// `write` in order, in chunks, and returns false as soon as `write` does.
+struct SavedText {
+  std::uint64_t size;
+  std::function<bool(std::uint64_t from, std::uint64_t to, const std::function<bool(std::string_view)>& write)>
+      produce;
+};
+
+// Writes `text` as the file at `path`.
+void SaveFile(const std::string& path, const SavedText& text, const FileCalls& calls);
 
 // Writes `pieces` one after the other, exactly, as the file at `path`.
 void SaveFile(const std::string& path, const std::vector<std::string_view>& pieces, const FileCalls& calls);

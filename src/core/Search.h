@@ -9,7 +9,7 @@
 // scroll the caret (where it still is) into view, focus the edit area, set the
 // selection start to m, set the selection length to the find text's length.
 //
-// Texts are code page 932 bytes; the find text is never empty (the dialog
+// Texts are in the document's encoding; the find text is never empty (the dialog
 // offers no button while its find field is empty; an empty one finds nothing).
 // Replacements go through EditModel::ReplaceSelection: not recorded for undo,
 // and they clear the undo history.

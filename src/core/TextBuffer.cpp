@@ -13,8 +13,8 @@
 
 namespace tekpal {
 
-TextBuffer::TextBuffer(const LeadByteSet& leadBytes, ByteOffset blockSize)
-    : leadBytes_(leadBytes), blockSize_(std::max<ByteOffset>(2, blockSize)) {
+TextBuffer::TextBuffer(Encoding encoding, const LeadByteSet& leadBytes, ByteOffset blockSize)
+    : encoding_(encoding), blockSize_(std::max<ByteOffset>(2, blockSize)) {
   for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
   ResetIndexes();
 }
@@ -51,14 +51,23 @@ const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
   return nullptr;
 }
 
+bool TextBuffer::EndsLineBreak(ByteOffset q) const {
+  const char b = bytes_[q];
+  return b == '\n' || (b == '\r' && (q + 1 >= Length() || bytes_[q + 1] != '\n'));
+}
+
 LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+  // Every LF and CR, less the CRs an LF follows: those of a pair inside either
+  // side of the gap, of a pair across it, and one whose LF lies at `to`.
   LineIndex count = 0;
   const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
   for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
     if (begin == end) continue;
-    const char* span = Span(begin, end);
-    count += static_cast<LineIndex>(CountByte({span, static_cast<std::size_t>(end - begin)}, '\n'));
+    const PairTally tally = CountPairs({Span(begin, end), static_cast<std::size_t>(end - begin)}, '\r', '\n');
+    count += static_cast<LineIndex>(tally.firsts + tally.seconds - tally.pairs);
   }
+  if (from < split && split < to && bytes_[split - 1] == '\r' && bytes_[split] == '\n') --count;
+  if (from < to && to < Length() && bytes_[to - 1] == '\r' && bytes_[to] == '\n') --count;
   return count;
 }
 
@@ -97,66 +106,61 @@ void TextBuffer::BuildIndexes() {
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
   std::vector<LineIndex> breaks;
-  std::vector<BlockCount> notLeads;
   ResizeLarge(starts, count + 1);
   ResizeLarge(breaks, count + 1);
-  ResizeLarge(notLeads, count + 1);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.Part1());
   for (Index i = 0; i < count; ++i) {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
     starts[i] = start;
-    const bool notLead = std::any_of(bytes + start, bytes + end, [](unsigned char b) { return !cp932::IsLeadByte(b); });
-    notLeads[i + 1] = notLeads[i] + (notLead ? 1 : 0);
-    const std::string_view block(bytes_.Part1() + start, static_cast<std::size_t>(end - start));
-    breaks[i + 1] = breaks[i] + static_cast<LineIndex>(CountByte(block, '\n'));
+    breaks[i + 1] = breaks[i] + CountLineBreaks(start, end);
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
   breaks_ = Partitioning<LineIndex>(std::move(breaks));
-  marked_[kNotLead] = Partitioning<BlockCount>(std::move(notLeads));
-  for (int cut = 0; cut < Cuts(); ++cut) IndexCut(static_cast<Cut>(cut));
+  // The shown characters' flags find boundaries (StretchStart); their totals wait for IndexShown.
+  IndexCut(kCounted, true);
+  if (Shown() == kShown) IndexCut(kShown, shownIndexed_);
 }
 
-void TextBuffer::IndexCut(Cut cut) const {
+void TextBuffer::IndexCut(Cut cut, bool withChars) const {
   // The walk goes from each block's last resynchronising byte to the next one's.
   const Index count = blocks_.Partitions();
   std::vector<CharIndex> chars;
   std::vector<BlockCount> resyncs;
-  ResizeLarge(chars, count + 1);
+  if (withChars) ResizeLarge(chars, count + 1);
   ResizeLarge(resyncs, count + 1);
   ByteOffset walked = 0;  // just after the last resynchronising byte so far
   for (Index i = 0; i < count; ++i) {
-    const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(i), BlockEnd(i));
-    chars[i + 1] = chars[i] + (last >= 0 ? CountBetween(cut, walked, last + 1) : 0);
+    const ByteOffset last = LastMarkedIn(cut, blocks_.Start(i), BlockEnd(i));
+    if (withChars) chars[i + 1] = chars[i] + (last >= 0 ? CountBetween(cut, walked, last + 1) : 0);
     resyncs[i + 1] = resyncs[i] + (last >= 0 ? 1 : 0);
     if (last >= 0) walked = last + 1;
   }
-  chars_[cut] = Partitioning<CharIndex>(std::move(chars));
-  marked_[Resync(cut)] = Partitioning<BlockCount>(std::move(resyncs));
+  if (withChars) chars_[cut] = Partitioning<CharIndex>(std::move(chars));
+  marked_[cut] = Partitioning<BlockCount>(std::move(resyncs));
 }
 
 void TextBuffer::IndexShown() const {
-  if (shownIndexed_) return;
-  IndexCut(kShown);
+  if (Indexed(Shown())) return;
+  IndexCut(kShown, true);
   shownIndexed_ = true;
 }
 
 void TextBuffer::InsertBlock(Index block, ByteOffset start) {
   blocks_.InsertPartition(block, start);
   breaks_.InsertPartition(block, breaks_.Start(block));
-  for (int cut = 0; cut < Cuts(); ++cut) chars_[cut].InsertPartition(block, chars_[cut].Start(block));
-  for (int mark = 0; mark < kMarks; ++mark) {
-    if (Indexed(static_cast<Mark>(mark))) marked_[mark].InsertPartition(block, marked_[mark].Start(block));
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    if (Indexed(static_cast<Cut>(cut))) chars_[cut].InsertPartition(block, chars_[cut].Start(block));
+    marked_[cut].InsertPartition(block, marked_[cut].Start(block));
   }
 }
 
 void TextBuffer::RemoveBlock(Index block) {
   blocks_.RemovePartitions(block, 1);
   breaks_.RemovePartitions(block, 1);
-  for (int cut = 0; cut < Cuts(); ++cut) chars_[cut].RemovePartitions(block, 1);
-  for (int mark = 0; mark < kMarks; ++mark) {
-    if (Indexed(static_cast<Mark>(mark))) marked_[mark].RemovePartitions(block, 1);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    if (Indexed(static_cast<Cut>(cut))) chars_[cut].RemovePartitions(block, 1);
+    marked_[cut].RemovePartitions(block, 1);
   }
 }
 
@@ -193,137 +197,147 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   for (Index i = std::min(block, BlockBefore(pos)); i <= last; ++i) RecountBlock(i);
   // The next block of each cut with a resynchronising byte counts from the last one before it.
   for (int cut = 0; cut < Cuts(); ++cut) {
-    const Partitioning<BlockCount>& resyncs = marked_[Resync(static_cast<Cut>(cut))];
+    if (!Indexed(static_cast<Cut>(cut))) continue;
+    const Partitioning<BlockCount>& resyncs = marked_[cut];
     const BlockCount before = resyncs.Start(last + 1);
     if (before < resyncs.Start(blocks_.Partitions())) {
-      RecountCut(static_cast<Cut>(cut), resyncs.PartitionFromPosition(before));
+      RecountChars(static_cast<Cut>(cut), resyncs.PartitionFromPosition(before));
     }
   }
 }
 
-void TextBuffer::MarkBlock(Mark mark, Index block, bool marked) {
-  Partitioning<BlockCount>& flags = marked_[mark];
+void TextBuffer::MarkBlock(Cut cut, Index block, bool marked) {
+  Partitioning<BlockCount>& flags = marked_[cut];
   flags.Shift(block, (marked ? 1 : 0) - (flags.Start(block + 1) - flags.Start(block)));
 }
 
 void TextBuffer::RecountBlock(Index block) {
   const ByteOffset start = blocks_.Start(block), end = BlockEnd(block);
   breaks_.Shift(block, CountLineBreaks(start, end) - (breaks_.Start(block + 1) - breaks_.Start(block)));
-  MarkBlock(kNotLead, block, FirstMarkedIn(kNotLead, start, end) >= 0);
-  for (int cut = 0; cut < Cuts(); ++cut) RecountCut(static_cast<Cut>(cut), block);
+  for (int c = 0; c < Cuts(); ++c) {
+    const Cut cut = static_cast<Cut>(c);
+    MarkBlock(cut, block, FirstMarkedIn(cut, start, end) >= 0);
+    if (Indexed(cut)) RecountChars(cut, block);
+  }
 }
 
-void TextBuffer::RecountCut(Cut cut, Index block) {
+void TextBuffer::RecountChars(Cut cut, Index block) {
   ++recounted_;
   const ByteOffset start = blocks_.Start(block), end = BlockEnd(block);
-  const Mark resync = Resync(cut);
-  const ByteOffset first = FirstMarkedIn(resync, start, end);
-  MarkBlock(resync, block, first >= 0);
+  const ByteOffset first = FirstMarkedIn(cut, start, end);
   CharIndex begun = 0;
   if (first >= 0) {
-    // From just after the last resynchronising byte before the block, pairs up to `first`, then a walk.
-    const ByteOffset from = LastMarkedBefore(resync, start) + 1;
-    begun = (first - from) / 2 + 1 + CountBetween(cut, first + 1, LastMarkedIn(resync, start, end) + 1);
+    // From just after the last resynchronising byte before the block, a stretch up to `first`, then a walk.
+    const ByteOffset from = LastMarkedBefore(cut, start) + 1;
+    begun = WithCut(cut, [&](const auto& rules) { return StretchAt(rules, from).CountBefore(first + 1); }) +
+            CountBetween(cut, first + 1, LastMarkedIn(cut, start, end) + 1);
   }
   Partitioning<CharIndex>& chars = chars_[cut];
   chars.Shift(block, begun - (chars.Start(block + 1) - chars.Start(block)));
 }
 
-template <TextBuffer::Cut cut, class Bytes>
-CharIndex TextBuffer::Walk(const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length) const {
+template <class Rules, class Bytes>
+CharIndex TextBuffer::Walk(const Rules& rules, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length) {
   CharIndex count = 0;
-  // The lead byte is tested first, on its own: that branch is predicted and
+  // The rules test the first byte on its own: that branch is predicted and
   // lets the walk run ahead, where a select of the step would wait for each
   // byte's load in turn (five times slower on text).
-  for (; p < limit; ++count) p += (IsLead<cut>(bytes[p]) && p + 1 < length && Completes<cut>(bytes[p + 1])) ? 2 : 1;
+  for (; p < limit; ++count) p += rules.Length(bytes, p, length);
   return count;
 }
 
-template <TextBuffer::Cut cut>
-CharIndex TextBuffer::CountBetween(ByteOffset from, ByteOffset to) const {
-  const ByteOffset length = Length();
-  const ByteOffset spanEnd = std::min(to + 1, length);
-  if (const char* span = from < spanEnd ? Span(from, spanEnd) : nullptr) {
-    // The common case, without the gap test per byte: every byte the walk reads is in the span.
-    return Walk<cut>(reinterpret_cast<const unsigned char*>(span) - from, from, to, length);
-  }
-  return Walk<cut>(*this, from, to, length);
+CharIndex TextBuffer::CountBetween(Cut cut, ByteOffset from, ByteOffset to) const {
+  return WithCut(cut, [&](const auto& rules) {
+    const ByteOffset length = Length();
+    const ByteOffset spanEnd = std::min(to + 3, length);
+    if (const char* span = from < spanEnd ? Span(from, spanEnd) : nullptr) {
+      // The common case, without the gap test per byte: every byte the walk reads is in the span.
+      return Walk(rules, reinterpret_cast<const unsigned char*>(span) - from, from, to, length);
+    }
+    return Walk(rules, *this, from, to, length);
+  });
 }
 
-ByteOffset TextBuffer::FirstMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
-  for (ByteOffset q = from; q < to; ++q) {
-    if (Marked(mark, q)) return q;
-  }
-  return -1;
+ByteOffset TextBuffer::FirstMarkedIn(Cut cut, ByteOffset from, ByteOffset to) const {
+  return WithCut(cut, [&](const auto& rules) -> ByteOffset {
+    for (ByteOffset q = from; q < to; ++q) {
+      if (encoding::ResyncsAt(rules, *this, q, Length())) return q;
+    }
+    return -1;
+  });
 }
 
-ByteOffset TextBuffer::LastMarkedIn(Mark mark, ByteOffset from, ByteOffset to) const {
-  for (ByteOffset q = to - 1; q >= from; --q) {
-    if (Marked(mark, q)) return q;
-  }
-  return -1;
+ByteOffset TextBuffer::LastMarkedIn(Cut cut, ByteOffset from, ByteOffset to) const {
+  return WithCut(cut, [&](const auto& rules) -> ByteOffset {
+    for (ByteOffset q = to - 1; q >= from; --q) {
+      if (encoding::ResyncsAt(rules, *this, q, Length())) return q;
+    }
+    return -1;
+  });
 }
 
-ByteOffset TextBuffer::LastMarkedBefore(Mark mark, ByteOffset pos) const {
+ByteOffset TextBuffer::LastMarkedBefore(Cut cut, ByteOffset pos) const {
   if (pos <= 0) return -1;
   const Index block = BlockBefore(pos);
-  if (const ByteOffset q = LastMarkedIn(mark, blocks_.Start(block), pos); q >= 0) return q;
-  const Partitioning<BlockCount>& flags = marked_[mark];
+  if (const ByteOffset q = LastMarkedIn(cut, blocks_.Start(block), pos); q >= 0) return q;
+  const Partitioning<BlockCount>& flags = marked_[cut];
   const BlockCount before = flags.Start(block);
   if (before == 0) return -1;
   const Index holder = flags.PartitionFromPosition(before - 1);
-  return LastMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
+  return LastMarkedIn(cut, blocks_.Start(holder), BlockEnd(holder));
 }
 
-ByteOffset TextBuffer::FirstMarkedFrom(Mark mark, ByteOffset pos) const {
+ByteOffset TextBuffer::FirstMarkedFrom(Cut cut, ByteOffset pos) const {
   if (pos >= Length()) return -1;
   const Index block = blocks_.PartitionFromPosition(pos);
-  if (const ByteOffset q = FirstMarkedIn(mark, pos, BlockEnd(block)); q >= 0) return q;
-  const Partitioning<BlockCount>& flags = marked_[mark];
+  if (const ByteOffset q = FirstMarkedIn(cut, pos, BlockEnd(block)); q >= 0) return q;
+  const Partitioning<BlockCount>& flags = marked_[cut];
   const BlockCount before = flags.Start(block + 1);
   if (before >= flags.Start(blocks_.Partitions())) return -1;
   const Index holder = flags.PartitionFromPosition(before);
-  return FirstMarkedIn(mark, blocks_.Start(holder), BlockEnd(holder));
+  return FirstMarkedIn(cut, blocks_.Start(holder), BlockEnd(holder));
 }
 
 CharIndex TextBuffer::Count(Cut cut, ByteOffset limit) const {
   limit = Clamp(limit);
-  // Characters begin every other byte after the last resynchronising byte.
-  const ByteOffset q = LastMarkedBefore(Resync(cut), limit);
-  if (q < 0) return (limit + 1) / 2;
+  // Where characters begin after the last resynchronising byte follows from the stretch there.
+  const ByteOffset q = LastMarkedBefore(cut, limit);
+  const CharIndex inStretch =
+      WithCut(cut, [&](const auto& rules) { return StretchAt(rules, q + 1).CountBefore(limit); });
+  if (q < 0) return inStretch;
   const Index block = blocks_.PartitionFromPosition(q);
-  const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(block), BlockEnd(block));
-  return chars_[cut].Start(block + 1) - CountBetween(cut, q + 1, last + 1) + (limit - q) / 2;
+  const ByteOffset last = LastMarkedIn(cut, blocks_.Start(block), BlockEnd(block));
+  return chars_[cut].Start(block + 1) - CountBetween(cut, q + 1, last + 1) + inStretch;
 }
 
 CharIndex TextBuffer::CountCharacters(ByteOffset limit) const { return Count(kCounted, limit); }
 
 CharIndex TextBuffer::CountShownCharacters(ByteOffset limit) const {
   IndexShown();
-  return Count(kShown, limit);
+  return Count(Shown(), limit);
 }
 
 ByteOffset TextBuffer::OffsetOfShownCharacter(CharIndex index) const {
   IndexShown();
+  const Cut cut = Shown();
   if (index <= 0) return 0;
-  if (index >= Count(kShown, Length())) return Length();
-  // Characters begin every other byte from just after a resynchronising byte
-  // up to the next one; past the last one, up to the end.
-  const Partitioning<CharIndex>& chars = chars_[kShown];
-  const CharIndex indexed = chars.Start(chars.Partitions());
-  if (index >= indexed) return LastMarkedBefore(kShownResync, Length()) + 1 + 2 * (index - indexed);
-  // The block whose resynchronising bytes end the character's run.
-  const Index block = chars.PartitionFromPosition(index);
-  const ByteOffset start = blocks_.Start(block);
-  const ByteOffset from = LastMarkedBefore(kShownResync, start) + 1;
-  const ByteOffset first = FirstMarkedIn(kShownResync, start, BlockEnd(block));
-  CharIndex seen = chars.Start(block);
-  const CharIndex paired = (first - from) / 2 + 1;  // those beginning in [from, first]
-  if (index - seen < paired) return from + 2 * (index - seen);
-  seen += paired;
-  ByteOffset p = first + 1;
-  for (; seen < index; ++seen) p += PairsAt(kShown, p) ? 2 : 1;
-  return p;
+  if (index >= Count(cut, Length())) return Length();
+  return WithCut(cut, [&](const auto& rules) {
+    // The block whose resynchronising bytes end the character's stretch (the
+    // last byte of the text always resynchronises).
+    const Partitioning<CharIndex>& chars = chars_[cut];
+    const Index block = chars.PartitionFromPosition(index);
+    const ByteOffset start = blocks_.Start(block);
+    const auto stretch = StretchAt(rules, LastMarkedBefore(cut, start) + 1);
+    const ByteOffset first = FirstMarkedIn(cut, start, BlockEnd(block));
+    CharIndex seen = chars.Start(block);
+    const CharIndex inStretch = stretch.CountBefore(first + 1);
+    if (index - seen < inStretch) return stretch.StartOf(index - seen);
+    seen += inStretch;
+    ByteOffset p = first + 1;
+    for (; seen < index; ++seen) p += rules.Length(*this, p, Length());
+    return p;
+  });
 }
 
 CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, std::string_view bytes) const {
@@ -333,25 +347,31 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
   const ByteOffset delta = inserted - removed;
   const ByteOffset newLength = Length() + delta;
   const ByteOffset tail = pos + inserted;
-  const auto newByte = [&](ByteOffset i) -> unsigned char {
-    return i < pos ? (*this)[i] : i < tail ? static_cast<unsigned char>(bytes[i - pos]) : (*this)[i - delta];
-  };
-  // Whether a byte before pos - 1 pairs is as before: from the last one that
-  // resynchronises, characters begin every other byte up to pos - 1 at most.
-  ByteOffset i = 0;
-  CharIndex count = 0;
-  if (pos > 0) {
-    const ByteOffset from = LastMarkedBefore(kCountedResync, pos - 1) + 1;
-    i = from + (pos - 1 - from) / 2 * 2;
-    count = CountCharacters(from) + (i - from) / 2;
-  }
-  // Walk the new bytes; past them, each byte pairs as it did before the edit.
-  for (; i < newLength && i < tail; ++count) {
-    i += (leadBytes_[newByte(i)] && i + 1 < newLength && newByte(i + 1) != 0) ? 2 : 1;
-  }
-  if (i >= newLength) return count;
-  const ByteOffset q = FirstMarkedFrom(kCountedResync, i - delta);  // the last byte always resynchronises
-  return count + (q + delta - i) / 2 + 1 + CountCharacters(Length()) - CountCharacters(q + 1);
+  // The text the edit would leave, read byte by byte.
+  struct NewText {
+    const TextBuffer& old;
+    std::string_view bytes;
+    ByteOffset pos, tail, delta;
+    unsigned char operator[](ByteOffset i) const {
+      return i < pos ? old[i] : i < tail ? static_cast<unsigned char>(bytes[i - pos]) : old[i - delta];
+    }
+  } const newText{*this, bytes, pos, tail, delta};
+  return WithCut(kCounted, [&](const auto& rules) {
+    // Where characters begin is as before up to a character's length before
+    // pos: from the last byte that resynchronises before there, the
+    // characters of the new text's stretch up to that point.
+    const ByteOffset unchanged = std::max<ByteOffset>(0, pos - (encoding::kMaxCharLength - 1));
+    const ByteOffset from = LastMarkedBefore(kCounted, unchanged) + 1;
+    const auto before = encoding::StretchFrom(rules, newText, from, newLength);
+    ByteOffset i = before.Floor(unchanged);
+    CharIndex count = CountCharacters(from) + before.CountBefore(i);
+    // Walk the new bytes; past them, bytes resynchronise as they did before the edit.
+    for (; i < newLength && i < tail; ++count) i += rules.Length(newText, i, newLength);
+    if (i >= newLength) return count;
+    const ByteOffset q = FirstMarkedFrom(kCounted, i - delta);  // the last byte always resynchronises
+    const auto stretch = encoding::StretchFrom(rules, newText, i, newLength);
+    return count + stretch.CountBefore(q + delta + 1) + CountCharacters(Length()) - CountCharacters(q + 1);
+  });
 }
 
 LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
@@ -367,7 +387,7 @@ ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {
   const Index block = breaks_.PartitionFromPosition(paragraph - 1);
   LineIndex seen = breaks_.Start(block);
   ByteOffset p = blocks_.Start(block);
-  for (; seen < paragraph; ++p) seen += bytes_[p] == '\n';
+  for (; seen < paragraph; ++p) seen += EndsLineBreak(p);
   return p;
 }
 
@@ -416,42 +436,47 @@ void TextBuffer::Check() const {
     if (totals.Start(0) != 0) fail("a running total does not start at 0");
   };
   checkTotals(breaks_);
-  for (int cut = 0; cut < Cuts(); ++cut) checkTotals(chars_[cut]);
-  for (int mark = 0; mark < kMarks; ++mark) {
-    if (Indexed(static_cast<Mark>(mark))) checkTotals(marked_[mark]);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    if (Indexed(static_cast<Cut>(cut))) checkTotals(chars_[cut]);
+    checkTotals(marked_[cut]);
   }
   const std::string text = Range(0, Length());
-  const auto flag = [&](Mark mark, Index i) { return marked_[mark].Start(i + 1) - marked_[mark].Start(i); };
   for (Index i = 0; i < blocks; ++i) {
     const ByteOffset start = blocks_.Start(i), end = BlockEnd(i);
     const std::string block = "block " + std::to_string(i);
     if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
-    const std::string_view bytes(text.data() + start, static_cast<std::size_t>(end - start));
-    if (breaks_.Start(i + 1) - breaks_.Start(i) != static_cast<LineIndex>(CountByte(bytes, '\n'))) {
-      fail(block + " has a wrong LF count");
+    LineIndex breaks = 0;  // those whose last byte the block holds
+    for (ByteOffset q = start; q < end; ++q) {
+      breaks += text[q] == '\n' || (text[q] == '\r' && (q + 1 >= Length() || text[q + 1] != '\n'));
     }
-    const bool notLead = std::any_of(bytes.begin(), bytes.end(), [](char b) { return !cp932::IsLeadByte(b); });
-    if (flag(kNotLead, i) != (notLead ? 1 : 0)) fail(block + " has a wrong lead-byte flag");
+    if (breaks_.Start(i + 1) - breaks_.Start(i) != breaks) fail(block + " has a wrong line-break count");
   }
   for (int c = 0; c < Cuts(); ++c) {
     const Cut cut = static_cast<Cut>(c);
     const std::string name = c == kCounted ? "counted" : "shown";
-    // Characters begun before each offset, by a plain walk.
-    std::vector<CharIndex> charsBefore(text.size() + 1);
-    ByteOffset next = 0;  // where the next character begins
-    for (ByteOffset p = 0; p < Length(); ++p) {
-      const bool begins = p == next;
-      if (begins) next += PairsAt(cut, p) ? 2 : 1;
-      charsBefore[p + 1] = charsBefore[p] + (begins ? 1 : 0);
-    }
-    CharIndex counted = 0;
-    for (Index i = 0; i < blocks; ++i) {
-      const std::string block = "block " + std::to_string(i);
-      const ByteOffset last = LastMarkedIn(Resync(cut), blocks_.Start(i), BlockEnd(i));
-      if (flag(Resync(cut), i) != (last >= 0 ? 1 : 0)) fail(block + " has a wrong " + name + " resync flag");
-      if (last >= 0) counted = charsBefore[last + 1];
-      if (chars_[cut].Start(i + 1) != counted) fail(block + " has a wrong " + name + " character total");
-    }
+    WithCut(cut, [&](const auto& rules) {
+      // Characters begun before each offset, by a plain walk.
+      std::vector<CharIndex> charsBefore(text.size() + 1);
+      ByteOffset next = 0;  // where the next character begins
+      for (ByteOffset p = 0; p < Length(); ++p) {
+        const bool begins = p == next;
+        if (begins) next += rules.Length(text, p, Length());
+        charsBefore[p + 1] = charsBefore[p] + (begins ? 1 : 0);
+      }
+      CharIndex counted = 0;
+      for (Index i = 0; i < blocks; ++i) {
+        const std::string block = "block " + std::to_string(i);
+        ByteOffset last = -1;
+        for (ByteOffset q = blocks_.Start(i); q < BlockEnd(i); ++q) {
+          if (encoding::ResyncsAt(rules, text, q, Length())) last = q;
+        }
+        if (marked_[cut].Start(i + 1) - marked_[cut].Start(i) != (last >= 0 ? 1 : 0)) {
+          fail(block + " has a wrong " + name + " resync flag");
+        }
+        if (last >= 0) counted = charsBefore[last + 1];
+        if (Indexed(cut) && chars_[cut].Start(i + 1) != counted) fail(block + " has a wrong " + name + " character total");
+      }
+    });
   }
 }
 

@@ -3,6 +3,7 @@
 // implements it with its font's advances; tests use fixed widths.
 #include <cstdint>
 
+#include "CharCode.h"
 #include "TextTypes.h"
 
 namespace tekpal {
@@ -10,10 +11,10 @@ namespace tekpal {
 class WidthMeasurer {
  public:
   virtual ~WidthMeasurer() = default;
-  // Advance of the character whose bytes are `code` (one byte: 0x00-0xFF; two
-  // bytes: lead << 8 | trail). Tabs are not asked: the layout places them at
-  // tab stops. Called once per distinct code; the layout caches the answers.
-  virtual Pixels Advance(std::uint16_t code) const = 0;
+  // Advance of the character `code` (CharCode.h). Tabs are not asked: the
+  // layout places them at tab stops. Called once per distinct code; the
+  // layout caches the answers.
+  virtual Pixels Advance(CharCode code) const = 0;
   // Distance between tab stops.
   virtual Pixels TabWidth() const = 0;
 };

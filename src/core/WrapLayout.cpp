@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "CharBoundaries.h"
 #include "CharClass.h"
-#include "Cp932.h"
 #include "LargeText.h"
 
 namespace tekpal {
@@ -15,22 +15,6 @@ namespace tekpal {
 namespace {
 
 constexpr std::int32_t kUnmeasured = -1;
-
-// The code and byte length of the character at boundary `q` < Length().
-struct CharAt {
-  std::uint16_t code;
-  int length;
-};
-
-template <class Bytes>
-CharAt ReadChar(const Bytes& text, ByteOffset q) {
-  const unsigned char b = text[q];
-  if (cp932::IsLeadByte(b) && q + 1 < text.Length()) {
-    const unsigned char t = text[q + 1];
-    if (cp932::IsTrailByte(t)) return {static_cast<std::uint16_t>(b << 8 | t), 2};
-  }
-  return {b, 1};
-}
 
 // CanBreakBetween for every pair of traits, indexed by before << 8 | after:
 // one read in the wrap loop in place of branches that follow the text.
@@ -43,12 +27,22 @@ const std::uint8_t* BreakTable() {
   return table->data();
 }
 
+// The line that the line break at q ends (text[q] is CR or LF): a CR LF ends
+// it after the LF. Whether a CR is one of a pair depends on the byte after it,
+// so the layout read that byte too (the end of the text, after a final CR).
+template <class Bytes>
+WrapLayout::Line EndedByBreakAt(const Bytes& text, ByteOffset q) {
+  if (text[q] == '\n') return {q + 1, q + 1, true};
+  return {q + 1 < text.Length() && text[q + 1] == '\n' ? q + 2 : q + 1, q + 2, true};
+}
+
 // The whole text read in one piece.
 struct ByteView {
   const unsigned char* bytes;
   ByteOffset length;
   unsigned char operator[](ByteOffset pos) const { return bytes[pos]; }
   ByteOffset Length() const { return length; }
+  std::size_t size() const { return static_cast<std::size_t>(length); }
 };
 
 }  // namespace
@@ -60,10 +54,11 @@ void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   width_ = width;
   tabWidth_ = measurer ? std::max<Pixels>(1, measurer->TabWidth()) : 1;
   advances_.assign(measurer ? 0x10000 : 0, kUnmeasured);
+  outerAdvances_.clear();
 }
 
-Pixels WrapLayout::Advance(std::uint16_t code) const {
-  std::int32_t& cached = advances_[code];
+Pixels WrapLayout::Advance(CharCode code) const {
+  std::int32_t& cached = code < 0x10000 ? advances_[code] : outerAdvances_.try_emplace(code, kUnmeasured).first->second;
   if (cached == kUnmeasured) cached = std::max<Pixels>(0, measurer_->Advance(code));
   return cached;
 }
@@ -72,24 +67,29 @@ Pixels WrapLayout::NextTabStop(Pixels x) const { return tekpal::NextTabStop(x, t
 
 WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
   if (!measurer_) {
-    // A paragraph a line, ended by the first CR LF: found through the
-    // buffer's LF index rather than a scan of a paragraph that may be long.
-    for (LineIndex next = text.ParagraphFromOffset(start) + 1; next < text.ParagraphCount(); ++next) {
-      const ByteOffset end = text.ParagraphStart(next);
-      if (end - 2 >= start && text[end - 2] == '\r') return {end, end, true};
-    }
-    return {text.Length(), text.Length() + 1, false};
+    // A paragraph a line: its end found through the buffer's line-break index
+    // rather than a scan of a paragraph that may be long.
+    const LineIndex next = text.ParagraphFromOffset(start) + 1;
+    if (next >= text.ParagraphCount()) return {text.Length(), text.Length() + 1, false};
+    const ByteOffset end = text.ParagraphStart(next);
+    return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
-  return WrapLineIn(text, start);
+  return WrapLineIn(text.TextEncoding(), text, start);
 }
 
 template <class Bytes>
-WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) const {
+WrapLayout::Line WrapLayout::WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
+  return encoding::WithRules(encoding, [&](const auto& rules) { return WrapLineBy(rules, text, start); });
+}
+
+template <class Rules, class Bytes>
+WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
-    // A CR is never a trail byte, so a byte scan finds the same CR LF as a walk by characters.
-    for (ByteOffset q = start; q + 1 < n; ++q) {
-      if (text[q] == '\r' && text[q + 1] == '\n') return {q + 2, q + 2, true};
+    // CR and LF are never part of a longer character, so a byte scan finds the
+    // same line break as a walk by characters.
+    for (ByteOffset q = start; q < n; ++q) {
+      if (text[q] == '\n' || text[q] == '\r') return EndedByBreakAt(text, q);
     }
     return {n, n + 1, false};
   }
@@ -104,22 +104,21 @@ WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) con
   for (ByteOffset q = start;;) {
     if (q >= n) return {n, n + 1, false};
     const unsigned char b = text[q];
-    std::uint16_t code = b;
+    CharCode code = b;
     int length = 1;
-    if (cp932::IsLeadByte(b)) {
-      if (q + 1 < n && cp932::IsTrailByte(text[q + 1])) {
-        code = static_cast<std::uint16_t>(b << 8 | text[q + 1]);
-        length = 2;
-      }
-    } else if (b == '\r' && q + 1 < n && text[q + 1] == '\n') {
-      return {q + 2, q + 2, true};
+    if (b >= 0x80) {  // ASCII is one character in every encoding
+      length = rules.Length(text, q, n);
+      code = rules.Code(text, q, length);
+    } else if (b == '\n' || b == '\r') {
+      return EndedByBreakAt(text, q);
     }
-    const std::uint8_t t = traits[code];
-    Pixels w = advances[code];
+    const bool inTable = code < 0x10000;
+    const std::uint8_t t = inTable ? traits[code] : OuterTraits(code);
+    Pixels w = inTable ? advances[code] : kUnmeasured;
     if (w < 0) w = code == '\t' ? NextTabStop(x) - x : Advance(code);
     lastBreak = breaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
     if (x + w > width_ && q > start && !(t & CharTraits::kHangs)) {
-      return {lastBreak > start ? lastBreak : q, q + 2, false};
+      return {lastBreak > start ? lastBreak : q, q + Rules::kMaxLength, false};
     }
     x += w;
     previous = t;
@@ -127,7 +126,7 @@ WrapLayout::Line WrapLayout::WrapLineIn(const Bytes& text, ByteOffset start) con
   }
 }
 
-void WrapLayout::Rebuild(std::string_view bytes) {
+void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
   const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
   // The starts are gathered in one vector, sized once from the lines of a
   // first stretch of text, and adopted whole: no growth of the partitioning
@@ -136,7 +135,7 @@ void WrapLayout::Rebuild(std::string_view bytes) {
   std::vector<ByteOffset> starts{0};
   bool sized = false;
   for (ByteOffset s = 0;;) {
-    const Line line = WrapLineIn(text, s);
+    const Line line = WrapLineIn(encoding, text, s);
     if (line.end >= text.Length() && !line.paragraphEnd) break;
     starts.push_back(line.end);
     s = line.end;
@@ -224,16 +223,19 @@ ByteOffset WrapLayout::LineStart(LineIndex line) const {
 
 ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {
   line = std::clamp<LineIndex>(line, 0, Lines() - 1);
-  const ByteOffset next = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
-  const bool breakEnds = next - 2 >= LineStart(line) && text[next - 2] == '\r' && text[next - 1] == '\n';
-  return breakEnds ? next - 2 : next;
+  const ByteOffset start = LineStart(line);
+  ByteOffset end = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
+  // Only a paragraph's last line ends in a line break.
+  if (end > start && text[end - 1] == '\n') --end;
+  if (end > start && text[end - 1] == '\r') --end;
+  return end;
 }
 
 Pixels WrapLayout::XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const {
   const ByteOffset end = std::min(pos, LineEnd(text, line));
   Pixels x = 0;
   for (ByteOffset q = LineStart(line); q < end;) {
-    const CharAt c = ReadChar(text, q);
+    const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
     if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(c.code);
     q += c.length;
   }
@@ -245,7 +247,7 @@ ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, LineIndex line, Pixel
   Pixels left = 0;
   ByteOffset q = LineStart(line);
   while (q < end) {
-    const CharAt c = ReadChar(text, q);
+    const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
     const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(c.code);
     if (x < left + (right - left + 1) / 2) return q;
     left = right;

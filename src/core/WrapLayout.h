@@ -3,8 +3,9 @@
 // at a width, measured through a WidthMeasurer.
 //
 // Model: the line starts s0 = 0 < s1 < ... of every display line, the last one
-// included even when it is empty (after a final CR LF, or for an empty text).
-// A line runs to the next line's start; a paragraph's last line holds its CR LF.
+// included even when it is empty (after a final line break, or for an empty
+// text). A line runs to the next line's start; a paragraph's last line holds
+// its line break (CR LF, LF or CR, as TextBuffer.h counts them).
 // Without a measurer every paragraph is one line.
 //
 // Rule for one line: characters are laid out left to right (tabs advance to
@@ -16,8 +17,9 @@
 // Edits are recorded by Shift (line starts inside the removed bytes go, later
 // ones move) and re-wrapped by Settle, which restarts at the first line whose
 // layout looked at a byte changed since the last Settle (a line's layout
-// depends only on the bytes from its start to one past the first character
-// that did not fit), and stops as soon as a new line start lands on an old one
+// depends only on the bytes from its start to the longest character's length
+// past the start of the first character that did not fit, or to the byte after
+// the CR that ends it), and stops as soon as a new line start lands on an old one
 // that lies after every change: from there on the old lines are the new ones,
 // shifted. A run of edits recorded before one Settle (a Replace All in one
 // long paragraph) re-wraps the stretch they span once, not once per edit.
@@ -26,7 +28,7 @@
 // a Partitioning, so the shift costs O(1) amortised for edits near each other.
 //
 // Costs (n = text bytes, L = lines; a line laid out costs O(its bytes), or
-// O(log n) without a measurer, its end found through the buffer's LF index):
+// O(log n) without a measurer, its end found through the buffer's line-break index):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
 //   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
@@ -39,9 +41,11 @@
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ChangedRange.h"
+#include "CharCode.h"
 #include "Partitioning.h"
 #include "TextBuffer.h"
 #include "TextTypes.h"
@@ -55,9 +59,10 @@ class WrapLayout {
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
-  // Wraps the whole text, given in one piece; reads nothing else of this
-  // layout's state but the measurer and width.
-  void Rebuild(std::string_view text);
+  // Wraps the whole text, given in one piece in `encoding`; reads nothing
+  // else of this layout's state but the measurer and width. (Every other
+  // call reads the encoding from the text buffer.)
+  void Rebuild(std::string_view text, Encoding encoding);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // The same edit, recorded without re-wrapping.
@@ -79,7 +84,7 @@ class WrapLayout {
   Pixels XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const;
   // The character boundary on `line` nearest to `x`, before the line's break.
   ByteOffset OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const;
-  // End of `line`'s text: its next line's start, less a CR LF that ends it.
+  // End of `line`'s text: its next line's start, less a line break that ends it.
   ByteOffset LineEnd(const TextBuffer& text, LineIndex line) const;
 
   // One line laid out from `start`: where it ends (the next line's start) and
@@ -88,22 +93,26 @@ class WrapLayout {
   struct Line {
     ByteOffset end;
     ByteOffset readEnd;
-    bool paragraphEnd;  // ended by a CR LF
+    bool paragraphEnd;  // ended by a line break
   };
   Line WrapLine(const TextBuffer& text, ByteOffset start) const;
 
  private:
-  // WrapLine over any byte source with operator[] and Length().
+  // WrapLine over any byte source with operator[] and Length(), compiled per
+  // encoding's rules (CharRules.h).
   template <class Bytes>
-  Line WrapLineIn(const Bytes& text, ByteOffset start) const;
+  Line WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  template <class Rules, class Bytes>
+  Line WrapLineBy(const Rules& rules, const Bytes& text, ByteOffset start) const;
 
-  Pixels Advance(std::uint16_t code) const;
+  Pixels Advance(CharCode code) const;
   Pixels NextTabStop(Pixels x) const;
 
   const WidthMeasurer* measurer_ = nullptr;
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
-  mutable std::vector<std::int32_t> advances_;  // by code; -1 until measured, and always for a tab
+  mutable std::vector<std::int32_t> advances_;  // by BMP code point; -1 until measured, and always for a tab
+  mutable std::unordered_map<CharCode, std::int32_t> outerAdvances_;  // other codes
   Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
   ChangedRange changed_;                        // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Cp932.h"
+#include "CharBoundaries.h"
 #include "TextCodec.h"
 #include "WordStops.h"
 
@@ -38,16 +38,16 @@ QFont EditFont() {
 
 // UTF-16 units of FromDocumentBytes(bytes) before byte `pos`, and back: the
 // byte offset of the first character boundary at or after `unit` units.
-qsizetype UnitsBefore(std::string_view bytes, std::size_t pos) {
-  return FromDocumentBytes(bytes.substr(0, std::min(pos, bytes.size()))).size();
+qsizetype UnitsBefore(std::string_view bytes, Encoding encoding, std::size_t pos) {
+  return FromDocumentBytes(bytes.substr(0, std::min(pos, bytes.size())), encoding).size();
 }
 
-ByteOffset OffsetOfUnit(std::string_view bytes, qsizetype unit) {
+ByteOffset OffsetOfUnit(std::string_view bytes, Encoding encoding, qsizetype unit) {
   ByteOffset pos = 0;
   for (qsizetype units = 0; pos < static_cast<ByteOffset>(bytes.size()) && units < unit;) {
-    const int length = CharacterAt(bytes, pos).length;
-    units += FromDocumentBytes(bytes.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length))).size();
-    pos += length;
+    const encoding::Character character = encoding::CharacterAt(encoding, bytes, pos);
+    units += TextOfCode(character.code).size();
+    pos += character.length;
   }
   return pos;
 }
@@ -198,14 +198,14 @@ void EditArea::Rewrap() {
   viewport()->update();
 }
 
-void EditArea::LoadText(std::string text) {
+void EditArea::LoadText(std::string text, Encoding encoding, LineBreak lineBreak) {
   QScrollBar* bar = verticalScrollBar();
   if (text.size() >= kBarExpectedBytes && !bar->isVisible()) {
     const Pixels width = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
-    model_->SetText(std::move(text), &measurer_, width);
+    model_->SetText(std::move(text), encoding, lineBreak, &measurer_, width);
     wrapWidth_ = width;
   } else {
-    model_->SetText(std::move(text));
+    model_->SetText(std::move(text), encoding, lineBreak);
   }
   if (RowCount() <= VisibleRows()) Rewrap();  // no bar after all: the full width
 }
@@ -306,7 +306,7 @@ void EditArea::MoveCaretTo(Hit hit, bool extend, Pixels desiredX) {
 void EditArea::SelectWordAt(ByteOffset pos) {
   const ModelBytes bytes{*model_};
   if (pos > 0 && (pos == bytes.size() || RunKind(bytes, pos) == kLineBreakRun)) {
-    const ByteOffset previous = cp932::PreviousCaretStop(bytes, pos);
+    const ByteOffset previous = encoding::PreviousCaretStop(bytes.encoding(), bytes, pos);
     if (RunKind(bytes, previous) != kLineBreakRun) pos = previous;
   }
   const int kind = pos < bytes.size() ? RunKind(bytes, pos) : kLineBreakRun;
@@ -353,7 +353,7 @@ void EditArea::keyPressEvent(QKeyEvent* event) {
   if (binding != nullptr) {
     ShowAtOnce([&] { Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0); });
   } else if (IsTypedText(*event)) {
-    ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text())); });
+    ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text(), model_->TextEncoding())); });
   } else {
     event->ignore();  // the window's
     return;
@@ -398,10 +398,10 @@ void EditArea::Run(Command command, bool extend) {
   const bool collapse = !extend && model.SelectionLength() > 0;
   switch (command) {
     case Command::kLeft:
-      MoveCaretTo({collapse ? model.SelectionStart() : cp932::PreviousCaretStop(bytes, caret), false}, extend);
+      MoveCaretTo({collapse ? model.SelectionStart() : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret), false}, extend);
       break;
     case Command::kRight:
-      MoveCaretTo({collapse ? selectionEnd : cp932::NextCaretStop(bytes, caret), false}, extend);
+      MoveCaretTo({collapse ? selectionEnd : encoding::NextCaretStop(bytes.encoding(), bytes, caret), false}, extend);
       break;
     case Command::kWordLeft:
       MoveCaretTo({PreviousWordStop(bytes, caret), false}, extend);
@@ -548,7 +548,7 @@ void EditArea::ApplyInputMethod(const QInputMethodEvent& event) {
   if (event.replacementLength() > 0) ReplaceAroundCaret(event.replacementStart(), event.replacementLength());
   if (event.replacementLength() > 0 || !event.commitString().isEmpty()) {
     preedit_.reset();
-    TypeBytes(ToDocumentBytes(event.commitString()));
+    TypeBytes(ToDocumentBytes(event.commitString(), model_->TextEncoding()));
   }
   if (event.preeditString().isEmpty()) {
     preedit_.reset();
@@ -586,9 +586,9 @@ void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
   const LineIndex line = CaretLine();
   const ByteOffset lineStart = model_->LineStart(line);
   const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
-  const qsizetype from = UnitsBefore(bytes, static_cast<std::size_t>(model_->Caret() - lineStart)) + start;
-  MoveCaret(lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, from)),
-            lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, from + length)));
+  const qsizetype from = UnitsBefore(bytes, model_->TextEncoding(), static_cast<std::size_t>(model_->Caret() - lineStart)) + start;
+  MoveCaret(lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from)),
+            lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from + length)));
 }
 
 // A composition is ended by its input method, never typed here: whatever the
@@ -652,7 +652,7 @@ void EditArea::LayOutPreedit() {
   Flow flow = PreeditFlow();
   const std::string tail = model_->TextRange(caret, model_->LineEnd(line));
   for (std::size_t pos = 0; pos < tail.size();) {
-    const Character character = CharacterAt(tail, static_cast<ByteOffset>(pos));
+    const encoding::Character character = encoding::CharacterAt(model_->TextEncoding(), tail, static_cast<ByteOffset>(pos));
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
     flow.Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
     pos += static_cast<std::size_t>(character.length);
@@ -679,21 +679,23 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     return static_cast<std::size_t>(std::clamp<ByteOffset>(pos - lineStart, 0, static_cast<ByteOffset>(bytes.size())));
   };
   const std::string_view text(bytes);
+  const Encoding encoding = model_->TextEncoding();
   const std::size_t caret = within(model_->Caret());
   const std::size_t anchor = within(model_->Anchor());
   switch (query) {
     case Qt::ImSurroundingText:
-      return FromDocumentBytes(text);
+      return FromDocumentBytes(text, encoding);
     case Qt::ImCursorPosition:
-      return static_cast<int>(UnitsBefore(text, caret));
+      return static_cast<int>(UnitsBefore(text, encoding, caret));
     case Qt::ImAnchorPosition:
-      return static_cast<int>(UnitsBefore(text, anchor));
+      return static_cast<int>(UnitsBefore(text, encoding, anchor));
     case Qt::ImCurrentSelection:
-      return FromDocumentBytes(text.substr(std::min(caret, anchor), std::max(caret, anchor) - std::min(caret, anchor)));
+      return FromDocumentBytes(text.substr(std::min(caret, anchor), std::max(caret, anchor) - std::min(caret, anchor)),
+                               encoding);
     case Qt::ImTextBeforeCursor:
-      return FromDocumentBytes(text.substr(0, caret));
+      return FromDocumentBytes(text.substr(0, caret), encoding);
     case Qt::ImTextAfterCursor:
-      return FromDocumentBytes(text.substr(caret));
+      return FromDocumentBytes(text.substr(caret), encoding);
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
   }
@@ -754,7 +756,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
     const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
     selectedFrom = std::clamp(low, start, end);
     selectedTo = std::clamp(high, start, end);
-    breakSelected = low <= end && high > end && model.ByteAt(end) == '\r';
+    breakSelected = low <= end && high > end && (model.ByteAt(end) == '\r' || model.ByteAt(end) == '\n');
   }
   const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
   int highlightLeft = -1, highlightRight = -1;
@@ -764,12 +766,13 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
   struct Other {  // drawn one by one: placeholders and characters the primary font lacks
     int x;
     int y;
-    std::uint16_t code;
+    CharCode code;
     int selected;
   };
   std::vector<Other> others;
   // Every character advances at least one pixel, so this many bytes reach past the right edge.
-  const std::string bytes = model.TextRange(start, std::min<ByteOffset>(end, start + 2 * (right + 1)));
+  const std::string bytes =
+      model.TextRange(start, std::min<ByteOffset>(end, start + encoding::kMaxCharLength * (right + 1)));
   const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
   Pixels layoutX = 0;
   for (ByteOffset pos = 0;; ) {
@@ -778,7 +781,7 @@ void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
     if (offset == selectedFrom) highlightLeft = x;
     if (offset == selectedTo) highlightRight = x;
     if (offset >= shown || x > right) break;
-    const Character character = CharacterAt(bytes, pos);
+    const encoding::Character character = encoding::CharacterAt(model.TextEncoding(), bytes, pos);
     const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
     int rowY = y;

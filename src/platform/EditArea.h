@@ -58,7 +58,7 @@ class EditArea : public QAbstractScrollArea {
   // at the full width and again when the bar appears; if the bar stays
   // hidden, it is re-wrapped as usual.
   static constexpr std::size_t kBarExpectedBytes = std::size_t{1} << 20;
-  void LoadText(std::string text);
+  void LoadText(std::string text, Encoding encoding, LineBreak lineBreak);
 
   // Ends a pending composition where it is, through the input method (its
   // commit arrives as an input method event); call before anything that moves

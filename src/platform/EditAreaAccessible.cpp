@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-#include "Cp932.h"
+#include "CharBoundaries.h"
 #include "EditArea.h"
 #include "Messages.h"
 #include "TextCodec.h"
@@ -18,7 +18,7 @@ namespace {
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString Decoded(const EditModel& model, ByteOffset from, ByteOffset to) {
-  return FromDocumentBytes(model.TextRange(from, to));
+  return FromDocumentBytes(model.TextRange(from, to), model.TextEncoding());
 }
 
 int ClampedInt(CharIndex count) { return static_cast<int>(std::min<CharIndex>(count, INT_MAX)); }
@@ -125,7 +125,7 @@ EditAreaAccessible::Span EditAreaAccessible::UnitAt(ByteOffset pos, QAccessible:
     while (NextWordStop(bytes, start) <= pos) start = NextWordStop(bytes, start);
     return {start, NextWordStop(bytes, start)};
   }
-  return {pos, pos + cp932::CharLength(bytes, pos)};
+  return {pos, pos + encoding::CharLength(bytes.encoding(), bytes, pos)};
 }
 
 EditAreaAccessible::Span EditAreaAccessible::UnitBefore(Span unit, QAccessible::TextBoundaryType type) const {
@@ -134,7 +134,7 @@ EditAreaAccessible::Span EditAreaAccessible::UnitBefore(Span unit, QAccessible::
   if (IsLine(type)) return {model.LineStart(model.LineFromOffset(unit.from) - 1), unit.from};
   const ModelBytes bytes{model};
   if (type == QAccessible::WordBoundary) return {PreviousWordStop(bytes, unit.from), unit.from};
-  return {unit.from - (cp932::IsCharBoundary(bytes, unit.from - 1) ? 1 : 2), unit.from};
+  return {encoding::CharStart(bytes.encoding(), bytes, unit.from - 1), unit.from};
 }
 
 EditAreaAccessible::Span EditAreaAccessible::UnitAfter(Span unit, QAccessible::TextBoundaryType type) const {
@@ -181,7 +181,7 @@ QRect EditAreaAccessible::characterRect(int offset) const {
   const ByteOffset pos = ByteOf(offset);
   const LineIndex row = model.LineFromOffset(pos);
   const Pixels x = model.XFromOffset(row, pos);
-  const ByteOffset next = cp932::NextCaretStop(ModelBytes{model}, pos);
+  const ByteOffset next = encoding::NextCaretStop(model.TextEncoding(), ModelBytes{model}, pos);
   const Pixels width = next <= model.LineEnd(row) && next > pos ? model.XFromOffset(row, next) - x : 1;
   const int lineHeight = area.Measurer().LineHeight();
   const QPoint topLeft(EditArea::kMargin + x, static_cast<int>(row - area.TopLine()) * lineHeight);
@@ -199,7 +199,7 @@ int EditAreaAccessible::offsetAtPoint(const QPoint& point) const {
   const LineIndex row = std::clamp<LineIndex>(area.TopLine() + local.y() / area.Measurer().LineHeight(), 0,
                                               LastRow(model));
   if (pos > model.LineStart(row) && EditArea::kMargin + model.XFromOffset(row, pos) > local.x()) {
-    pos = cp932::PreviousCaretStop(ModelBytes{model}, pos);
+    pos = encoding::PreviousCaretStop(model.TextEncoding(), ModelBytes{model}, pos);
   }
   return OffsetOf(pos);
 }
@@ -223,7 +223,7 @@ void EditAreaAccessible::Edit(int startOffset, int endOffset, const QString& tex
   if (text.isEmpty()) {
     if (model.SelectionLength() > 0) model.DeleteForward();
   } else {
-    model.Type(ToDocumentBytes(text));
+    model.Type(ToDocumentBytes(text, model.TextEncoding()));
   }
   Area().ScrollCaretIntoView();
 }
@@ -254,14 +254,13 @@ void EditAreaAnnouncer::TextChanging(ByteOffset from, ByteOffset removed) {
   const EditModel& model = area_.Model();
   const ModelBytes bytes{model};
   const ByteOffset length = model.Length();
-  // A lone lead byte before the change may pair with its first new byte; the
-  // characters after it read the same again from the first byte after the
-  // change that is not a lead byte.
-  CharIndex start = model.CountShownCharacters(from);
-  if (from > 0 && cp932::IsLeadByte(bytes[from - 1])) --start;
-  ByteOffset tail = from + removed;
-  while (tail < length && cp932::IsLeadByte(bytes[tail])) ++tail;
-  tail = std::min(tail + 1, length);
+  // A character that begins at most a character's length before the change
+  // may take its first new bytes; the characters after it read the same
+  // again from the first byte after the change that resynchronises.
+  const Encoding encoding = bytes.encoding();
+  const ByteOffset before = std::max<ByteOffset>(0, from - (encoding::kMaxCharLength - 1));
+  CharIndex start = model.CountShownCharacters(encoding::MoveOutsideCharacter(encoding, bytes, before, false));
+  ByteOffset tail = encoding::ResyncAfter(encoding, bytes, from + removed);
   // Outside the region so far the bytes are still those from before the batch.
   const ByteOffset regionFrom = changeFrom_, regionTail = length - tailBytes_;
   if (!widening || start < changeStart_) {

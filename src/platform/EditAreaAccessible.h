@@ -1,11 +1,12 @@
 #pragma once
 // The edit area as a screen reader sees it: an editable text named kDocumentName
-// whose characters are the edit area's characters (Cp932.h), each decoded as
-// it is shown (TextCodec.h): one UTF-16 unit each, since every character of
-// the code page decodes within the BMP and a byte that does not decode reads
-// as U+FFFD. So an offset is at once a character, a code point and the UTF-16
-// index the AT-SPI bridge passes on unchanged. A CR LF line break is two
-// characters, "\r\n".
+// whose characters are the encoding's characters (CharRules.h), each decoded as
+// it is shown (TextCodec.h): one UTF-16 unit each for every character of the
+// BMP (all of Shift_JIS and EUC-JP; bytes that do not decode read as U+FFFD).
+// So an offset is at once a character, a code point and the UTF-16 index the
+// AT-SPI bridge passes on unchanged; a UTF-8 character beyond the BMP is one
+// offset but two UTF-16 units. A CR LF line break is two
+// characters, "\r\n"; a lone LF or CR is one.
 //
 // Offsets map to bytes through the model's index of shown characters, O(log n)
 // each; a query copies and decodes only the text it returns (the whole text

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "Cp932Codec.h"
 #include "TextCodec.h"
 
 namespace tekpal {
@@ -14,15 +13,10 @@ namespace {
 
 constexpr Pixels kPlaceholderPadding = 3;  // on each side of the label, box included
 
-std::string BytesOf(std::uint16_t code) {
-  if (code <= 0xFF) return std::string(1, static_cast<char>(code));
-  return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
 // Every character takes room, so a caret can stand visibly on either side of it.
 Pixels AtLeastOne(qreal advance) { return std::max<Pixels>(1, static_cast<Pixels>(std::lround(advance))); }
 
-bool IsShownAsPlaceholder(char32_t c) { return c == cp932::kNoChar || c < 0x20 || c == 0x7F; }
+bool IsShownAsPlaceholder(CharCode c) { return IsUndecodable(c) || c < 0x20 || c == 0x7F; }
 
 QFont PlaceholderFontFor(const QFont& font) {
   QFont small(font);
@@ -40,32 +34,34 @@ FontWidthMeasurer::FontWidthMeasurer(const QFont& font)
       ascent_(QFontMetrics(font).ascent()),
       looks_(0x10000) {}
 
-Pixels FontWidthMeasurer::Advance(std::uint16_t code) const { return LookOf(code).advance; }
+Pixels FontWidthMeasurer::Advance(CharCode code) const { return LookOf(code).advance; }
 
 Pixels FontWidthMeasurer::TabWidth() const { return kTabWidth; }
 
-const FontWidthMeasurer::Look& FontWidthMeasurer::LookOf(std::uint16_t code) const {
-  Look& look = looks_[code];
+const FontWidthMeasurer::Look& FontWidthMeasurer::LookOf(CharCode code) const {
+  Look& look = code < 0x10000 ? looks_[code] : outerLooks_[code];
   if (look.kind == Kind::kUnknown) look = Measure(code);
   return look;
 }
 
-QString FontWidthMeasurer::TextOf(std::uint16_t code) const {
-  return LookOf(code).kind == Kind::kPlaceholder ? PlaceholderLabel(code) : FromDocumentBytes(BytesOf(code));
+QString FontWidthMeasurer::TextOf(CharCode code) const {
+  return LookOf(code).kind == Kind::kPlaceholder ? PlaceholderLabel(code) : TextOfCode(code);
 }
 
-QString FontWidthMeasurer::PlaceholderLabel(std::uint16_t code) {
-  return QStringLiteral("%1").arg(code, code <= 0xFF ? 2 : 4, 16, QLatin1Char('0')).toUpper();
+QString FontWidthMeasurer::PlaceholderLabel(CharCode code) {
+  const int digits = IsUndecodable(code) ? 2 * UndecodableLength(code) : 2;
+  const std::uint32_t value = IsUndecodable(code) ? UndecodableBytes(code) : code;
+  return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-FontWidthMeasurer::Look FontWidthMeasurer::Measure(std::uint16_t code) const {
-  const char32_t c = cp932::Decode(code);
+FontWidthMeasurer::Look FontWidthMeasurer::Measure(CharCode code) const {
+  const CharCode c = code;
   if (c == U'\t') return {Kind::kTab, 0, 0};
   if (IsShownAsPlaceholder(c)) {
     const auto labelWidth = QFontMetricsF(placeholderFont_).horizontalAdvance(PlaceholderLabel(code));
     return {Kind::kPlaceholder, 0, static_cast<Pixels>(std::ceil(labelWidth)) + 2 * kPlaceholderPadding};
   }
-  const QString text = FromDocumentBytes(BytesOf(code));
+  const QString text = TextOfCode(code);
   if (rawFont_.supportsCharacter(c)) {
     const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text);
     const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);

@@ -7,8 +7,8 @@
 //   kGlyph        a glyph of the primary font, drawn in a glyph run;
 //   kText         a character the primary font lacks, drawn as text so that
 //                 Qt's font fallback finds it; its advance measured the same way;
-//   kPlaceholder  a byte that does not decode, or a control byte (C0 other than
-//                 tab, and DEL): a small box with the code in hex;
+//   kPlaceholder  bytes that do not decode (a small box with the bytes in hex),
+//                 or a control character (C0 other than tab, and DEL: its code in hex);
 //   kTab          nothing; the layout places it at the next tab stop.
 // Widths are whole pixels, at least one (each advance rounded once, here), so
 // positions add up exactly. Advance and Look cost O(1) after a code's first use.
@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "WidthMeasurer.h"
@@ -36,13 +37,13 @@ class FontWidthMeasurer : public WidthMeasurer {
 
   explicit FontWidthMeasurer(const QFont& font);
 
-  Pixels Advance(std::uint16_t code) const override;
+  Pixels Advance(CharCode code) const override;
   Pixels TabWidth() const override;
 
-  const Look& LookOf(std::uint16_t code) const;
+  const Look& LookOf(CharCode code) const;
   // The character's text (kText) or the placeholder's label (kPlaceholder).
-  QString TextOf(std::uint16_t code) const;
-  static QString PlaceholderLabel(std::uint16_t code);
+  QString TextOf(CharCode code) const;
+  static QString PlaceholderLabel(CharCode code);
 
   const QFont& Font() const { return font_; }
   const QFont& PlaceholderFont() const { return placeholderFont_; }
@@ -51,14 +52,15 @@ class FontWidthMeasurer : public WidthMeasurer {
   int Ascent() const { return ascent_; }
 
  private:
-  Look Measure(std::uint16_t code) const;
+  Look Measure(CharCode code) const;
 
   QFont font_;
   QFont placeholderFont_;
   QRawFont rawFont_;
   int lineHeight_;
   int ascent_;
-  mutable std::vector<Look> looks_;  // by code, filled on first use
+  mutable std::vector<Look> looks_;  // by BMP code point, filled on first use
+  mutable std::unordered_map<CharCode, Look> outerLooks_;  // other codes
 };
 
 }  // namespace tekpal

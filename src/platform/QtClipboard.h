@@ -1,21 +1,35 @@
 #pragma once
-// The system clipboard for the edit model. Text goes out twice in one
+// The system clipboard for the edit model, in the encoding of the document it
+// serves (asked of `encoding` at each call). Text goes out twice in one
 // QMimeData: as Unicode text for other programs (FromDocumentBytes) and as the
-// exact bytes under kDocumentBytesMime, so copy and paste inside the program
-// keep bytes that do not decode. Coming in, the exact bytes win when present;
-// otherwise the Unicode text is encoded to code page 932 (ToDocumentBytes).
-// Each call is O(size of the clipboard text).
+// exact bytes under a private format of that encoding, so copy and paste
+// inside the program keep bytes that do not decode. Coming in, the exact bytes
+// win when present in the document's encoding; otherwise the Unicode text is
+// encoded to it (ToDocumentBytes). Each call is O(size of the clipboard text).
+#include <functional>
+
 #include "Clipboard.h"
+#include "TextFormat.h"
 
 namespace tekpal {
 
 class QtClipboard : public Clipboard {
  public:
   static constexpr const char* kDocumentBytesMime = "application/x-tekpal-cp932";
+  // The private formats of the encodings, by Encoding.
+  static constexpr const char* kDocumentBytesMimes[] = {kDocumentBytesMime, "application/x-tekpal-euc-jp",
+                                                        "application/x-tekpal-utf-8"};
+
+  explicit QtClipboard(std::function<Encoding()> encoding = [] { return Encoding::kShiftJis; });
 
   bool HasText() const override;
   std::string Text() const override;
   void SetText(const std::string& bytes) override;
+
+ private:
+  const char* Mime() const;
+
+  std::function<Encoding()> encoding_;
 };
 
 }  // namespace tekpal

@@ -1,28 +1,39 @@
 #include "TextCodec.h"
 
-#include "Cp932Codec.h"
+#include "CharRules.h"
+#include "Codec.h"
 
 namespace tekpal {
 
-QString FromDocumentBytes(std::string_view bytes) {
+namespace {
+
+void Append(QString& text, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    text.append(QChar(QChar::highSurrogate(c)));
+    text.append(QChar(QChar::lowSurrogate(c)));
+  } else {
+    text.append(QChar(static_cast<char16_t>(c)));
+  }
+}
+
+}  // namespace
+
+QString FromDocumentBytes(std::string_view bytes, Encoding encoding) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (ByteOffset pos = 0; pos < static_cast<ByteOffset>(bytes.size());) {
-    const Character character = CharacterAt(bytes, pos);
-    const char32_t c = cp932::Decode(character.code);
-    const char32_t shown = c == cp932::kNoChar ? U'\uFFFD' : c;
-    if (QChar::requiresSurrogates(shown)) {
-      text.append(QChar(QChar::highSurrogate(shown)));
-      text.append(QChar(QChar::lowSurrogate(shown)));
-    } else {
-      text.append(QChar(static_cast<char16_t>(shown)));
+  encoding::WithRules(encoding, [&](const auto& rules) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    for (ByteOffset pos = 0; pos < size;) {
+      const int length = rules.Length(bytes, pos, size);
+      const CharCode code = rules.Code(bytes, pos, length);
+      Append(text, IsUndecodable(code) ? U'\uFFFD' : code);
+      pos += length;
     }
-    pos += character.length;
-  }
+  });
   return text;
 }
 
-std::string ToDocumentBytes(const QString& text) {
+std::string ToDocumentBytes(const QString& text, Encoding encoding) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -31,11 +42,18 @@ std::string ToDocumentBytes(const QString& text) {
     if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       c = QChar::surrogateToUcs4(unit, text[++i]);
     } else if (unit.isSurrogate()) {
-      c = U'\uFFFD';  // a lone half of a pair: no character, so "?" below
+      bytes += '?';  // a lone half of a pair: no character
+      continue;
     }
-    cp932::Encode(c, bytes);
+    encoding::EncodeChar(encoding, c, bytes);
   }
   return bytes;
+}
+
+QString TextOfCode(char32_t code) {
+  QString text;
+  Append(text, IsUndecodable(code) ? U'\uFFFD' : code);
+  return text;
 }
 
 }  // namespace tekpal

@@ -4,15 +4,16 @@
 // line break is a run of its own.
 //
 // Each function walks one run or two, O(their length); positions must be
-// caret stops (Cp932.h).
-#include "Cp932.h"
+// caret stops (CharBoundaries.h).
+#include "CharBoundaries.h"
 #include "EditModel.h"
 
 namespace tekpal {
 
-// The model's bytes as the Cp932 boundary functions read them.
+// The model's bytes as the boundary functions read them, and their encoding.
 struct ModelBytes {
   const EditModel& model;
+  Encoding encoding() const { return model.TextEncoding(); }
   ByteOffset size() const { return model.Length(); }
   unsigned char operator[](ByteOffset pos) const { return model.ByteAt(pos); }
 };

@@ -11,7 +11,7 @@ namespace tekpal {
 
 QString MailtoUri(const MailMessage& message) {
   if (message.body.empty()) return QStringLiteral("mailto:");
-  QString body = FromDocumentBytes(message.body);
+  QString body = FromDocumentBytes(message.body, message.encoding);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return QStringLiteral("mailto:?body=") + QString::fromLatin1(QUrl::toPercentEncoding(body));
 }

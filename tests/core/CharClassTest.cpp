@@ -7,46 +7,53 @@ namespace {
 
 TEST(CharClassTest, ClassesOfSingleBytesAndPairs) {
   const struct {
-    std::uint16_t code;
+    CharCode code;
     CharClass expected;
   } cases[] = {
-      {' ', CharClass::kSpace},         {'\t', CharClass::kSpace},       {0x8140, CharClass::kSpace},
-      {'a', CharClass::kWord},          {'7', CharClass::kWord},         {'_', CharClass::kWord},
-      {0x8260, CharClass::kWord},       {0x824F, CharClass::kWord},      {0x839F, CharClass::kWord},
-      {',', CharClass::kPunctuation},   {0x8142, CharClass::kPunctuation}, {0xA1, CharClass::kPunctuation},
-      {0x82A0, CharClass::kHiragana},   {0x8154, CharClass::kHiragana},  {0x8341, CharClass::kKatakana},
-      {0x815B, CharClass::kKatakana},   {0xB1, CharClass::kKatakana},    {0x889F, CharClass::kKanji},
-      {0xEAA4, CharClass::kKanji},      {0x8158, CharClass::kKanji},     {0xFB40, CharClass::kKanji},
-      {0x00, CharClass::kOther},        {0x80, CharClass::kOther},       {0xA0, CharClass::kOther},
-      {0xFD, CharClass::kOther},        {0x82, CharClass::kOther},       {0xF040, CharClass::kOther},
+      {' ', CharClass::kSpace},        {'\t', CharClass::kSpace},       {U'\u3000', CharClass::kSpace},
+      {'a', CharClass::kWord},         {'7', CharClass::kWord},         {'_', CharClass::kWord},
+      {U'Ａ', CharClass::kWord},       {U'０', CharClass::kWord},       {U'Α', CharClass::kWord},
+      {U'é', CharClass::kWord},        {U'ж', CharClass::kWord},        {',', CharClass::kPunctuation},
+      {U'、', CharClass::kPunctuation}, {U'｡', CharClass::kPunctuation}, {U'§', CharClass::kPunctuation},
+      {U'あ', CharClass::kHiragana},   {U'ゝ', CharClass::kHiragana},   {U'ア', CharClass::kKatakana},
+      {U'ー', CharClass::kKatakana},   {U'ｱ', CharClass::kKatakana},    {U'亜', CharClass::kKanji},
+      {U'\u582F', CharClass::kKanji}, {U'々', CharClass::kKanji},      {U'\uFA11', CharClass::kKanji},
+      {U'\U00020B9F', CharClass::kKanji},  // 𠮟, beyond the BMP
+      {0x00, CharClass::kOther},       {0x85, CharClass::kOther},       {U'\uE000', CharClass::kOther},
+      {U'\U0001F600', CharClass::kOther},  {UndecodableCode(0x80, 1), CharClass::kOther},
+      {UndecodableCode(0x8540, 2), CharClass::kOther},
   };
-  for (const auto& c : cases) EXPECT_EQ(ClassOf(c.code), c.expected) << std::hex << c.code;
+  for (const auto& c : cases) EXPECT_EQ(ClassOf(c.code), c.expected) << std::hex << static_cast<std::uint32_t>(c.code);
 }
 
 TEST(CharClassTest, LineBreakOpportunities) {
-  const std::uint8_t* t = CharTraitsTable();
   const struct {
-    std::uint16_t before, after;
+    CharCode before, after;
     bool canBreak;
   } cases[] = {
-      {0x82A0, 0x82A2, true},   // あ|い
-      {'a', 0x82A0, true},      // a|あ
-      {0x82A0, 'a', true},      // あ|a
-      {'a', 'b', false},        // inside a word
-      {'a', '.', false},        // Latin punctuation stays with its word
-      {' ', 'a', true},         // after a space
-      {'a', ' ', false},        // spaces stay with the word before them
+      {U'あ', U'い', true},
+      {'a', U'あ', true},
+      {U'あ', 'a', true},
+      {'a', 'b', false},                   // inside a word
+      {U'é', U'è', false},                 // inside a Latin word beyond ASCII
+      {'a', '.', false},                   // Latin punctuation stays with its word
+      {' ', 'a', true},                    // after a space
+      {'a', ' ', false},                   // spaces stay with the word before them
       {' ', ' ', false},
-      {0x82A0, 0x8142, false},  // 。 never begins a line
-      {0x82A0, 0x82E1, false},  // small ゃ
-      {0x8341, 0x815B, false},  // ー
-      {0x82A0, 0x8176, false},  // 」
-      {0x8175, 0x82A0, false},  // 「 never ends a line
-      {0xB1, 0xB2, true},       // half-width katakana
-      {0xB1, 0xB0, false},      // half-width ｰ
+      {U'あ', U'。', false},               // never begins a line
+      {U'あ', U'ゃ', false},               // small kana
+      {U'ア', U'ー', false},
+      {U'あ', U'」', false},
+      {U'「', U'あ', false},               // never ends a line
+      {U'ｱ', U'ｲ', true},                 // half-width katakana
+      {U'ｱ', U'ｰ', false},                // half-width ｰ
+      {U'\U00020B9F', U'あ', true},       // an ideograph beyond the BMP
+      {UndecodableCode(0x8540, 2), 'a', true},  // an unmapped pair breaks as a Japanese character
+      {UndecodableCode(0x80, 1), 'a', false},   // a lone byte does not
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CanBreakBetween(t[c.before], t[c.after]), c.canBreak) << std::hex << c.before << " " << c.after;
+    EXPECT_EQ(CanBreakBetween(TraitsOf(c.before), TraitsOf(c.after)), c.canBreak)
+        << std::hex << static_cast<std::uint32_t>(c.before) << " " << static_cast<std::uint32_t>(c.after);
   }
 }
 

@@ -82,6 +82,7 @@ TEST(CommandTableTest, EveryTextEncodesInCodePage932) {
   std::vector<std::string_view> texts;
   for (const Command& command : Commands()) texts.insert(texts.end(), {command.caption, command.hint});
   for (const Menu& menu : MainMenus()) texts.insert(texts.end(), {menu.caption, menu.hint});
+  for (const FormatMenu& menu : FormatMenus()) texts.insert(texts.end(), {menu.caption, menu.hint, menu.itemHint});
   for (const std::string_view text : texts) EXPECT_TRUE(EncodesInCodePage932(text)) << text;
 }
 
@@ -108,6 +109,28 @@ TEST(CommandTableTest, EveryCommandHasExactlyOneMenuBarItem) {
   for (const Command& command : Commands()) EXPECT_EQ(uses[command.id], 1) << command.name;
 }
 
+TEST(CommandTableTest, EachFormatSubmenuStandsOnceInTheFileMenuAndListsItsChoices) {
+  std::map<FormatMenuId, int> uses;
+  for (const Menu& menu : MainMenus()) {
+    for (const MenuItem& item : menu.items) {
+      EXPECT_FALSE(item.command && item.submenu) << item.name;
+      if (item.submenu) uses[*item.submenu] += menu.name == "File1" ? 1 : 100;
+    }
+  }
+  for (const FormatMenu& menu : FormatMenus()) {
+    EXPECT_EQ(uses[menu.id], 1) << menu.name;
+    EXPECT_EQ(&FormatMenuFor(menu.id), &menu);
+    EXPECT_NE(menu.itemHint.find("%s"), std::string_view::npos) << menu.name;
+  }
+  const auto charsets = ChoiceNames(FormatChoices::kCharsets);
+  ASSERT_EQ(charsets.size(), 6u);
+  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kUtf8Bom)], "UTF-8 (BOM 付き)");
+  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kEucJp)], "EUC-JP");
+  const auto lineBreaks = ChoiceNames(FormatChoices::kLineBreaks);
+  ASSERT_EQ(lineBreaks.size(), 3u);
+  EXPECT_EQ(lineBreaks[static_cast<std::size_t>(LineBreak::kCrLf)], "CR+LF");
+}
+
 TEST(CommandTableTest, MenusAndToolbarItemsHaveDistinctNames) {
   std::set<std::string_view> names;
   std::size_t count = 0;
@@ -116,6 +139,8 @@ TEST(CommandTableTest, MenusAndToolbarItemsHaveDistinctNames) {
     for (const MenuItem& item : menu.items) names.insert(item.name);
     count += 1 + menu.items.size();
   }
+  for (const FormatMenu& menu : FormatMenus()) names.insert(menu.name);
+  count += FormatMenus().size();
   names.insert(ContextMenu().name);
   for (const MenuItem& item : ContextMenu().items) names.insert(item.name);
   count += 1 + ContextMenu().items.size();

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Cp932.h"
+#include "CharRules.h"
 
 namespace tekpal::cp932 {
 namespace {
@@ -32,7 +32,7 @@ std::string IconvEncode(char32_t c) {
 TEST(Cp932CodecTest, EveryMappedCodeRoundTripsAndEncodesAsGlibcDoes) {
   int mapped = 0;
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
-    if (code > 0xFF && !(IsLeadByte(code >> 8) && IsTrailByte(code & 0xFF))) continue;
+    if (code > 0xFF && !(encoding::ShiftJisRules::IsLeadByte(code >> 8) && encoding::ShiftJisRules::IsTrailByte(code & 0xFF))) continue;
     const char32_t c = Decode(static_cast<std::uint16_t>(code));
     if (c == kNoChar) continue;
     ++mapped;

@@ -10,9 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "Cp932.h"
 #include "FixedWidths.h"
-#include "LineBreaks.h"
+#include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
 
@@ -188,6 +187,11 @@ TEST_F(EditModelTest, TextLimitCutsTypingAndPasteNotLoads) {
   clipboard.SetText("bbb\r\ncc");
   model.Paste(clipboard);  // a CR LF that does not fit is not split
   EXPECT_EQ(model.Text(), "abbb");
+  model.SetText("\nb", Encoding::kShiftJis, LineBreak::kCr);
+  model.SetTextLimit(4);
+  clipboard.SetText("x\ry");
+  model.Paste(clipboard);  // room for "x\r", but that CR would join the LF after it
+  EXPECT_EQ(model.Text(), "x\nb");
 }
 
 TEST_F(EditModelTest, FindForwardMatchesOnlyOnCharacterBoundaries) {
@@ -244,11 +248,116 @@ TEST_F(EditModelTest, ModifiedFlagAndLoads) {
   model.SetModified(false);
   model.Undo();
   EXPECT_TRUE(model.Modified());
-  model.SetText("a\rb\nc");  // line breaks are made CR LF
-  EXPECT_EQ(model.Text(), "a\r\nb\r\nc");
+  model.SetText("a\rb\nc\r\n\n\r", Encoding::kShiftJis, LineBreak::kLf);  // every byte kept
+  EXPECT_EQ(model.Text(), "a\rb\nc\r\n\n\r");
+  EXPECT_EQ(model.DocumentLineBreak(), LineBreak::kLf);
   EXPECT_FALSE(model.Modified());
   EXPECT_FALSE(model.CanUndo());
   EXPECT_EQ(model.Caret(), 0);
+  model.SetText("d");  // New keeps the line break
+  EXPECT_EQ(model.DocumentLineBreak(), LineBreak::kLf);
+  // A conversion of the whole text is a program edit: modified, undo cleared.
+  model.Type("e");
+  model.SetSelectionStart(1);
+  model.ReplaceText("f\rg", Encoding::kShiftJis, LineBreak::kCr);
+  EXPECT_EQ(model.Text(), "f\rg");
+  EXPECT_EQ(model.DocumentLineBreak(), LineBreak::kCr);
+  EXPECT_EQ(model.TextEncoding(), Encoding::kShiftJis);
+  EXPECT_TRUE(model.Modified());
+  EXPECT_FALSE(model.CanUndo());
+  EXPECT_EQ(model.Caret(), 0);
+  EXPECT_NO_THROW(model.Check());
+}
+
+// Every line break typed, pasted or put in by a program edit becomes the
+// document's, whatever its style and whatever the text holds already; one that
+// would join a lone CR or LF beside it goes in as a CR LF.
+TEST_F(EditModelTest, InsertedLineBreaksAreTheDocuments) {
+  const struct {
+    std::string loaded;
+    ByteOffset at;
+    std::string inserted;
+    std::string expected[3];  // by document line break: CR LF, LF, CR
+  } cases[] = {
+      {"a", 1, "\r\n", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "\n", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "\r", {"a\r\n", "a\n", "a\r"}},
+      {"a", 1, "1\n2\r3\r\n4\n\r5", {"a1\r\n2\r\n3\r\n4\r\n\r\n5", "a1\n2\n3\n4\n\n5", "a1\r2\r3\r4\r\r5"}},
+      {"a\nb\rc\r\n", 7, "\r\n", {"a\nb\rc\r\n\r\n", "a\nb\rc\r\n\n", "a\nb\rc\r\n\r"}},
+      {"", 0, "\r\r\n\n", {"\r\n\r\n\r\n", "\n\n\n", "\r\r\r"}},
+      {"a\r", 2, "\n", {"a\r\r\n", "a\r\r\n", "a\r\r"}},          // after a lone CR
+      {"\nb", 0, "x\r", {"x\r\n\nb", "x\n\nb", "x\r\n\nb"}},    // before a lone LF
+      {"a\r\nb", 1, "\n", {"a\r\n\r\nb", "a\n\r\nb", "a\r\r\nb"}},  // beside a CR LF: nothing joins
+  };
+  StringClipboard clipboard;
+  for (const LineBreak lineBreak : {LineBreak::kCrLf, LineBreak::kLf, LineBreak::kCr}) {
+    for (const auto& c : cases) {
+      const std::string& expected = c.expected[static_cast<int>(lineBreak)];
+      SCOPED_TRACE(::testing::Message() << NameOf(lineBreak).name << " " << ::testing::PrintToString(c.inserted)
+                                        << " into " << ::testing::PrintToString(c.loaded));
+      const auto insert = [&](auto how) {
+        model.SetText(c.loaded, Encoding::kShiftJis, lineBreak);
+        model.SetSelectionStart(c.at);
+        const LineIndex lastLine = model.LineFromOffset(model.Length());
+        how();
+        EXPECT_EQ(model.Text(), expected);
+        EXPECT_EQ(model.Caret(), model.Length() - (std::ssize(c.loaded) - c.at));
+        if (c.inserted == "\n") {
+          EXPECT_EQ(model.LineFromOffset(model.Length()), lastLine + 1);  // Enter always adds a line
+        }
+        EXPECT_NO_THROW(model.Check());
+      };
+      insert([&] { model.Type(c.inserted); });
+      insert([&] {
+        clipboard.SetText(c.inserted);
+        model.Paste(clipboard);
+      });
+      insert([&] { model.ReplaceSelection(c.inserted); });
+    }
+  }
+}
+
+// A load keeps every line break as it is; each ends a paragraph, and the line
+// and column panels count lines by them and columns in bytes after them.
+TEST_F(EditModelTest, EveryLineBreakStyleEndsALine) {
+  const struct {
+    std::string text;
+    std::vector<ByteOffset> caretStops;  // every one, in order
+    std::vector<LineIndex> lines;        // of each caret stop
+    std::vector<ByteOffset> lineStarts;  // of each line
+  } cases[] = {
+      {"ab\ncd\n", {0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 1, 1, 1, 2}, {0, 3, 6}},
+      {"ab\rcd\r", {0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 1, 1, 1, 2}, {0, 3, 6}},
+      {"a\r\nb\nc\rd", {0, 1, 3, 4, 5, 6, 7, 8}, {0, 0, 1, 1, 2, 2, 3, 3}, {0, 3, 5, 7}},
+      {"\n\r\r\n\n", {0, 1, 2, 4, 5}, {0, 1, 2, 3, 4}, {0, 1, 2, 4, 5}},
+  };
+  FixedWidths widths;
+  for (const bool wrapped : {false, true}) {
+    model.SetWrap(wrapped ? &widths : nullptr, 1000);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(c.text) << (wrapped ? " wrapped" : ""));
+      model.SetText(c.text, Encoding::kShiftJis, LineBreak::kCrLf);
+      EXPECT_EQ(model.Text(), c.text);
+      std::vector<ByteOffset> stops{0};
+      for (model.SetSelectionStart(0); model.Caret() < model.Length();) {
+        model.SetSelection(model.Caret(), model.Caret() + 1);  // the next caret stop
+        stops.push_back(model.Caret());
+      }
+      EXPECT_EQ(stops, c.caretStops);
+      for (std::size_t i = 0; i < stops.size(); ++i) {
+        const LineIndex line = model.LineFromOffset(stops[i]);
+        EXPECT_EQ(line, c.lines[i]) << "at " << stops[i];
+        EXPECT_EQ(model.LineStart(line), c.lineStarts[c.lines[i]]) << "at " << stops[i];
+      }
+      for (LineIndex line = 0; line + 1 < std::ssize(c.lineStarts); ++line) {
+        const ByteOffset next = c.lineStarts[line + 1];
+        const ByteOffset breakBytes = c.text[next - 1] == '\n' && next >= 2 && c.text[next - 2] == '\r' ? 2 : 1;
+        EXPECT_EQ(model.LineEnd(line), next - breakBytes) << "line " << line;
+      }
+      // A line break counts as its bytes.
+      EXPECT_EQ(model.CountCharacters(model.Length()), model.Length());
+    }
+  }
 }
 
 // With the address space nearly used up, no thread can get its stack: a long
@@ -291,15 +400,40 @@ TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {
   EXPECT_EQ(model.Caret(), 1);
 }
 
+// `bytes` with every CR LF, lone CR and lone LF made `lineBreak`.
+std::string WithLineBreaks(const std::string& bytes, std::string_view lineBreak) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
+      out += bytes[i];
+      continue;
+    }
+    out += lineBreak;
+    if (bytes.compare(i, 2, "\r\n") == 0) ++i;
+  }
+  return out;
+}
+
 // The edit model's rules restated over a std::string, for the randomized test.
 class PlainModel {
  public:
-  PlainModel(const LeadByteSet& lead, CharIndex limit) : lead_(lead), limit_(limit) {}
+  PlainModel(const LeadByteSet& lead, Encoding encoding, CharIndex limit, std::string_view lineBreak)
+      : lead_(lead), encoding_(encoding), limit_(limit), lineBreak_(lineBreak) {}
 
   std::string text;
   ByteOffset anchor = 0, caret = 0;
 
-  ByteOffset Outside(ByteOffset pos, bool forward) const { return cp932::MoveOutsideCharacter(text, pos, forward); }
+  // The counting rule: Shift_JIS pairs the locale's lead bytes.
+  CharIndex Count(const std::string& bytes, ByteOffset limit) const {
+    return encoding_ == Encoding::kShiftJis ? CountCharacters(bytes, limit, lead_)
+                                            : testing::ReferenceCount(bytes, limit, encoding_);
+  }
+  // The caret stop at or after pos (forward), or at or before it.
+  ByteOffset Outside(ByteOffset pos, bool forward) const {
+    const std::vector<ByteOffset> stops = testing::ReferenceStops(text, encoding_);
+    if (forward) return *std::lower_bound(stops.begin(), stops.end(), pos);
+    return *(std::upper_bound(stops.begin(), stops.end(), pos) - 1);
+  }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
 
@@ -309,20 +443,31 @@ class PlainModel {
     typingEnd_ = -1;
   }
 
+  // `bytes` to replace the selection: line breaks made the document's, one
+  // that would join a lone CR before it or a lone LF after it a CR LF.
+  std::string Inserted(const std::string& bytes) const {
+    std::string out = WithLineBreaks(bytes, lineBreak_);
+    if (out.starts_with('\n') && Start() > 0 && text[Start() - 1] == '\r') out = "\r" + out;
+    if (out.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') out += "\n";
+    return out;
+  }
+
   void Type(std::string bytes, bool typing) {
-    NormalizeLineBreaks(bytes);
+    bytes = Inserted(bytes);
     // The longest prefix ending on a caret stop that keeps the count in the limit.
-    std::vector<std::size_t> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = cp932::NextCaretStop(bytes, p));
+    std::vector<ByteOffset> stops = testing::ReferenceStops(bytes, encoding_);
+    stops.insert(stops.begin(), 0);
     std::string kept;
     for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
       std::string candidate = text;
       candidate.replace(Start(), End() - Start(), bytes.substr(0, *it));
-      if (CountCharacters(candidate, candidate.size(), lead_) <= limit_ || *it == 0) {
+      if (Count(candidate, static_cast<ByteOffset>(candidate.size())) <= limit_ || *it == 0) {
         kept = bytes.substr(0, *it);
         break;
       }
     }
+    // A CR the cut leaves at the end would join a lone LF after it.
+    if (kept.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') kept.pop_back();
     if (Start() == End() && kept.empty()) return;
     const bool merge = typing && typingEnd_ == caret && Start() == End();
     if (!merge) Record();
@@ -333,14 +478,18 @@ class PlainModel {
 
   void Delete(bool backward) {
     ByteOffset from = Start(), to = End();
-    if (from == to) (backward ? from : to) = backward ? cp932::PreviousCaretStop(text, caret) : cp932::NextCaretStop(text, caret);
+    if (from == to) {
+      (backward ? from : to) = caret == (backward ? 0 : static_cast<ByteOffset>(text.size()))
+                                   ? caret
+                                   : Outside(backward ? caret - 1 : caret + 1, !backward);
+    }
     if (from == to) return;
     Record();
     Edit(from, to, "");
   }
 
   void Replace(std::string bytes) {
-    NormalizeLineBreaks(bytes);
+    bytes = Inserted(bytes);
     undo_.clear();
     redo_.clear();
     Edit(Start(), End(), bytes);
@@ -388,14 +537,17 @@ class PlainModel {
   }
 
   LeadByteSet lead_;
+  Encoding encoding_;
   CharIndex limit_;
+  std::string lineBreak_;
   std::vector<Step> undo_, redo_;
   ByteOffset typingEnd_ = -1;
 };
 
-// Thousands of random edits against the plain model; after each one the text,
-// the selection, the counts at every offset and the display lines (incremental
-// against a fresh wrap of the same text) must agree.
+// Thousands of random edits against the plain model, on texts with every kind
+// of line break mixed; after each one the text, the selection, the counts at
+// every offset and the display lines (incremental against a fresh wrap of the
+// same text; without wrapping, one a paragraph) must agree.
 TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
@@ -404,14 +556,16 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
   StringClipboard clipboard;
   for (int sequence = 0; sequence < 60; ++sequence) {
     const LeadByteSet lead = sequence % 5 == 4 ? LeadByteSet() : Cp932LeadBytes();
+    const Encoding encoding = testing::kEncodings[sequence / 2 % 3];
     const CharIndex limit = sequence % 3 == 0 ? 60 : EditModel::kRaisedTextLimit;
     const Pixels width = std::uniform_int_distribution<Pixels>(20, 90)(rng);
+    const LineBreak lineBreak = kLineBreaks[sequence / 6 % kLineBreaks.size()].lineBreak;
     EditModel model(lead, 2 + sequence % 7);
-    PlainModel plain(lead, limit);
-    model.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
+    PlainModel plain(lead, encoding, limit, NameOf(lineBreak).bytes);
+    const bool wrapped = sequence % 6 != 5;
+    model.SetWrap(wrapped ? &widths : nullptr, width);
     plain.text = testing::RandomBytes(rng, 60);
-    NormalizeLineBreaks(plain.text);
-    model.SetText(plain.text);
+    model.SetText(plain.text, encoding, lineBreak);
     model.SetTextLimit(limit);
     for (int step = 0; step < 150; ++step) {
       const auto at = [&] { return std::uniform_int_distribution<ByteOffset>(-2, plain.text.size() + 2)(rng); };
@@ -496,17 +650,23 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
       ASSERT_EQ(model.Anchor(), plain.anchor);
       ASSERT_EQ(model.Caret(), plain.caret);
       for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
-        ASSERT_EQ(model.CountCharacters(pos), CountCharacters(plain.text, pos, lead)) << "at " << pos;
+        ASSERT_EQ(model.CountCharacters(pos), plain.Count(plain.text, pos)) << "at " << pos;
       }
       EditModel fresh(lead);
-      fresh.SetWrap(sequence % 6 == 5 ? nullptr : &widths, width);
-      fresh.SetText(plain.text);
+      fresh.SetWrap(wrapped ? &widths : nullptr, width);
+      fresh.SetText(plain.text, encoding, lineBreak);
       ASSERT_EQ(model.LineCount(), fresh.LineCount());
       for (LineIndex line = 0; line <= fresh.LineCount(); ++line) {
         ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;
       }
+      LineIndex paragraph = 0;  // one begins after an LF, and after a CR no LF follows
       for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
         ASSERT_EQ(model.LineFromOffset(pos), fresh.LineFromOffset(pos)) << "at " << pos;
+        const char before = pos > 0 ? plain.text[pos - 1] : '\0';
+        paragraph += before == '\n' || (before == '\r' && (pos == model.Length() || plain.text[pos] != '\n'));
+        if (!wrapped) {
+          ASSERT_EQ(model.LineFromOffset(pos), paragraph) << "at " << pos;
+        }
       }
     }
   }

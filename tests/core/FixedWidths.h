@@ -3,15 +3,23 @@
 // clipboard that is a string.
 #include <string>
 
+#include "CharCode.h"
 #include "Clipboard.h"
 #include "WidthMeasurer.h"
 
 namespace tekpal::testing {
 
-// One-byte characters are 8 px wide, pairs 16 px, tab stops every 32 px.
+// Drawn at full width by a Japanese font: beyond Latin-1 but the half-width
+// katakana, and undecodable byte pairs and triples.
+constexpr bool IsFullWidth(CharCode code) {
+  if (IsUndecodable(code)) return UndecodableLength(code) > 1;
+  return code > 0xFF && !(code >= 0xFF61 && code <= 0xFF9F);
+}
+
+// Half-width characters are 8 px wide, full-width ones 16 px, tab stops every 32 px.
 class FixedWidths : public WidthMeasurer {
  public:
-  Pixels Advance(std::uint16_t code) const override { return code > 0xFF ? 16 : 8; }
+  Pixels Advance(CharCode code) const override { return IsFullWidth(code) ? 16 : 8; }
   Pixels TabWidth() const override { return 32; }
 };
 

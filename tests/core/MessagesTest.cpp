@@ -60,7 +60,7 @@ TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
                                          kAboutComments};
   for (const FileFilter& filter : kSaveFilters) texts.push_back(filter.shownAs);
   const std::string built[] = {CloseQuestion("a"), NotFoundNotice("a"), AbsentNotice("a"),
-                               ReplacedNotice(1, "a", "b")};
+                               ReplacedNotice(1, "a", "b"), UnrepresentableQuestion("EUC-JP", 1, 0, 0)};
   texts.insert(texts.end(), std::begin(built), std::end(built));
   for (std::string_view text : texts) {
     const std::string bytes = ToCp932(text);
@@ -121,6 +121,9 @@ TEST(MessagesTest, AssembledQuestionsAndNotices) {
   EXPECT_EQ("3  箇所の  『 abc 』 を、\r\n\r\n 『 xyz 』 に、置き換えました。",
             ReplacedNotice(3, "abc", "xyz"));
   EXPECT_EQ("0  箇所の  『 a 』 を、\r\n\r\n 『  』 に、置き換えました。", ReplacedNotice(0, "a", ""));
+  EXPECT_EQ("『 Shift_JIS 』 で表せない文字が 12 個あります。\r\n最初の文字は 3 行 0 列にあります。\r\n\r\n"
+            " 表せない文字を「?」にして変換しますか？",
+            UnrepresentableQuestion("Shift_JIS", 12, 2, 0));
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST_F(PrintCopyTest, EachScreenRowBecomesAParagraph) {
   document.SetText("");
   EXPECT_EQ(Rebuild(), "");
   EXPECT_EQ(printCopy.Text(), "");
+
+  // The printer reads CR LF rows, whatever the document's line breaks.
+  document.SetText("ab\ncd\ref", Encoding::kShiftJis, LineBreak::kLf);
+  EXPECT_EQ(Rebuild(), "");
+  EXPECT_EQ(printCopy.Text(), "ab\r\ncd\r\nef\r\n");
 }
 
 // Rows of 100 characters, then one row that brings the line text to exactly

@@ -22,11 +22,14 @@ inline unsigned TestSeed() {
   return env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 20240611u;
 }
 
-// Short strings biased towards the bytes that matter: lead and trail bytes,
-// NUL, CR, LF, spaces, tabs, letters, kana and kanji.
+// Short strings biased towards the bytes that matter in every encoding: lead
+// and trail bytes, EUC-JP's 0x8E and 0x8F, UTF-8 leads and continuations
+// (overlong, surrogate and out-of-range forms among them), NUL, CR, LF,
+// spaces, tabs, letters, kana and kanji.
 inline std::string RandomBytes(std::mt19937& rng, int maxLength) {
-  static const unsigned char kPool[] = {'a', 'b', ' ', '\t', '\r', '\n', 0x00, 0x81, 0x82, 0x83, 0x9F, 0xE0,
-                                        0xFC, 0xA0, 0xA1, 0xB1, 0x80, 0xFD, 0xFF, 0x40, 0x41, 0x5B, '.', 0x8A};
+  static const unsigned char kPool[] = {'a',  'b',  ' ',  '\t', '\r', '\n', 0x00, 0x81, 0x82, 0x83, 0x9F, 0xE0,
+                                        0xFC, 0xA0, 0xA1, 0xB1, 0x80, 0xFD, 0xFF, 0x40, 0x41, 0x5B, '.',  0x8A,
+                                        0x8E, 0x8F, 0xA4, 0xDF, 0xFE, 0xC2, 0xE3, 0xED, 0xF0, 0xF4, 0xBF, 0x90};
   std::uniform_int_distribution<int> length(0, maxLength);
   std::uniform_int_distribution<int> pick(0, sizeof kPool - 1);
   std::string out(length(rng), '\0');

@@ -204,6 +204,30 @@ def accessible(pid, role, name_start, timeout=20.0):
     return wait_for(search, "'%s' (%s)" % (name_start, role), timeout)
 
 
+def application(editor):
+    """The editor's application on the accessibility bus."""
+    import pyatspi
+
+    def search():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == editor.process.pid:
+                return app
+        return None
+    return wait_for(search, "the editor on the accessibility bus")
+
+
+def document(editor):
+    """The editor's document: the editable, multi-line text that has the focus."""
+    import pyatspi
+    app = application(editor)
+
+    def search():
+        node = pyatspi.findDescendant(app, lambda n: n.getState().contains(pyatspi.STATE_EDITABLE)
+                                      and n.getState().contains(pyatspi.STATE_MULTI_LINE))
+        return node if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED) else None
+    return wait_for(search, "the editor's focused document")
+
+
 def run_checks(checks):
     """Runs each check; reports each failure; exits 1 if any failed."""
     failed = 0

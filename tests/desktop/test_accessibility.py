@@ -5,7 +5,7 @@ and names of the bars, buttons and counter fields."""
 import pyatspi
 from gi.repository import GLib
 
-from desktop import Editor, run_checks, wait_for
+from desktop import Editor, application, document, run_checks, wait_for
 
 DOCUMENT = "日本語のテキスト\r\n二行目"
 
@@ -18,26 +18,6 @@ def pumped(condition):
             context.iteration(False)
         return condition()
     return check
-
-
-def application(editor):
-    def search():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == editor.process.pid:
-                return app
-        return None
-    return wait_for(search, "the editor on the accessibility bus")
-
-
-def document(editor):
-    """The editor's document: the editable, multi-line text that has the focus."""
-    app = application(editor)
-
-    def search():
-        node = pyatspi.findDescendant(app, lambda n: n.getState().contains(pyatspi.STATE_EDITABLE)
-                                      and n.getState().contains(pyatspi.STATE_MULTI_LINE))
-        return node if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED) else None
-    return wait_for(search, "the editor's focused document")
 
 
 class Events:

@@ -13,14 +13,19 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CharBoundaries.h"
 #include "CharCount.h"
-#include "Cp932.h"
+#include "ConvertEncoding.h"
 #include "EditModel.h"
 #include "Error.h"
 #include "FixedWidths.h"
-#include "PlainTextFile.h"
+#include "CharsetDetection.h"
+#include "DocumentFile.h"
+#include "LineBreakStyle.h"
 #include "ProfileFile.h"
+#include "ReferenceChars.h"
 #include "Settings.h"
+#include "TextBuffer.h"
 
 namespace tekpal::fuzz {
 
@@ -91,11 +96,65 @@ void PutScratch(std::string_view bytes) {
 
 // --- reference models ---
 
-std::string ReferenceLineBreaks(std::string_view in) {
+// Decodes each sequence by its lead byte's length and checks the code point
+// against the limits of that length.
+bool ReferenceUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool ReferenceUtf16(std::string_view units, bool bigEndian) {
+  if (units.size() % 2 != 0) return false;
+  const auto unit = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(units[i]), second = static_cast<unsigned char>(units[i + 1]);
+    return bigEndian ? first << 8 | second : second << 8 | first;
+  };
+  for (std::size_t i = 0; i < units.size(); i += 2) {
+    const int u = unit(i);
+    if (u >= 0xDC00 && u <= 0xDFFF) return false;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 2 >= units.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return false;
+      i += 2;
+    }
+  }
+  return true;
+}
+
+LineBreak ReferenceMostCommonLineBreak(std::string_view text, LineBreak whenNone) {
+  std::int64_t crLf = 0, lf = 0, cr = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\r\n") {
+      ++crLf;
+      ++i;
+    } else if (text[i] == '\n') {
+      ++lf;
+    } else if (text[i] == '\r') {
+      ++cr;
+    }
+  }
+  if (crLf == 0 && lf == 0 && cr == 0) return whenNone;
+  return crLf >= lf && crLf >= cr ? LineBreak::kCrLf : lf >= cr ? LineBreak::kLf : LineBreak::kCr;
+}
+
+// `in` with every CR LF, lone CR and lone LF made `lineBreak`.
+std::string ReferenceLineBreaks(std::string_view in, std::string_view lineBreak) {
   std::string out;
   for (std::size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '\r' || in[i] == '\n') {
-      out += "\r\n";
+      out += lineBreak;
       if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
     } else {
       out += in[i];
@@ -129,7 +188,7 @@ std::optional<std::int32_t> ReferenceProfileInt(std::string_view text) {
 
 LeadByteSet Cp932LeadBytes() {
   LeadByteSet leads;
-  for (int b = 0; b < 256; ++b) leads[b] = cp932::IsLeadByte(static_cast<unsigned char>(b));
+  for (int b = 0; b < 256; ++b) leads[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
   return leads;
 }
 
@@ -143,9 +202,13 @@ LeadByteSet LeadBytesFor(unsigned choice) {
   return leads;
 }
 
-// Where characters begin by the counting rule: a lead byte takes the byte
-// after it unless that is 0x00.
-std::vector<ByteOffset> CountingStarts(std::string_view text, const LeadByteSet& leads) {
+Encoding EncodingFor(unsigned choice) { return testing::kEncodings[choice % 3]; }
+
+// Where characters begin by the counting rule: in Shift_JIS a lead byte takes
+// the byte after it unless that is 0x00; the other encodings count their characters.
+std::vector<ByteOffset> CountingStarts(std::string_view text, const LeadByteSet& leads,
+                                       Encoding encoding = Encoding::kShiftJis) {
+  if (encoding != Encoding::kShiftJis) return testing::ReferenceStarts(text, encoding);
   std::vector<ByteOffset> starts;
   for (std::size_t i = 0; i < text.size();) {
     starts.push_back(static_cast<ByteOffset>(i));
@@ -158,42 +221,44 @@ CharIndex ReferenceCount(const std::vector<ByteOffset>& starts, ByteOffset limit
   return std::lower_bound(starts.begin(), starts.end(), limit) - starts.begin();
 }
 
-// Where the caret can stand: the start of a code page 932 character found by
-// walking from the first byte (a lead byte takes a trail byte after it), or
-// the end; never between CR and LF.
-std::vector<bool> CaretStops(std::string_view text) {
+// Where the caret can stand: the start of a character found by walking from
+// the first byte, or the end; never between CR and LF.
+std::vector<bool> CaretStops(std::string_view text, Encoding encoding) {
   std::vector<bool> stops(text.size() + 1, false);
-  for (std::size_t i = 0; i < text.size();) {
-    stops[i] = !(i > 0 && text[i - 1] == '\r' && text[i] == '\n');
-    const bool pair = cp932::IsLeadByte(text[i]) && i + 1 < text.size() && cp932::IsTrailByte(text[i + 1]);
-    i += pair ? 2 : 1;
-  }
-  stops[text.size()] = true;
+  for (const ByteOffset stop : testing::ReferenceStops(text, encoding)) stops[stop] = true;
   return stops;
 }
 
-ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOffset from, ByteOffset to) {
+ByteOffset ReferenceFind(std::string_view text, std::string_view needle, ByteOffset from, ByteOffset to,
+                         Encoding encoding) {
   const auto size = static_cast<ByteOffset>(text.size());
   from = std::clamp<ByteOffset>(from, 0, size);
   to = std::clamp<ByteOffset>(to, 0, size);
   if (needle.empty()) return -1;
-  const std::vector<bool> stops = CaretStops(text);
+  const std::vector<bool> stops = CaretStops(text, encoding);
   for (ByteOffset p = from; p + std::ssize(needle) <= to; ++p) {
     if (stops[p] && text.substr(p, needle.size()) == needle) return p;
   }
   return -1;
 }
 
-// A model holding `text` with line breaks made CR LF, built from three pieces
-// so that the incremental indexes do the work, in tiny blocks.
-std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, unsigned choice) {
+// The document line break a choice byte picks.
+LineBreak LineBreakFor(unsigned choice) { return kLineBreaks[choice % kLineBreaks.size()].lineBreak; }
+
+// A model holding `text` loaded as it is, then the rest with line breaks made
+// the document's, built from three pieces so that the incremental indexes do
+// the work, in tiny blocks.
+std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& leads, Encoding encoding,
+                                   unsigned choice) {
   auto model = std::make_unique<EditModel>(leads, 2 + choice % 13);
   const std::size_t cut1 = text.empty() ? 0 : (choice * 7) % (text.size() + 1);
   const std::size_t cut2 = cut1 + (text.size() - cut1) / 2;
-  model->SetText(std::string(text.substr(0, cut1)));
+  const LineBreak lineBreak = LineBreakFor(choice / 39);
+  model->SetText(std::string(text.substr(0, cut1)), encoding, lineBreak);
   model->SetSelection(model->Length(), model->Length());
   model->ReplaceSelection(text.substr(cut2));
-  const ByteOffset middle = model->Length() - static_cast<ByteOffset>(ReferenceLineBreaks(text.substr(cut2)).size());
+  const ByteOffset middle =
+      model->Length() - std::ssize(ReferenceLineBreaks(text.substr(cut2), NameOf(lineBreak).bytes));
   model->SetSelection(middle, middle);
   model->ReplaceSelection(text.substr(cut1, cut2 - cut1));
   return model;
@@ -202,7 +267,7 @@ std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& lea
 // --- the edit model's state against the plain text it should hold ---
 
 std::string CheckLines(const EditModel& model, std::string_view text, bool wrapped) {
-  const std::vector<bool> stops = CaretStops(text);
+  const std::vector<bool> stops = CaretStops(text, model.TextEncoding());
   const LineIndex lines = model.LineCount();
   for (LineIndex line = 0; line < lines; ++line) {
     const ByteOffset start = model.LineStart(line);
@@ -214,16 +279,18 @@ std::string CheckLines(const EditModel& model, std::string_view text, bool wrapp
     if (auto d = Differ("line of a line's start", line, model.LineFromOffset(start)); !d.empty()) return d;
   }
   if (wrapped) return {};
-  // One display line a paragraph; an empty last line is not counted.
+  // One display line a paragraph, which ends after an LF and after a CR no LF
+  // follows; an empty last line is not counted.
   LineIndex paragraph = 0;
   for (std::size_t p = 0; p <= text.size(); ++p) {
-    if (p >= 2 && text[p - 2] == '\r' && text[p - 1] == '\n') ++paragraph;
+    const char before = p > 0 ? text[p - 1] : '\0';
+    if (before == '\n' || (before == '\r' && (p == text.size() || text[p] != '\n'))) ++paragraph;
     if (auto d = Differ("line of " + std::to_string(p), paragraph, model.LineFromOffset(static_cast<ByteOffset>(p)));
         !d.empty()) {
       return d;
     }
   }
-  const bool emptyLast = text.empty() || text.ends_with("\r\n");
+  const bool emptyLast = text.empty() || text.ends_with('\n') || text.ends_with('\r');
   return Differ("line count", paragraph + (emptyLast ? 0 : 1), lines);
 }
 
@@ -240,11 +307,11 @@ std::string Invariants(const EditModel& model) {
 std::string CheckState(const EditModel& model, const std::string& expected, bool wrapped) {
   if (auto d = Differ("text", expected, model.Text()); !d.empty()) return d;
   if (auto d = Differ("length", std::ssize(expected), model.Length()); !d.empty()) return d;
-  const std::vector<bool> stops = CaretStops(expected);
+  const std::vector<bool> stops = CaretStops(expected, model.TextEncoding());
   for (const ByteOffset end : {model.Anchor(), model.Caret()}) {
     if (end < 0 || end > std::ssize(expected) || !stops[end]) return "selection end " + Show(end) + " off a caret stop";
   }
-  const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes());
+  const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes(), model.TextEncoding());
   for (const ByteOffset limit : {model.Caret(), model.Length()}) {
     if (auto d = Differ("count to " + Show(limit), ReferenceCount(starts, limit), model.CountCharacters(limit));
         !d.empty()) {
@@ -254,39 +321,102 @@ std::string CheckState(const EditModel& model, const std::string& expected, bool
   return CheckLines(model, expected, wrapped);
 }
 
+// `bytes` as they replace [from, to) of `before`: line breaks made `lineBreak`,
+// and one that would join a lone CR before it or a lone LF after it a CR LF.
+std::string ReferenceInserted(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
+                              std::string_view lineBreak) {
+  std::string inserted = ReferenceLineBreaks(bytes, lineBreak);
+  if (inserted.starts_with('\n') && from > 0 && before[from - 1] == '\r') inserted.insert(0, "\r");
+  if (inserted.ends_with('\r') && to < std::ssize(before) && before[to] == '\n') inserted += '\n';
+  return inserted;
+}
+
 // A user insertion of `bytes` over [from, to) of `before`: a prefix of the
-// bytes, cut at a caret stop, the longest that keeps the text within the limit.
+// bytes as ReferenceInserted makes them, cut at a caret stop, the longest that
+// keeps the text within the limit and does not end in a CR the LF after it
+// would join.
 std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
-                           const std::string& after, CharIndex limit) {
-  const std::string normalized = ReferenceLineBreaks(bytes);
+                           std::string_view lineBreak, const std::string& after, CharIndex limit,
+                           Encoding encoding) {
+  const std::string normalized = ReferenceInserted(before, from, to, bytes, lineBreak);
+  const bool lfAfter = to < std::ssize(before) && before[to] == '\n';
   const std::string pre = before.substr(0, from), post = before.substr(to);
   const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
   if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
     return "insertion of " + Show(normalized) + " at " + Show(from) + ".." + Show(to) + " gave " + Show(after);
   }
-  const auto count = [](const std::string& text) {
-    return ReferenceCount(CountingStarts(text, Cp932LeadBytes()), std::ssize(text));
+  const auto count = [encoding](const std::string& text) {
+    return ReferenceCount(CountingStarts(text, Cp932LeadBytes(), encoding), std::ssize(text));
   };
-  const std::vector<bool> stops = CaretStops(normalized);
+  const std::vector<bool> stops = CaretStops(normalized, encoding);
   if (!stops[kept]) return "insertion cut inside a character at " + Show(kept);
   if (kept > 0 && count(after) > limit) return "insertion beyond the limit " + Show(limit);
+  // Nor may the cut leave a CR that joins the LF after the insertion.
+  const auto joins = [&](std::size_t end) { return end > 0 && normalized[end - 1] == '\r' && lfAfter; };
+  if (joins(kept)) return "insertion cut after a CR that joins the LF after it";
   if (kept < std::ssize(normalized)) {
     std::size_t next = kept + 1;
     while (!stops[next]) ++next;
-    if (count(pre + normalized.substr(0, next) + post) <= limit) return "insertion cut short at " + Show(kept);
+    if (count(pre + normalized.substr(0, next) + post) <= limit && !joins(next)) {
+      return "insertion cut short at " + Show(kept);
+    }
   }
   return {};
 }
 
 }  // namespace
 
-std::string CheckPlainTextReader(std::string_view input) {
-  PutScratch(input);
+std::string CheckDocumentFile(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  const Charset forNewDocuments = kCharsets[choice % kCharsets.size()].charset;
+  constexpr std::optional<Charset> kChoices[] = {std::nullopt, Charset::kUtf16Le, Charset::kUtf16Be};
+  const std::optional<Charset> chosen = kChoices[choice / kCharsets.size() % 3];
+  const std::string_view file = in.Rest();
+  PutScratch(file);
+  const Charset expected = chosen ? *chosen : DetectCharset(file, forNewDocuments);
+  const bool utf16 = expected == Charset::kUtf16Le || expected == Charset::kUtf16Be;
+  const std::size_t mark = ByteOrderMarkLength(file, expected);
+  DocumentText read;
   try {
-    return Differ("read", ReferenceLineBreaks(input), ReadPlainTextFile(ScratchPath()));
+    read = ReadDocumentFile(ScratchPath(), forNewDocuments, chosen);
   } catch (const Error& e) {
+    if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return {};
     return std::string("read failed: ") + e.what();
   }
+  if (read.format.charset != expected) return "read as another charset than detected";
+  if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return "invalid UTF-16 read";
+  if ((expected == Charset::kUtf8 && !ReferenceUtf8(file)) ||
+      (utf16 && !ReferenceUtf8(read.bytes))) {
+    return "not UTF-8: " + Show(read.bytes);
+  }
+  const bool ascii = std::ranges::all_of(file, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!chosen && ascii && expected != forNewDocuments && expected != Charset::kUtf8) {
+    return "ASCII read as neither the default nor UTF-8";
+  }
+  if ((expected == Charset::kShiftJis || expected == Charset::kEucJp) && !ascii &&
+      (ReferenceUtf8(file) || file.starts_with("\xEF\xBB\xBF") || file.starts_with("\xFF\xFE") ||
+       file.starts_with("\xFE\xFF"))) {
+    return "Japanese guessed for a file with a BOM or in UTF-8";
+  }
+  if (auto d = Differ("line break", static_cast<int>(ReferenceMostCommonLineBreak(read.bytes, DefaultLineBreak(expected))),
+                      static_cast<int>(read.format.lineBreak));
+      !d.empty()) {
+    return d;
+  }
+  // Written back in its charset, split anywhere: the same bytes, with the BOM
+  // the charset writes where the file had none.
+  const std::string_view text = read.bytes;
+  const std::size_t cut = choice % (text.size() + 1);
+  try {
+    WriteDocumentFile(ScratchPath(), {text.substr(0, cut), text.substr(cut)}, expected);
+  } catch (const Error& e) {
+    return std::string("write failed: ") + e.what();
+  }
+  std::ifstream written(ScratchPath(), std::ios::binary);
+  const std::string back{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+  const std::string expectedBack = (mark == 0 ? std::string(ByteOrderMark(expected)) : std::string()) + std::string(file);
+  return Differ("written back", expectedBack, back);
 }
 
 std::string CheckSettingsFile(std::string_view input) {
@@ -330,7 +460,9 @@ std::string CheckSettingsFile(std::string_view input) {
 
 std::string CheckCounting(std::string_view input) {
   Reader in(input);
-  const LeadByteSet leads = LeadBytesFor(in.Byte());
+  const unsigned leadChoice = in.Byte();
+  const LeadByteSet leads = LeadBytesFor(leadChoice);
+  const Encoding encoding = EncodingFor(leadChoice / 3);
   const unsigned choice = in.Byte();
   const std::string_view text = in.Rest();
   const std::vector<ByteOffset> starts = CountingStarts(text, leads);
@@ -340,10 +472,10 @@ std::string CheckCounting(std::string_view input) {
       return d;
     }
   }
-  const std::unique_ptr<EditModel> model = ModelOf(text, leads, choice);
+  const std::unique_ptr<EditModel> model = ModelOf(text, leads, encoding, choice);
   if (auto d = Invariants(*model); !d.empty()) return d;
   const std::string held = model->Text();
-  const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads);
+  const std::vector<ByteOffset> heldStarts = CountingStarts(held, leads, encoding);
   for (ByteOffset limit = -1; limit <= std::ssize(held) + 1; ++limit) {
     if (auto d = Differ("model's count to " + Show(limit), ReferenceCount(heldStarts, limit),
                         model->CountCharacters(limit));
@@ -354,25 +486,93 @@ std::string CheckCounting(std::string_view input) {
   return {};
 }
 
+std::string CheckCharBoundaries(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  const std::string text(in.Rest());
+  const auto size = std::ssize(text);
+  for (const Encoding encoding : testing::kEncodings) {
+    const std::string name = "encoding " + std::to_string(static_cast<int>(encoding)) + ": ";
+    const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
+    std::vector<bool> isStart(text.size() + 1, false);
+    for (const ByteOffset start : starts) isStart[start] = true;
+    isStart[text.size()] = true;
+    const std::vector<bool> stops = CaretStops(text, encoding);
+    TextBuffer buffer(encoding, Cp932LeadBytes(), 2 + choice % 13);
+    buffer.SetText(text);
+    for (ByteOffset pos = 0; pos <= size; ++pos) {
+      const std::string at = name + "at " + Show(pos);
+      if (auto d = Differ(at + " boundary", static_cast<bool>(isStart[pos]), encoding::IsCharBoundary(encoding, text, pos));
+          !d.empty()) {
+        return d;
+      }
+      if (auto d = Differ(at + " boundary by the index", static_cast<bool>(isStart[pos]),
+                          encoding::IsCharBoundary(encoding, buffer, pos));
+          !d.empty()) {
+        return d;
+      }
+      const CharIndex before = std::lower_bound(starts.begin(), starts.end(), pos) - starts.begin();
+      if (auto d = Differ(at + " count", before, buffer.CountShownCharacters(pos)); !d.empty()) return d;
+      ByteOffset next = pos + 1, previous = pos - 1;
+      while (next < size && !stops[next]) ++next;
+      while (previous > 0 && !stops[previous]) --previous;
+      if (!stops[pos]) continue;
+      if (pos < size) {
+        if (auto d = Differ(at + " next stop", next, encoding::NextCaretStop(encoding, text, pos)); !d.empty()) return d;
+      }
+      if (pos > 0) {
+        if (auto d = Differ(at + " previous stop", previous, encoding::PreviousCaretStop(encoding, text, pos));
+            !d.empty()) {
+          return d;
+        }
+      }
+    }
+    for (CharIndex i = 0; i < std::ssize(starts); ++i) {
+      if (auto d = Differ(name + "start of character " + Show(i), starts[i], buffer.OffsetOfShownCharacter(i));
+          !d.empty()) {
+        return d;
+      }
+    }
+    // Converted to UTF-8 and back, the text keeps every character the
+    // encoding holds; the rest become "?" each, the first where it stood.
+    const ConvertedText there = ConvertEncoding(text, encoding, Encoding::kUtf8);
+    const ConvertedText back = ConvertEncoding(there.bytes, Encoding::kUtf8, encoding);
+    if (auto d = Differ(name + "characters there and back", std::ssize(starts) , std::ssize(testing::ReferenceStarts(back.bytes, encoding)));
+        !d.empty()) {
+      return d;
+    }
+    if (there.unrepresentable > 0 && !isStart[there.firstUnrepresentable]) {
+      return name + "the first unconverted character at " + Show(there.firstUnrepresentable) + " is no character start";
+    }
+  }
+  return {};
+}
+
 std::string CheckSearch(std::string_view input) {
   Reader in(input);
   const std::size_t needleLength = in.Byte() % 9;  // 0: an empty needle finds nothing
   const unsigned fromChoice = in.Byte(), toChoice = in.Byte(), choice = in.Byte();
   const std::string needle(in.Bytes(needleLength));
-  const std::unique_ptr<EditModel> model = ModelOf(in.Rest(), Cp932LeadBytes(), choice);
+  const Encoding encoding = EncodingFor(choice / 13);
+  const std::unique_ptr<EditModel> model = ModelOf(in.Rest(), Cp932LeadBytes(), encoding, choice);
   const std::string text = model->Text();
   const auto size = std::ssize(text);
   // Ranges reaching beyond either end of the text as well.
   const ByteOffset from = static_cast<ByteOffset>(fromChoice % (size + 5)) - 2;
   const ByteOffset to = size + 2 - static_cast<ByteOffset>(toChoice % (size + 5));
   return Differ("find " + Show(needle) + " in " + Show(from) + ".." + Show(to) + " of " + Show(text),
-                ReferenceFind(text, needle, from, to), model->FindForward(needle, from, to));
+                ReferenceFind(text, needle, from, to, encoding), model->FindForward(needle, from, to));
 }
 
 std::string CheckEditModel(std::string_view input) {
   Reader in(input);
-  const ByteOffset blockSize = 2 + in.Byte() % 13;
+  const unsigned choice = in.Byte();
+  const ByteOffset blockSize = 2 + choice % 13;
+  const Encoding encoding = EncodingFor(choice / 13);
+  const LineBreak documentBreak = LineBreakFor(choice / 39);
+  const std::string_view lineBreak = NameOf(documentBreak).bytes;
   EditModel model(Cp932LeadBytes(), blockSize);
+  model.SetText(std::string(), encoding, documentBreak);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
   testing::FixedWidths widths;
   testing::StringClipboard clipboard;
@@ -385,7 +585,7 @@ std::string CheckEditModel(std::string_view input) {
     const auto position = [&] { return static_cast<ByteOffset>(in.Byte() % (expected.size() + 3)) - 1; };
     const auto text = [&] { return std::string(in.Bytes(in.Byte() % 8)); };
     const auto remove = [&](ByteOffset a, ByteOffset b) { expected.erase(a, b - a); };
-    const std::vector<bool> stops = CaretStops(expected);
+    const std::vector<bool> stops = CaretStops(expected, encoding);
     const unsigned op = in.Byte() % 16;
     std::string failure;
     switch (op) {
@@ -398,7 +598,7 @@ std::string CheckEditModel(std::string_view input) {
           clipboard.SetText(bytes);
           model.Paste(clipboard);
         }
-        failure = CheckInsertion(before, from, to, bytes, model.Text(), model.TextLimit());
+        failure = CheckInsertion(before, from, to, bytes, lineBreak, model.Text(), model.TextLimit(), encoding);
         expected = model.Text();
         break;
       }
@@ -408,7 +608,7 @@ std::string CheckEditModel(std::string_view input) {
           EditModel::EditBatch batch(model);  // the lines re-wrapped as the batch ends
           model.ReplaceSelection(bytes);
         }
-        expected = before.substr(0, from) + ReferenceLineBreaks(bytes) + before.substr(to);
+        expected = before.substr(0, from) + ReferenceInserted(before, from, to, bytes, lineBreak) + before.substr(to);
         base = expected;
         break;
       }
@@ -488,8 +688,8 @@ std::string CheckEditModel(std::string_view input) {
         break;
       case 15: {
         const std::string bytes = text();
-        model.SetText(bytes);
-        expected = base = ReferenceLineBreaks(bytes);
+        model.SetText(bytes);  // every byte kept
+        expected = base = bytes;
         if (model.Modified()) failure = "modified after a load";
         break;
       }
@@ -501,7 +701,7 @@ std::string CheckEditModel(std::string_view input) {
   }
   // The incremental display lines are those of a fresh layout.
   EditModel fresh(Cp932LeadBytes(), blockSize);
-  fresh.SetText(expected);
+  fresh.SetText(expected, encoding, documentBreak);
   fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
   if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
   for (LineIndex line = 0; line < fresh.LineCount(); ++line) {

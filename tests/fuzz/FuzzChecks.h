@@ -16,9 +16,11 @@ struct FuzzCheck {
   std::string (*run)(std::string_view input);
 };
 
-// The plain-text reader: a file of the input's bytes reads with every lone CR
-// and lone LF made CR LF and nothing else changed.
-std::string CheckPlainTextReader(std::string_view input);
+// Document files: a file of the input's bytes, read with a default for new
+// documents and maybe a chosen UTF-16, fails only as UTF-16 that is not valid;
+// read as UTF-8 or UTF-16, it is well-formed UTF-8 in memory; its line break
+// is the most common; written back in its charset, it is the same bytes.
+std::string CheckDocumentFile(std::string_view input);
 // The settings reader and writer: the whole-number rule against the standard
 // library's parser; a key written reads back, in the object and in the file,
 // and leaves the other keys as they were.
@@ -26,17 +28,23 @@ std::string CheckSettingsFile(std::string_view input);
 // The counting rule, and the edit model's counts at every offset, against a
 // walk over the character starts.
 std::string CheckCounting(std::string_view input);
+// Every encoding's character starts, caret stops and the text buffer's
+// character index against a plain walk; a conversion there and back keeps
+// the characters.
+std::string CheckCharBoundaries(std::string_view input);
 // The edit model's forward search against a naive scan that keeps matches
 // starting where the caret can stand.
 std::string CheckSearch(std::string_view input);
 // Random edits on the edit model against a plain string: text, selection on
-// caret stops, counts, lines, the text limit, undo and redo, incremental wrap.
+// caret stops, counts, lines of every line-break style, line breaks inserted
+// as the document's, the text limit, undo and redo, incremental wrap.
 std::string CheckEditModel(std::string_view input);
 
 inline constexpr FuzzCheck kFuzzChecks[] = {
-    {"plain_text_reader", CheckPlainTextReader},
+    {"document_file", CheckDocumentFile},
     {"settings_file", CheckSettingsFile},
     {"counting", CheckCounting},
+    {"char_boundaries", CheckCharBoundaries},
     {"search", CheckSearch},
     {"edit_model", CheckEditModel},
 };

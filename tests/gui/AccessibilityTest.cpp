@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 // An event as the accessibility layer received it.
 struct Heard {

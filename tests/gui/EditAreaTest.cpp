@@ -17,6 +17,7 @@
 #include "EditAreaFixture.h"
 #include "Locale.h"
 #include "QtClipboard.h"
+#include "CharBoundaries.h"
 #include "TextCodec.h"
 
 using namespace std::string_literals;
@@ -24,12 +25,14 @@ using tekpal::ByteOffset;
 using tekpal::EditArea;
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(tekpal::Encoding)
+Q_DECLARE_METATYPE(tekpal::LineBreak)
 
 namespace {
 
 using Fixture = tekpal::EditAreaFixture;
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 // Key presses carrying `text`, one character each, as a keyboard layout sends them.
 void TypeText(QWidget* target, const QString& text) {
@@ -81,6 +84,9 @@ class EditAreaTest : public QObject {
   void inputMethodReplacementAndQueries();
   void clipboardKeepsBytesThatDoNotDecode();
   void clipboardTakesOtherProgramsText();
+  void lineBreaksGoOutAsLfAndComeInAsTheDocuments();
+  void enterAndInputMethodInsertTheDocumentsLineBreak_data();
+  void enterAndInputMethodInsertTheDocumentsLineBreak();
   void textCodecConvertsByCharacter_data();
   void textCodecConvertsByCharacter();
   void textCodecEncodesSurrogates();
@@ -147,6 +153,11 @@ void EditAreaTest::movingStopsOnCharacters_data() {
                               << QList<int>{4, 8, 14, 15};
   QTest::newRow("ctrl+left") << words << 15 << int(Qt::Key_Left) << int(Qt::ControlModifier)
                              << QList<int>{14, 8, 4, 0};
+  const std::string lines = "ab\n\ncd\r\ref"s;  // every lone LF and CR a line break of its own
+  QTest::newRow("ctrl+right over LF and CR") << lines << 0 << int(Qt::Key_Right) << int(Qt::ControlModifier)
+                                             << QList<int>{2, 3, 4, 6, 7, 8, 10};
+  QTest::newRow("ctrl+left over LF and CR") << lines << 10 << int(Qt::Key_Left) << int(Qt::ControlModifier)
+                                            << QList<int>{8, 7, 6, 4, 3, 2, 0};
   QTest::newRow("ctrl+end, ctrl+home") << mixed << 3 << int(Qt::Key_End) << int(Qt::ControlModifier)
                                        << QList<int>{6};
   QTest::newRow("home") << "ab\r\ncd"s << 5 << int(Qt::Key_Home) << 0 << QList<int>{4};
@@ -323,7 +334,13 @@ void EditAreaTest::placeholderKeepsTheByte() {
   // Each placeholder takes room of its own, so the caret can be seen on either side.
   for (ByteOffset pos : {1, 3}) QVERIFY(f.Model().XFromOffset(0, pos + 1) > f.Model().XFromOffset(0, pos));
   QCOMPARE(f.area->Measurer().LookOf(0x00).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
-  QCOMPARE(f.area->Measurer().LookOf(0x80).kind, tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+  QCOMPARE(f.area->Measurer().LookOf(tekpal::UndecodableCode(0x80, 1)).kind,
+           tekpal::FontWidthMeasurer::Kind::kPlaceholder);
+  // Labels: a control character's code, and the bytes that do not decode, however many.
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(0x00), QStringLiteral("00"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x80, 1)), QStringLiteral("80"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8540, 2)), QStringLiteral("8540"));
+  QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8FA2A1, 3)), QStringLiteral("8FA2A1"));
 }
 
 // Ink of every drawn character must lie within the advance the model gives
@@ -341,7 +358,7 @@ void EditAreaTest::glyphsStandAtTheModelsPositions() {
   const QRgb background = image.pixel(image.width() - 1, 0);
   std::vector<bool> allowed(image.width(), false);
   for (std::size_t pos = 0; pos < text.size();) {
-    const int length = tekpal::CharacterAt(text, pos).length;
+    const int length = tekpal::encoding::CharLength(tekpal::Encoding::kShiftJis, text, static_cast<tekpal::ByteOffset>(pos));
     if (text[pos] != ' ') {
       const int from = EditArea::kMargin + f.Model().XFromOffset(0, pos);
       const int to = EditArea::kMargin + f.Model().XFromOffset(0, pos + length);
@@ -415,7 +432,7 @@ void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
     text.assign(fullWidth / f.area->Measurer().Advance('a'), 'a');
     text.append(EditArea::kBarExpectedBytes, ' ');
   }
-  f.area->LoadText(text);
+  f.area->LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
   QTRY_COMPARE(f.area->verticalScrollBar()->isVisible(), paragraphs);
   QTest::qWait(50);  // a re-wrap the bar's appearance would start has run
   tekpal::EditModel expected(tekpal::LeadBytesOf(932));
@@ -482,28 +499,82 @@ void EditAreaTest::clipboardTakesOtherProgramsText() {
   QCOMPARE(clipboard.Text(), "\x81\x60\x81\x7C\n\xB6\xC5?"s);
   Fixture f("");
   f.Model().Paste(clipboard);
-  QCOMPARE(f.Model().Text(), "\x81\x60\x81\x7C\r\n\xB6\xC5?"s);  // line breaks made CR LF
+  QCOMPARE(f.Model().Text(), "\x81\x60\x81\x7C\r\n\xB6\xC5?"s);  // line breaks made the document's
+}
+
+// Other programs get every line break as LF, whatever its style, and the
+// private format the exact bytes; every line break pasted, from either, takes
+// the document's style.
+void EditAreaTest::lineBreaksGoOutAsLfAndComeInAsTheDocuments() {
+  const std::string bytes = "a\rb\nc\r\nd\r"s;
+  Fixture f("");
+  f.Model().SetText(bytes, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCr);
+  tekpal::QtClipboard clipboard;
+  f.Model().SelectAll();
+  f.Model().Copy(clipboard);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  QCOMPARE(data->text(), QStringLiteral("a\nb\nc\nd\n"));
+  QCOMPARE(data->data(tekpal::QtClipboard::kDocumentBytesMime).toStdString(), bytes);
+  f.Model().SetText("");
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), "a\rb\rc\rd\r"s);
+  QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny\n"));
+  f.Model().Paste(clipboard);
+  QCOMPARE(f.Model().Text(), "a\rb\rc\rd\rx\ry\r"s);
+}
+
+// Enter and an input method's line break, typed after a lone CR.
+void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak_data() {
+  QTest::addColumn<tekpal::LineBreak>("lineBreak");
+  QTest::addColumn<std::string>("expected");
+  QTest::newRow("CR+LF") << tekpal::LineBreak::kCrLf << "a\r\nb\nc\r\r\nd\r\ne"s;
+  QTest::newRow("LF: a CR LF, not an LF the CR would join") << tekpal::LineBreak::kLf << "a\r\nb\nc\r\r\nd\ne"s;
+  QTest::newRow("CR") << tekpal::LineBreak::kCr << "a\r\nb\nc\r\rd\re"s;
+}
+
+void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak() {
+  QFETCH(tekpal::LineBreak, lineBreak);
+  QFETCH(std::string, expected);
+  Fixture f("");
+  f.Model().SetText("a\r\nb\nc\r", tekpal::Encoding::kShiftJis, lineBreak);  // a load keeps its line breaks
+  f.Model().SetSelectionStart(f.Model().Length());
+  QTest::keyClick(f.area, Qt::Key_Return);
+  SendInputMethod(f.area, {}, QStringLiteral("d\ne"));
+  QCOMPARE(f.Model().Text(), expected);
+  QCOMPARE(f.Model().LineCount(), 6);
 }
 
 void EditAreaTest::textCodecConvertsByCharacter_data() {
   QTest::addColumn<std::string>("bytes");
   QTest::addColumn<QString>("text");
-  QTest::newRow("pair") << "A\x82\xA0"s << QStringLiteral("Aあ");
-  QTest::newRow("unmapped pair is one character") << "\x82\x41Z"s << QStringLiteral("\uFFFDZ");
-  QTest::newRow("lone lead before a break") << "\x82\r\n"s << QStringLiteral("\uFFFD\r\n");
-  QTest::newRow("bytes that never decode") << "\x80\xA0\xFD"s << QStringLiteral("\uFFFD\uFFFD\uFFFD");
-  QTest::newRow("controls as themselves") << "\0\x7F\t"s << QString::fromUtf16(u"\u0000\u007F\t", 3);
+  QTest::addColumn<tekpal::Encoding>("encoding");
+  constexpr auto sjis = tekpal::Encoding::kShiftJis, euc = tekpal::Encoding::kEucJp, utf8 = tekpal::Encoding::kUtf8;
+  QTest::newRow("pair") << "A\x82\xA0"s << QStringLiteral("Aあ") << sjis;
+  QTest::newRow("unmapped pair is one character") << "\x82\x41Z"s << QStringLiteral("\uFFFDZ") << sjis;
+  QTest::newRow("lone lead before a break") << "\x82\r\n"s << QStringLiteral("\uFFFD\r\n") << sjis;
+  QTest::newRow("bytes that never decode") << "\x80\xA0\xFD"s << QStringLiteral("\uFFFD\uFFFD\uFFFD") << sjis;
+  QTest::newRow("controls as themselves") << "\0\x7F\t"s << QString::fromUtf16(u"\u0000\u007F\t", 3) << sjis;
+  QTest::newRow("EUC-JP forms") << "\xA4\xA2\x8E\xB1\x8F\xB0\xA1"s << QStringLiteral("あｱ丂") << euc;
+  QTest::newRow("EUC-JP bad bytes") << "\xA4\x8E\x41\xFF"s << QStringLiteral("\uFFFD\uFFFDA\uFFFD") << euc;
+  QTest::newRow("UTF-8 beyond the BMP") << "\xE3\x81\x82\xF0\x9F\x98\x80"s << QString::fromUcs4(U"あ\U0001F600") << utf8;
+  QTest::newRow("UTF-8 bad bytes") << "\xE3\x81\xC0\xAF"s << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD") << utf8;
 }
 
 void EditAreaTest::textCodecConvertsByCharacter() {
   QFETCH(std::string, bytes);
   QFETCH(QString, text);
-  QCOMPARE(tekpal::FromDocumentBytes(bytes), text);
+  QFETCH(tekpal::Encoding, encoding);
+  QCOMPARE(tekpal::FromDocumentBytes(bytes, encoding), text);
 }
 
 void EditAreaTest::textCodecEncodesSurrogates() {
-  QCOMPARE(tekpal::ToDocumentBytes(QString::fromUcs4(U"\U0001F600x")), "?x"s);  // a pair is one character
-  QCOMPARE(tekpal::ToDocumentBytes(QString(QChar(0xD800)) + "x"), "?x"s);
+  const QString pair = QString::fromUcs4(U"\U0001F600x");  // a pair is one character
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kShiftJis), "?x"s);
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kEucJp), "?x"s);
+  QCOMPARE(tekpal::ToDocumentBytes(pair, tekpal::Encoding::kUtf8), "\xF0\x9F\x98\x80x"s);
+  for (const auto encoding : {tekpal::Encoding::kShiftJis, tekpal::Encoding::kUtf8}) {
+    QCOMPARE(tekpal::ToDocumentBytes(QString(QChar(0xD800)) + "x", encoding), "?x"s);
+  }
 }
 
 QTEST_MAIN(EditAreaTest)

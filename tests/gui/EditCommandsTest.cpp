@@ -143,7 +143,7 @@ class EditCommandsTest : public QObject {
   // is selected in the focused edit area, and the notices read exactly.
   void findAndReplace() {
     Window w;
-    w.Model().SetText(tekpal::ToDocumentBytes(Utf8("漢字とかな、漢字")));
+    w.Model().SetText(tekpal::ToDocumentBytes(Utf8("漢字とかな、漢字"), w.Model().TextEncoding()));
     w.OpenDialog(Utf8("漢字"), Utf8("かんじ"));
     QTRY_COMPARE(QApplication::activeWindow(), &w.Dialog());
 
@@ -154,7 +154,7 @@ class EditCommandsTest : public QObject {
     QVERIFY(w.Dialog().isVisible());
 
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text()), Utf8("かんじとかな、漢字"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("かんじとかな、漢字"));
     QCOMPARE(w.Selection(), QString("14+4"));
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
     QCOMPARE(w.Selection(), QString("20+0"));
@@ -164,14 +164,14 @@ class EditCommandsTest : public QObject {
     w.Dialog().FindField().setText(Utf8("かんじ"));
     w.Dialog().ReplaceField().setText("kanji");
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text()), Utf8("kanjiとかな、kanji"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("kanjiとかな、kanji"));
     QCOMPARE(w.dialogs.shown.back().text,
              Utf8("2  箇所の  『 かんじ 』 を、\r\n\r\n 『 kanji 』 に、置き換えました。"));
     // The status is written once for the whole run, and shows where it ended.
     QCOMPARE(w.form.Memo1().text(), QString("14"));
     QCOMPARE(w.form.Status().PanelText(1), QString(" 14 文字目"));
     w.form.Action(CommandId::kEditUndo)->trigger();
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text()), Utf8("kanjiとかな、kanji"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("kanjiとかな、kanji"));
 
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
     QCOMPARE(w.dialogs.shown.back().text, Utf8("この文書から　\r\n\r\n『 かんじ 』\r\n\r\nは、発見されませんでした！"));

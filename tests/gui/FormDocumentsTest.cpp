@@ -22,7 +22,7 @@ using tekpal::FileDialogAnswer;
 
 namespace {
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -370,6 +370,28 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.form->focusWidget(), &f.form->RichEdit1());
     QTest::mouseClick(&f.form->Memo1(), Qt::LeftButton);
     QVERIFY(f.form->CountInChars());
+  }
+
+  // Panel 2 counts lines by every line-break style and columns in bytes after
+  // it; panel 1 and the counter count a line break as its bytes.
+  void StatusCountsLinesOfLfAndCrFiles_data() {
+    QTest::addColumn<std::string>("lineBreak");
+    QTest::newRow("LF") << std::string("\n");
+    QTest::newRow("CR") << std::string("\r");
+  }
+
+  void StatusCountsLinesOfLfAndCrFiles() {
+    QFETCH(std::string, lineBreak);
+    Fixture f;
+    f.form->FirstShow();
+    const tekpal::LineBreak style = lineBreak == "\n" ? tekpal::LineBreak::kLf : tekpal::LineBreak::kCr;
+    f.Document().SetText("AB" + lineBreak + Sjis("あ") + "C" + lineBreak + "D", tekpal::Encoding::kShiftJis, style);
+    f.Document().SetSelectionStart(5);
+    QCOMPARE(f.form->Status().PanelText(2), QString("2 行　2 列   "));
+    QCOMPARE(f.form->Status().PanelText(1), QString(" 4  文字目"));
+    QCOMPARE(f.form->Memo1().text(), QString("7"));
+    f.Document().SetSelectionStart(7);
+    QCOMPARE(f.form->Status().PanelText(2), QString("3 行　0 列   "));
   }
 
   void APressReleasedOutsideTheCounterDoesNotToggle() {

@@ -25,8 +25,11 @@ struct WindowServices {
   std::string Path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
   std::string SettingsPath() const { return Path("tekpal.ini"); }
   TTekpalForm::Services For(std::vector<std::string> arguments = {}) {
-    return {dialogs, screen, SettingsPath(), LeadBytesOf(932), std::move(arguments), printer, mail};
+    return {dialogs, screen, SettingsPath(), LeadBytesOf(932), localeCharset, std::move(arguments), printer, mail};
   }
+
+  // A Japanese Shift_JIS locale, as the lead bytes above, unless a test chooses another.
+  Charset localeCharset = Charset::kShiftJis;
 
   QTemporaryDir folder;
   ScriptedDialogs dialogs;
@@ -41,6 +44,7 @@ struct FormFixture {
               screen,
               folder.filePath(QStringLiteral("tekpal.ini")).toStdString(),
               LeadBytesOf(932),
+              Charset::kShiftJis,
               {},
               printer,
               mail}) {

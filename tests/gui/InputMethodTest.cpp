@@ -99,7 +99,7 @@ Q_IMPORT_PLUGIN(ScriptedInputContextPlugin)
 
 namespace {
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8)); }
+std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
 
 ScriptedInputContext& InputMethod() { return *ScriptedInputContext::instance; }
 

@@ -152,7 +152,7 @@ void MailTest::BodyIsTheLineText_data() {
   QTest::newRow("a final break stays one") << std::string("abc\r\n") << QByteArray("abc\n");
   QTest::newRow("empty lines") << std::string("a\r\n\r\nb") << QByteArray("a\n\nb\n");
   QTest::newRow("backslashes stay themselves") << std::string("C:\\new\\table\\c") << QByteArray("C:\\new\\table\\c\n");
-  QTest::newRow("Japanese in UTF-8") << ToDocumentBytes(QStringLiteral("日本語\r\nｶﾅ"))
+  QTest::newRow("Japanese in UTF-8") << ToDocumentBytes(QStringLiteral("日本語\r\nｶﾅ"), Encoding::kShiftJis)
                                      << QStringLiteral("日本語\nｶﾅ\n").toUtf8();
 }
 
@@ -264,7 +264,7 @@ void MailTest::TheRealXdgEmailHandsOverTheTextIntact() {
   ScriptedPrinter printer;
   XdgEmail mail;
   FormFixture f(printer, mail);
-  f.form.Document().SetText(ToDocumentBytes(document));
+  f.form.Document().SetText(ToDocumentBytes(document, Encoding::kShiftJis));
   f.Trigger(CommandId::kFileSend1);
   QTRY_VERIFY_WITH_TIMEOUT(!client.Received().isNull(), 20000);
   const QByteArray uri = client.Received();

@@ -56,7 +56,7 @@ QString PdfTitle(const QString& path) {
 QStringList ScreenRows(const EditModel& model) {
   QStringList rows;
   for (LineIndex line = 0; line < model.LineCount(); ++line) {
-    rows << FromDocumentBytes(model.TextRange(model.LineStart(line), model.LineEnd(line))).trimmed();
+    rows << FromDocumentBytes(model.TextRange(model.LineStart(line), model.LineEnd(line)), model.TextEncoding()).trimmed();
   }
   return rows;
 }
@@ -118,7 +118,7 @@ void PrintTest::PagesHoldTheScreenRowsInOrder() {
   QString text =
       QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron\r\n");
   for (int i = 1; i <= 120; ++i) text += QStringLiteral("行 %1 日本語の文書\r\n").arg(i);
-  f.Open(QStringLiteral("表.txt"), QByteArray::fromStdString(ToDocumentBytes(text)));
+  f.Open(QStringLiteral("表.txt"), QByteArray::fromStdString(ToDocumentBytes(text, Encoding::kShiftJis)));
   const QStringList rows = ScreenRows(f.form.Document());
   QVERIFY2(rows.size() > 121, "the first paragraph wraps on screen");
 
@@ -143,7 +143,7 @@ void PrintTest::PaperBreaksARowWiderThanThePage() {
   FormFixture f(printer, mail, {4000, 300});
   QString row;
   for (int i = 0; i < 40; ++i) row += QStringLiteral("word%1 ").arg(i);
-  f.form.Document().SetText(ToDocumentBytes(row.trimmed()));
+  f.form.Document().SetText(ToDocumentBytes(row.trimmed(), Encoding::kShiftJis));
   QCOMPARE(f.form.Document().LineCount(), 1);
 
   f.Trigger(CommandId::kFilePrint);

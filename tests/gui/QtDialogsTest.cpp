@@ -75,7 +75,7 @@ class QtDialogsTest : public QObject {
   void DialogLabelsShowPlainText() {
     TAboutBox about;
     QWidget parent;
-    tekpal::ReplaceDialog replace(&parent);
+    tekpal::ReplaceDialog replace(&parent, [] { return tekpal::Encoding::kShiftJis; });
     int labels = 0;
     for (const QWidget* dialog : {static_cast<QWidget*>(&about), static_cast<QWidget*>(&replace)}) {
       for (const QLabel* label : dialog->findChildren<QLabel*>()) {

@@ -52,7 +52,9 @@ class WindowShellTest : public QObject {
     QCOMPARE(GeometryIn(&f.form->Status(), client), QRect(0, 253, 662, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(0), client), QRect(0, 253, 240, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(1), client), QRect(240, 253, 135, 17));
-    QCOMPARE(GeometryIn(f.form->Status().Panel(2), client), QRect(375, 253, 662 - 375, 17));
+    const int formatWidth = f.form->Status().FormatPanelWidth();
+    QCOMPARE(GeometryIn(f.form->Status().Panel(2), client), QRect(375, 253, 662 - 375 - formatWidth, 17));
+    QCOMPARE(GeometryIn(f.form->Status().Panel(3), client), QRect(662 - formatWidth, 253, formatWidth, 17));
     auto* panel1 = f.form->findChild<QFrame*>("Panel1");
     QCOMPARE(GeometryIn(panel1, client), QRect(314, 2, 147, 22));
     QCOMPARE(f.form->Memo1().geometry(), QRect(2, 2, 95, 18));
@@ -113,7 +115,8 @@ class WindowShellTest : public QObject {
     QStringList captions;
     for (QAction* action : file) captions << (action->isSeparator() ? QString("-") : action->text());
     QCOMPARE(captions, QStringList({"新規作成(&N)", "開く(&O)", "上書き保存(&S)", "名前をつけて保存(&A)...", "-",
-                                    "送信(&D)...", "-", "印刷(&P)", "-", "終了(&X)"}));
+                                    "文字コード", "改行コード", "文字コードを指定して開き直す", "-", "送信(&D)...", "-",
+                                    "印刷(&P)", "-", "終了(&X)"}));
   }
 
   void TheEditMenuGetsAccessKeysWhenItOpens() {

@@ -21,8 +21,8 @@ constexpr char32_t kNoChar = 0xFFFFFFFF;
 // 0x80, 0xA0, 0xFD-0xFF, an unmapped pair).
 char32_t Decode(std::uint16_t code);
 
-// Appends the bytes of `c`, or "?" when the code page cannot hold it.
-void Encode(char32_t c, std::string& out);
+// Appends the bytes of `c`, or "?" (and answers false) when the code page cannot hold it.
+bool Encode(char32_t c, std::string& out);
 std::string Encode(std::u32string_view text);
 
 }  // namespace tekpal::cp932

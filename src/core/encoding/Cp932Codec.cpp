@@ -2,12 +2,14 @@
 
 #include <array>
 
-#include "Cp932.h"
+#include "CharRules.h"
 #include "Cp932Table.inc"
 
 namespace tekpal::cp932 {
 
 namespace {
+
+using encoding::ShiftJisRules;
 
 constexpr std::uint16_t kNoCode = 0xFFFF;  // 0xFF is never a lead byte
 
@@ -43,12 +45,12 @@ EncodeTable BuildEncodeTable() {
   auto add = [&table](char16_t unit, std::uint16_t code) {
     if (unit != kUnmappedUnit && table[unit] == kNoCode) table[unit] = code;
   };
-  for (unsigned b = 0; b < 256; ++b) add(kSingleByte[b], static_cast<std::uint16_t>(b));
+  for (unsigned b = 0; b < 256; ++b) add(kSingleByte[0][b], static_cast<std::uint16_t>(b));
   for (bool necSelected : {false, true}) {
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsLeadByte(lead) || necSelected != (lead == 0xED || lead == 0xEE)) continue;
+      if (!ShiftJisRules::IsLeadByte(lead) || necSelected != (lead == 0xED || lead == 0xEE)) continue;
       for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        if (IsTrailByte(trail)) add(kDoubleByte[LeadIndex(lead)][TrailIndex(trail)], lead << 8 | trail);
+        if (ShiftJisRules::IsTrailByte(trail)) add(kDoubleByte[LeadIndex(lead)][TrailIndex(trail)], lead << 8 | trail);
       }
     }
   }
@@ -66,21 +68,22 @@ const EncodeTable& Encoder() {
 char32_t Decode(std::uint16_t code) {
   char16_t unit = kUnmappedUnit;
   if (code <= 0xFF) {
-    unit = kSingleByte[code];
-  } else if (const unsigned lead = code >> 8, trail = code & 0xFF; IsLeadByte(lead) && IsTrailByte(trail)) {
+    unit = kSingleByte[0][code];
+  } else if (const unsigned lead = code >> 8, trail = code & 0xFF; ShiftJisRules::IsLeadByte(lead) && ShiftJisRules::IsTrailByte(trail)) {
     unit = kDoubleByte[LeadIndex(lead)][TrailIndex(trail)];
   }
   return unit == kUnmappedUnit ? kNoChar : unit;
 }
 
-void Encode(char32_t c, std::string& out) {
+bool Encode(char32_t c, std::string& out) {
   const std::uint16_t code = c < 0x10000 ? Encoder()[c] : kNoCode;
   if (code == kNoCode) {
     out += '?';
-  } else {
-    if (code > 0xFF) out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
+    return false;
   }
+  if (code > 0xFF) out += static_cast<char>(code >> 8);
+  out += static_cast<char>(code & 0xFF);
+  return true;
 }
 
 std::string Encode(std::u32string_view text) {
@@ -91,3 +94,19 @@ std::string Encode(std::u32string_view text) {
 }
 
 }  // namespace tekpal::cp932
+
+namespace tekpal::encoding {
+
+const char16_t* ShiftJisUnits() {
+  static const auto* units = [] {
+    auto* built = new std::array<char16_t, 0x10000>;
+    for (unsigned code = 0; code < 0x10000; ++code) {
+      const char32_t c = cp932::Decode(static_cast<std::uint16_t>(code));
+      (*built)[code] = c == cp932::kNoChar ? kNoUnit : static_cast<char16_t>(c);
+    }
+    return built;
+  }();
+  return units->data();
+}
+
+}  // namespace tekpal::encoding

@@ -1,0 +1,66 @@
+#pragma once
+// Document files: their bytes read with their character set and line-break
+// style found, and written back in a given character set.
+//
+// Paths are native byte strings, used as given. Failures throw Error with the
+// user's message; the open and create errors name the path made absolute
+// against the current folder (not resolved) and the system's description of
+// the failure in the user's language.
+//
+// Memory: a file is read into one string reserved at its size (no byte zeroed
+// first); a UTF-16 file is converted into a second string and the first is
+// freed, so no step holds more than the file and its converted text. A write
+// converts to UTF-16 in chunks as it goes. Costs: O(size of the file) each;
+// a read scans for UTF-8 and counts line breaks piece by piece as it reads,
+// while each piece is in the processor's cache, and guesses between
+// Shift_JIS and EUC-JP from a sample.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TextFormat.h"
+
+namespace tekpal {
+
+// The largest file read: the edit area holds no more bytes than its raised
+// text limit counts characters.
+inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFF0;
+
+// The file's bytes as they are. Only a regular file is read: a folder fails
+// with the open error and the description of EISDIR, anything else that is no
+// regular file (a FIFO, a device) with that of EINVAL, a file larger than
+// kMaxFileBytes with that of EFBIG, all before any byte is read, so /dev/zero
+// or a FIFO without writer never blocks. A read that fails part-way, that
+// grows beyond kMaxFileBytes or that cannot get the memory it needs throws the
+// read error. The string has room for the first edits beyond its size.
+std::string ReadFileBytes(const std::string& path);
+
+// A document's text as it is held in memory, with the format of its file.
+struct DocumentText {
+  std::string bytes;
+  TextFormat format;
+};
+
+// Reads the file at `path` as ReadFileBytes does, in the character set
+// `chosen` or else the one DetectCharset (CharsetDetection.h) finds, with
+// `forNewDocuments` for a file that does not tell. The byte-order mark of a
+// UTF-8 (BOM) or UTF-16 file is dropped and a UTF-16 file converted to UTF-8;
+// every other file is kept as its bytes. A file that is not valid UTF-16 when
+// UTF-16 is detected or chosen fails with the open error and the description
+// of EILSEQ. The line-break style is the text's most common one, and the
+// default of its character set when it has none (LineBreakStyle.h).
+DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments,
+                              std::optional<Charset> chosen = {});
+
+// Writes the text that `pieces` make one after the other as the file at
+// `path` in `charset`: as they are, after the UTF-8 byte-order mark for
+// kUtf8Bom, converted to UTF-16 after its byte-order mark for kUtf16Le and
+// kUtf16Be (a byte of the text that is not well-formed UTF-8 becomes U+FFFD).
+// Saved without leaving a damaged old file behind (SafeSave.h). A file that
+// cannot be created or replaced throws the create error; a write that fails
+// throws the write error.
+void WriteDocumentFile(const std::string& path, const std::vector<std::string_view>& pieces, Charset charset);
+
+}  // namespace tekpal

@@ -1,0 +1,191 @@
+#include "Utf16.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "LargeText.h"
+#include "Utf8Scan.h"
+
+namespace tekpal {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kChunk = std::size_t{64} << 10;
+
+char16_t UnitAt(const unsigned char* p, ByteOrder order) {
+  return order == ByteOrder::kLittle ? static_cast<char16_t>(p[0] | p[1] << 8)
+                                     : static_cast<char16_t>(p[0] << 8 | p[1]);
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Calls visit(code point) for each character of the UTF-16 units; false at the
+// first unit that breaks the pairing rule, or for an odd length.
+template <class Visit>
+bool ForEachUtf16CodePoint(std::string_view units, ByteOrder order, Visit&& visit) {
+  if (units.size() % 2 != 0) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(units.data());
+  const auto* const end = p + units.size();
+  while (p < end) {
+    const char16_t unit = UnitAt(p, order);
+    p += 2;
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      visit(char32_t{unit});
+      continue;
+    }
+    if (!IsHighSurrogate(unit) || p == end) return false;
+    const char16_t low = UnitAt(p, order);
+    if (!IsLowSurrogate(low)) return false;
+    p += 2;
+    visit(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00));
+  }
+  return true;
+}
+
+int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+char* PutUtf8(char* out, char32_t c) {
+  const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | c >> 6);
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | c >> 12);
+    put(0x80 | (c >> 6 & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | c >> 18);
+    put(0x80 | (c >> 12 & 0x3F));
+    put(0x80 | (c >> 6 & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+char32_t DecodeUtf8(const unsigned char* p, int length) {
+  switch (length) {
+    case 1: return p[0];
+    case 2: return char32_t{p[0] & 0x1Fu} << 6 | (p[1] & 0x3F);
+    case 3: return char32_t{p[0] & 0x0Fu} << 12 | char32_t{p[1] & 0x3Fu} << 6 | (p[2] & 0x3F);
+    default:
+      return char32_t{p[0] & 0x07u} << 18 | char32_t{p[1] & 0x3Fu} << 12 | char32_t{p[2] & 0x3Fu} << 6 | (p[3] & 0x3F);
+  }
+}
+
+// The code point at `p` given `length` bytes of the sequence there (0: none),
+// and how many bytes it takes.
+std::pair<char32_t, int> CodePointAt(const unsigned char* p, int length) {
+  return length == 0 ? std::pair<char32_t, int>{kReplacement, 1} : std::pair{DecodeUtf8(p, length), length};
+}
+
+// Calls visit(code point) for each character of the UTF-8 text the pieces
+// make; a byte outside any well-formed sequence visits as U+FFFD.
+template <class Visit>
+void ForEachUtf8CodePoint(const std::vector<std::string_view>& pieces, Visit&& visit) {
+  std::size_t k = 0, i = 0;  // piece and offset in it
+  for (;;) {
+    while (k < pieces.size() && i == pieces[k].size()) {
+      ++k;
+      i = 0;
+    }
+    if (k == pieces.size()) return;
+    const std::string_view piece = pieces[k];
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    while (piece.size() - i >= 4) {
+      if (p[i] < 0x80) {
+        visit(char32_t{p[i++]});
+        continue;
+      }
+      const auto [c, length] = CodePointAt(p + i, WellFormedLength(piece.substr(i, 4)));
+      visit(c);
+      i += static_cast<std::size_t>(length);
+    }
+    if (i == piece.size()) continue;
+    // Near the end of a piece: the character may go on in the next ones.
+    std::array<unsigned char, 4> window;
+    std::size_t have = 0;
+    for (std::size_t kk = k, ii = i; kk < pieces.size() && have < window.size(); ++kk, ii = 0) {
+      for (; ii < pieces[kk].size() && have < window.size(); ++ii) window[have++] = pieces[kk][ii];
+    }
+    const auto [c, length] =
+        CodePointAt(window.data(), WellFormedLength({reinterpret_cast<const char*>(window.data()), have}));
+    visit(c);
+    for (auto left = static_cast<std::size_t>(length); left > 0;) {
+      const std::size_t step = std::min(left, pieces[k].size() - i);
+      i += step;
+      left -= step;
+      if (left > 0) {
+        ++k;
+        i = 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order, std::size_t room) {
+  std::size_t length = 0;
+  if (!ForEachUtf16CodePoint(units, order, [&length](char32_t c) { length += Utf8Length(c); })) return std::nullopt;
+  std::string text;
+  ReserveLarge(text, length + room);
+  // Through a small buffer appended whole, so no byte of the text is written twice.
+  std::array<char, 4096> buffer;
+  char* out = buffer.data();
+  ForEachUtf16CodePoint(units, order, [&](char32_t c) {
+    if (out > buffer.data() + buffer.size() - 4) {
+      text.append(buffer.data(), out);
+      out = buffer.data();
+    }
+    out = PutUtf8(out, c);
+  });
+  text.append(buffer.data(), out);
+  return text;
+}
+
+Utf8ToUtf16::Utf8ToUtf16(const std::vector<std::string_view>& pieces, ByteOrder order)
+    : pieces_(pieces), order_(order) {
+  ForEachUtf8CodePoint(pieces_, [this](char32_t c) { size_ += c < 0x10000 ? 2 : 4; });
+}
+
+bool Utf8ToUtf16::Produce(std::uint64_t from, std::uint64_t to,
+                          const std::function<bool(std::string_view)>& write) const {
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  std::size_t filled = 0;
+  std::uint64_t at = 0;  // offset of the chunk's end in the UTF-16 form
+  bool ok = true;
+  const bool little = order_ == ByteOrder::kLittle;
+  const auto putUnit = [&](char32_t unit) {
+    chunk[filled + (little ? 0 : 1)] = static_cast<char>(unit & 0xFF);
+    chunk[filled + (little ? 1 : 0)] = static_cast<char>(unit >> 8);
+    filled += 2;
+  };
+  // Writes the part of the chunk that lies in [from, to).
+  const auto flush = [&] {
+    const std::uint64_t start = at - filled;
+    const std::uint64_t first = std::clamp(from, start, at), last = std::clamp(to, start, at);
+    if (ok && first < last) ok = write(std::string_view(chunk.get() + (first - start), last - first));
+    filled = 0;
+  };
+  ForEachUtf8CodePoint(pieces_, [&](char32_t c) {
+    if (!ok || at >= to) return;
+    if (c < 0x10000) {
+      putUnit(c);
+      at += 2;
+    } else {
+      putUnit(0xD800 + ((c - 0x10000) >> 10));
+      putUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      at += 4;
+    }
+    if (filled + 4 > kChunk) flush();
+  });
+  flush();
+  return ok;
+}
+
+}  // namespace tekpal

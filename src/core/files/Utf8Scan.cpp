@@ -1,0 +1,223 @@
+#include "Utf8Scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TEKPAL_UTF8_SSSE3 1
+#endif
+
+namespace tekpal {
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+bool Between(unsigned char byte, unsigned char first, unsigned char last) {
+  return static_cast<unsigned char>(byte - first) <= static_cast<unsigned char>(last - first);
+}
+
+// The well-formed sequence at `p` with `left` bytes available (at least 1).
+int SequenceLength(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
+  if (Between(lead, 0xC2, 0xDF)) return left >= 2 && Between(p[1], 0x80, 0xBF) ? 2 : 0;
+  if (Between(lead, 0xE0, 0xEF)) {
+    if (left < 3) return 0;
+    // E0 needs A0-BF (no overlong), ED needs 80-9F (no surrogate).
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    return Between(p[1], low, high) && Between(p[2], 0x80, 0xBF) ? 3 : 0;
+  }
+  if (Between(lead, 0xF0, 0xF4)) {
+    if (left < 4) return 0;
+    // F0 needs 90-BF (no overlong), F4 needs 80-8F (nothing above U+10FFFF).
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    return Between(p[1], low, high) && Between(p[2], 0x80, 0xBF) && Between(p[3], 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;  // 80-C1 and F5-FF never start a sequence
+}
+
+std::uint64_t Load(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+int WellFormedLength(std::string_view bytes) {
+  return bytes.empty() ? 0 : SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+Utf8Scan ScanUtf8Scalar(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  bool ascii = true;
+  while (p < end) {
+    // ASCII runs, 16 bytes at a time (two words the compiler keeps in one vector register).
+    while (end - p >= 16 && ((Load(p) | Load(p + 8)) & kHighBits) == 0) p += 16;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    // A run of multi-byte characters, the common case of Japanese text, without
+    // going back to the ASCII test after each one.
+    do {
+      const int length = SequenceLength(p, static_cast<std::size_t>(end - p));
+      if (length == 0) return Utf8Scan::kInvalid;
+      p += length;
+    } while (p < end && *p >= 0x80);
+    ascii = false;
+  }
+  return ascii ? Utf8Scan::kAscii : Utf8Scan::kValid;
+}
+
+#ifdef TEKPAL_UTF8_SSSE3
+
+namespace {
+
+// Sixteen bytes at a time, each checked against the three bytes before it.
+// Three tables, looked up by the high nibble of the byte before, its low
+// nibble and the high nibble of the byte itself, each give the faults that
+// pair of bytes may show; a fault is real when all three agree. Bit 7 marks a
+// continuation byte after a continuation byte, which is right exactly where a
+// lead byte two or three places back wants it.
+enum : std::uint8_t {
+  kTooShort = 1 << 0,   // a lead byte not followed by a continuation byte
+  kTooLong = 1 << 1,    // a continuation byte after ASCII
+  kOverlong3 = 1 << 2,  // E0 80-9F
+  kTooLarge = 1 << 3,   // F4 90-BF, F5-FF 90-BF
+  kSurrogate = 1 << 4,  // ED A0-BF
+  kOverlong2 = 1 << 5,  // C0-C1 80-BF
+  kOverlong4OrTooLarge1000 = 1 << 6,  // F0 80-8F, F5-FF 80-8F
+  kTwoContinuations = 1 << 7,
+  kCarry = kTooShort | kTooLong | kTwoContinuations,
+};
+
+constexpr std::uint8_t kLargeLead = kCarry | kTooLarge | kOverlong4OrTooLarge1000;  // low nibble 5-F: F5-FF
+constexpr std::uint8_t kContinuation = kTooLong | kOverlong2 | kTwoContinuations;
+using Table = std::array<std::uint8_t, 16>;
+constexpr Table kByHighBefore = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,  // 0_______
+    kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,      // 10______
+    kTooShort | kOverlong2, kTooShort,                                                // 110_____
+    kTooShort | kOverlong3 | kSurrogate,                                              // 1110____
+    kTooShort | kTooLarge | kOverlong4OrTooLarge1000,                                 // 1111____
+};
+constexpr Table kByLowBefore = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4OrTooLarge1000,  // C0 E0 F0
+    kCarry | kOverlong2,                                          // C1
+    kCarry, kCarry,
+    kCarry | kTooLarge,  // F4
+    kLargeLead, kLargeLead, kLargeLead, kLargeLead, kLargeLead, kLargeLead, kLargeLead, kLargeLead,
+    kLargeLead | kSurrogate,  // ED
+    kLargeLead, kLargeLead,
+};
+constexpr Table kByHigh = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,  // ASCII
+    kContinuation | kOverlong3 | kOverlong4OrTooLarge1000,                                  // 80-8F
+    kContinuation | kOverlong3 | kTooLarge,                                                 // 90-9F
+    kContinuation | kSurrogate | kTooLarge, kContinuation | kSurrogate | kTooLarge,         // A0-BF
+    kTooShort, kTooShort, kTooShort, kTooShort,                                             // lead bytes
+};
+
+__attribute__((target("ssse3"))) __m128i Lookup(const Table& table, __m128i nibbles) {
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())), nibbles);
+}
+
+struct Ssse3Scan {
+  __m128i error = _mm_setzero_si128();
+  __m128i seen = _mm_setzero_si128();  // every byte or-ed together: bit 7 for any non-ASCII
+  __m128i previous = _mm_setzero_si128();
+
+  __attribute__((target("ssse3"))) void Check(__m128i input) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i before1 = _mm_alignr_epi8(input, previous, 15);
+    const __m128i before2 = _mm_alignr_epi8(input, previous, 14);
+    const __m128i before3 = _mm_alignr_epi8(input, previous, 13);
+    const __m128i faults =
+        _mm_and_si128(_mm_and_si128(Lookup(kByHighBefore, _mm_and_si128(_mm_srli_epi16(before1, 4), nibble)),
+                                    Lookup(kByLowBefore, _mm_and_si128(before1, nibble))),
+                      Lookup(kByHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble)));
+    // Bit 7 where a lead byte of three (E0-FF) is two bytes back or one of four (F0-FF) three back.
+    const __m128i third = _mm_subs_epu8(before2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth = _mm_subs_epu8(before3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i wanted = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    error = _mm_or_si128(error, _mm_xor_si128(wanted, faults));
+    seen = _mm_or_si128(seen, input);
+    previous = input;
+  }
+
+  __attribute__((target("ssse3"))) bool Failed() const {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xFFFF;
+  }
+};
+
+constexpr std::size_t kBlock = 16;
+
+// Checks the whole blocks of `bytes`; false at a fault, found within a
+// kilobyte of it, so that a file in another character set fails early.
+__attribute__((target("ssse3"))) bool CheckBlocks(Ssse3Scan& scan, const char* p, std::size_t size) {
+  constexpr std::size_t kEarlyExit = 1024;
+  for (std::size_t done = 0; done + kBlock <= size;) {
+    const std::size_t run = std::min(size - done, kEarlyExit) / kBlock * kBlock;
+    for (std::size_t i = 0; i < run; i += kBlock) {
+      scan.Check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done + i)));
+    }
+    done += run;
+    if (scan.Failed()) return false;
+  }
+  return true;
+}
+
+__attribute__((target("ssse3"))) __m128i LoadState(const std::array<std::uint8_t, 16>& state) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(state.data()));
+}
+__attribute__((target("ssse3"))) void StoreState(std::array<std::uint8_t, 16>& state, __m128i value) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(state.data()), value);
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+
+}  // namespace
+
+#endif
+
+void Utf8Scanner::Advance([[maybe_unused]] std::string_view text) {
+#ifdef TEKPAL_UTF8_SSSE3
+  if (failed_ || !kHasSsse3) return;  // without SSSE3 the whole text is scanned at the end
+  Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
+  const std::size_t blocks = (text.size() - scanned_) / kBlock * kBlock;
+  failed_ = !CheckBlocks(scan, text.data() + scanned_, blocks);
+  scanned_ += blocks;
+  StoreState(error_, scan.error);
+  StoreState(seen_, scan.seen);
+  StoreState(previous_, scan.previous);
+#endif
+}
+
+Utf8Scan Utf8Scanner::Finish(std::string_view text) {
+  Advance(text);
+  if (failed_) return Utf8Scan::kInvalid;
+#ifdef TEKPAL_UTF8_SSSE3
+  if (kHasSsse3) {
+    Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
+    // The rest padded with NULs, and one block of NULs that shows a sequence cut short at the end.
+    alignas(16) char tail[kBlock] = {};
+    std::memcpy(tail, text.data() + scanned_, text.size() - scanned_);
+    scan.Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    scan.Check(_mm_setzero_si128());
+    if (scan.Failed()) return Utf8Scan::kInvalid;
+    return _mm_movemask_epi8(scan.seen) == 0 ? Utf8Scan::kAscii : Utf8Scan::kValid;
+  }
+#endif
+  return ScanUtf8Scalar(text);
+}
+
+Utf8Scan ScanUtf8(std::string_view bytes) { return Utf8Scanner().Finish(bytes); }
+
+}  // namespace tekpal

@@ -1,0 +1,54 @@
+#pragma once
+// One pass over a whole buffer that tells whether it is ASCII, well-formed
+// UTF-8 or neither, at the speed of a memory scan.
+//
+// Well-formed is Unicode's table of UTF-8 byte sequences: no overlong form,
+// no surrogate (U+D800-DFFF), nothing above U+10FFFF, no truncated sequence.
+// With SSSE3 (every x86-64 processor of the last fifteen years) all bytes are
+// checked 16 at a time, at several gigabytes a second; elsewhere runs of
+// ASCII are passed 16 bytes at a time and the other characters checked one
+// at a time. O(n), no allocation; bytes in another character set usually
+// fail within their first kilobyte.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tekpal {
+
+enum class Utf8Scan { kAscii, kValid, kInvalid };
+
+// kAscii when every byte is below 0x80 (an empty buffer too), kValid when the
+// bytes are well-formed UTF-8 with at least one non-ASCII character.
+Utf8Scan ScanUtf8(std::string_view bytes);
+
+// The same one character at a time, as machines without SSSE3 scan.
+Utf8Scan ScanUtf8Scalar(std::string_view bytes);
+
+// The scan of a text read piece by piece, each piece scanned as it arrives,
+// while it is still in the processor's cache. The text grows at its end and
+// may move between calls: the scanner keeps an offset, no pointer. Without
+// SSSE3 the whole text is scanned by Finish.
+class Utf8Scanner {
+ public:
+  // Scans `text` as far as whole blocks and characters allow; the rest waits
+  // for more text or for Finish. O(bytes added since the last call).
+  void Advance(std::string_view text);
+
+  // The scan of the whole of `text`, of which the part advanced over is a prefix.
+  Utf8Scan Finish(std::string_view text);
+
+ private:
+  std::size_t scanned_ = 0;
+  bool failed_ = false;
+  // For the scan 16 bytes at a time: the last block, the faults found and every byte or-ed together.
+  alignas(16) std::array<std::uint8_t, 16> previous_{};
+  alignas(16) std::array<std::uint8_t, 16> error_{};
+  alignas(16) std::array<std::uint8_t, 16> seen_{};
+};
+
+// The length of the well-formed sequence at the start of `bytes` (1 to 4),
+// 0 when there is none there (an ASCII byte counts as one).
+int WellFormedLength(std::string_view bytes);
+
+}  // namespace tekpal

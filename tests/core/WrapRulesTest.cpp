@@ -1,0 +1,70 @@
+// The wrap rule as a table: a text and a width give the characters each
+// screen row starts with, the same in every encoding. Half-width characters
+// are 8 px, full-width ones 16 px, tab stops every 32 px (FixedWidths).
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "EditModel.h"
+#include "FixedWidths.h"
+#include "ReferenceChars.h"
+#include "TestText.h"
+
+namespace tekpal {
+namespace {
+
+// The UTF-8 text in `encoding`, by glibc's converters.
+std::string Encoded(const std::string& utf8, Encoding encoding) {
+  if (encoding == Encoding::kUtf8) return utf8;
+  iconv_t cd = iconv_open(encoding == Encoding::kShiftJis ? "CP932" : "EUC-JP", "UTF-8");
+  std::string in = utf8, out(utf8.size() * 2, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+TEST(WrapRulesTest, RowsStartWhereTheRuleBreaks) {
+  const struct {
+    const char* name;
+    std::string text;
+    Pixels width;
+    std::vector<CharIndex> rows;  // the character each row starts with
+  } cases[] = {
+      {"between any two Japanese characters", "あいうえお", 40, {0, 2, 4}},
+      {"a closing mark never begins a row", "あい。う", 40, {0, 1, 3}},
+      {"an opening bracket never ends a row", "あ「いう", 40, {0, 1, 3}},
+      {"small kana stay with the one before", "あいっう", 40, {0, 1, 3}},
+      {"blanks hang past the edge", "abc   def", 40, {0, 6}},
+      {"a word moves to the next row whole", "ab cdefg", 40, {0, 3}},
+      {"tabs advance to tab stops and hang", "a\tb\tc", 40, {0, 4}},
+      {"a word wider than the row is cut", "abcdefghij", 40, {0, 5}},
+      {"a line break ends a row", "ab\r\ncd", 200, {0, 4}},
+      {"half-width katakana are half as wide", "ｱｲｳｴｵｶ", 40, {0, 5}},
+      {"a Latin word after Japanese text", "あいword", 40, {0, 2}},
+      {"every row holds a character", "あい", 8, {0, 1}},
+  };
+  testing::FixedWidths widths;
+  for (const auto& c : cases) {
+    for (const Encoding encoding : testing::kEncodings) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", encoding " << static_cast<int>(encoding));
+      const std::string text = Encoded(c.text, encoding);
+      EditModel model(testing::Cp932LeadBytes());
+      model.SetText(text, encoding, LineBreak::kCrLf, &widths, c.width);
+      const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
+      std::vector<CharIndex> rows;
+      for (LineIndex line = 0; line < model.LineCount(); ++line) {
+        rows.push_back(std::lower_bound(starts.begin(), starts.end(), model.LineStart(line)) - starts.begin());
+      }
+      EXPECT_EQ(rows, c.rows);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tekpal
