@@ -87,6 +87,7 @@ class EditAreaTest : public QObject {
   void lineBreaksGoOutAsLfAndComeInAsTheDocuments();
   void enterAndInputMethodInsertTheDocumentsLineBreak_data();
   void enterAndInputMethodInsertTheDocumentsLineBreak();
+  void clipboardFollowsTheDocumentsEncoding();
   void textCodecConvertsByCharacter_data();
   void textCodecConvertsByCharacter();
   void textCodecEncodesSurrogates();
@@ -478,7 +479,7 @@ void EditAreaTest::inputMethodReplacementAndQueries() {
 void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
   const std::string bytes = "A\0\x80\x82\r\n\xFD\x85\x40\x82\xA0"s;
   Fixture f(bytes);
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   f.Model().SelectAll();
   f.Model().Copy(clipboard);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -491,7 +492,7 @@ void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
 }
 
 void EditAreaTest::clipboardTakesOtherProgramsText() {
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   QGuiApplication::clipboard()->clear();
   QVERIFY(!clipboard.HasText());
   QGuiApplication::clipboard()->setText(QStringLiteral("〜−\nｶﾅ€"));
@@ -509,7 +510,7 @@ void EditAreaTest::lineBreaksGoOutAsLfAndComeInAsTheDocuments() {
   const std::string bytes = "a\rb\nc\r\nd\r"s;
   Fixture f("");
   f.Model().SetText(bytes, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCr);
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   f.Model().SelectAll();
   f.Model().Copy(clipboard);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -542,6 +543,22 @@ void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak() {
   SendInputMethod(f.area, {}, QStringLiteral("d\ne"));
   QCOMPARE(f.Model().Text(), expected);
   QCOMPARE(f.Model().LineCount(), 6);
+}
+
+// Text comes in encoded to the document's encoding; the exact bytes only from
+// a document of the same encoding.
+void EditAreaTest::clipboardFollowsTheDocumentsEncoding() {
+  using tekpal::Encoding;
+  const tekpal::QtClipboard sjis([] { return Encoding::kShiftJis; });
+  tekpal::QtClipboard eucJp([] { return Encoding::kEucJp; });
+  tekpal::QtClipboard utf8([] { return Encoding::kUtf8; });
+  QGuiApplication::clipboard()->setText(QStringLiteral("〜ｶ\U0001F600"));
+  QCOMPARE(sjis.Text(), "\x81\x60\xB6?"s);
+  QCOMPARE(eucJp.Text(), "\xA1\xC1\x8E\xB6?"s);
+  QCOMPARE(utf8.Text(), "\xE3\x80\x9C\xEF\xBD\xB6\xF0\x9F\x98\x80"s);
+  utf8.SetText("\xE3\x81\x82\xC0"s);
+  QCOMPARE(utf8.Text(), "\xE3\x81\x82\xC0"s);  // the bad byte kept
+  QCOMPARE(eucJp.Text(), "\xA4\xA2?"s);  // it reached other programs as U+FFFD
 }
 
 void EditAreaTest::textCodecConvertsByCharacter_data() {
