@@ -77,6 +77,7 @@ class EditAreaTest : public QObject {
   void placeholderKeepsTheByte();
   void glyphsStandAtTheModelsPositions();
   void selectionShowsOnlyWithFocus();
+  void aSelectedLineBreakShowsPastTheRowsEndInEveryStyle();
   void scrollBarFollowsLineCountAndWidth();
   void longTextWrapsAtTheWidthLeftBesideTheBar_data();
   void longTextWrapsAtTheWidthLeftBesideTheBar();
@@ -392,6 +393,24 @@ void EditAreaTest::selectionShowsOnlyWithFocus() {
   QVERIFY(highlighted() > 20);
   f.area->clearFocus();
   QCOMPARE(highlighted(), 0);
+}
+
+// Highlighted pixels along the first row, for a selection of "a" and the
+// line break after it.
+void EditAreaTest::aSelectedLineBreakShowsPastTheRowsEndInEveryStyle() {
+  QList<int> widths;
+  for (const std::string lineBreak : {"", "\r\n", "\n", "\r"}) {
+    Fixture f("a" + lineBreak + "b");
+    f.Model().SetSelection(0, 1 + std::ssize(lineBreak));
+    const QRgb highlight = f.area->palette().color(QPalette::Highlight).rgb();
+    const QImage image = f.area->viewport()->grab().toImage();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, 2) == highlight;
+    widths.append(count);
+  }
+  QVERIFY(widths[1] > widths[0]);
+  QCOMPARE(widths[2], widths[1]);
+  QCOMPARE(widths[3], widths[1]);
 }
 
 void EditAreaTest::scrollBarFollowsLineCountAndWidth() {
