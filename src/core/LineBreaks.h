@@ -1,6 +1,7 @@
 #pragma once
-// The document's line-break rule: CR LF stays one line break; a lone CR and a
-// lone LF each become CR LF. Every other byte passes unchanged.
+// Every line break made CR LF, for a reader of text that is all CR LF: CR LF
+// stays one line break; a lone CR and a lone LF each become CR LF. Every other
+// byte passes unchanged.
 #include <string>
 
 namespace tekpal {

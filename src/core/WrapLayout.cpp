@@ -89,7 +89,7 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, B
     // CR and LF are never part of a longer character, so a byte scan finds the
     // same line break as a walk by characters.
     for (ByteOffset q = start; q < n; ++q) {
-      if (text[q] == '\n' || text[q] == '\r') return EndedByBreakAt(text, q);
+      if (text[q] <= '\r' && (text[q] == '\n' || text[q] == '\r')) return EndedByBreakAt(text, q);
     }
     return {n, n + 1, false};
   }
@@ -109,7 +109,7 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, B
     if (b >= 0x80) {  // ASCII is one character in every encoding
       length = rules.Length(text, q, n);
       code = rules.Code(text, q, length);
-    } else if (b == '\n' || b == '\r') {
+    } else if (b <= '\r' && (b == '\n' || b == '\r')) {  // one test for the common character
       return EndedByBreakAt(text, q);
     }
     const bool inTable = code < 0x10000;

@@ -20,7 +20,7 @@ class QtClipboard : public Clipboard {
   static constexpr const char* kDocumentBytesMimes[] = {kDocumentBytesMime, "application/x-tekpal-euc-jp",
                                                         "application/x-tekpal-utf-8"};
 
-  explicit QtClipboard(std::function<Encoding()> encoding = [] { return Encoding::kShiftJis; });
+  explicit QtClipboard(std::function<Encoding()> encoding);
 
   bool HasText() const override;
   std::string Text() const override;

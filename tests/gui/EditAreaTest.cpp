@@ -77,6 +77,7 @@ class EditAreaTest : public QObject {
   void placeholderKeepsTheByte();
   void glyphsStandAtTheModelsPositions();
   void selectionShowsOnlyWithFocus();
+  void aSelectedLineBreakShowsPastTheRowsEndInEveryStyle();
   void scrollBarFollowsLineCountAndWidth();
   void longTextWrapsAtTheWidthLeftBesideTheBar_data();
   void longTextWrapsAtTheWidthLeftBesideTheBar();
@@ -87,6 +88,7 @@ class EditAreaTest : public QObject {
   void lineBreaksGoOutAsLfAndComeInAsTheDocuments();
   void enterAndInputMethodInsertTheDocumentsLineBreak_data();
   void enterAndInputMethodInsertTheDocumentsLineBreak();
+  void clipboardFollowsTheDocumentsEncoding();
   void textCodecConvertsByCharacter_data();
   void textCodecConvertsByCharacter();
   void textCodecEncodesSurrogates();
@@ -393,6 +395,24 @@ void EditAreaTest::selectionShowsOnlyWithFocus() {
   QCOMPARE(highlighted(), 0);
 }
 
+// Highlighted pixels along the first row, for a selection of "a" and the
+// line break after it.
+void EditAreaTest::aSelectedLineBreakShowsPastTheRowsEndInEveryStyle() {
+  QList<int> widths;
+  for (const std::string lineBreak : {"", "\r\n", "\n", "\r"}) {
+    Fixture f("a" + lineBreak + "b");
+    f.Model().SetSelection(0, 1 + std::ssize(lineBreak));
+    const QRgb highlight = f.area->palette().color(QPalette::Highlight).rgb();
+    const QImage image = f.area->viewport()->grab().toImage();
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, 2) == highlight;
+    widths.append(count);
+  }
+  QVERIFY(widths[1] > widths[0]);
+  QCOMPARE(widths[2], widths[1]);
+  QCOMPARE(widths[3], widths[1]);
+}
+
 void EditAreaTest::scrollBarFollowsLineCountAndWidth() {
   Fixture f("short", 0, {200, 120});
   QVERIFY(!f.area->verticalScrollBar()->isVisible());
@@ -478,7 +498,7 @@ void EditAreaTest::inputMethodReplacementAndQueries() {
 void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
   const std::string bytes = "A\0\x80\x82\r\n\xFD\x85\x40\x82\xA0"s;
   Fixture f(bytes);
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   f.Model().SelectAll();
   f.Model().Copy(clipboard);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -491,7 +511,7 @@ void EditAreaTest::clipboardKeepsBytesThatDoNotDecode() {
 }
 
 void EditAreaTest::clipboardTakesOtherProgramsText() {
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   QGuiApplication::clipboard()->clear();
   QVERIFY(!clipboard.HasText());
   QGuiApplication::clipboard()->setText(QStringLiteral("〜−\nｶﾅ€"));
@@ -509,7 +529,7 @@ void EditAreaTest::lineBreaksGoOutAsLfAndComeInAsTheDocuments() {
   const std::string bytes = "a\rb\nc\r\nd\r"s;
   Fixture f("");
   f.Model().SetText(bytes, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCr);
-  tekpal::QtClipboard clipboard;
+  tekpal::QtClipboard clipboard([] { return tekpal::Encoding::kShiftJis; });
   f.Model().SelectAll();
   f.Model().Copy(clipboard);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -542,6 +562,22 @@ void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak() {
   SendInputMethod(f.area, {}, QStringLiteral("d\ne"));
   QCOMPARE(f.Model().Text(), expected);
   QCOMPARE(f.Model().LineCount(), 6);
+}
+
+// Text comes in encoded to the document's encoding; the exact bytes only from
+// a document of the same encoding.
+void EditAreaTest::clipboardFollowsTheDocumentsEncoding() {
+  using tekpal::Encoding;
+  const tekpal::QtClipboard sjis([] { return Encoding::kShiftJis; });
+  tekpal::QtClipboard eucJp([] { return Encoding::kEucJp; });
+  tekpal::QtClipboard utf8([] { return Encoding::kUtf8; });
+  QGuiApplication::clipboard()->setText(QStringLiteral("〜ｶ\U0001F600"));
+  QCOMPARE(sjis.Text(), "\x81\x60\xB6?"s);
+  QCOMPARE(eucJp.Text(), "\xA1\xC1\x8E\xB6?"s);
+  QCOMPARE(utf8.Text(), "\xE3\x80\x9C\xEF\xBD\xB6\xF0\x9F\x98\x80"s);
+  utf8.SetText("\xE3\x81\x82\xC0"s);
+  QCOMPARE(utf8.Text(), "\xE3\x81\x82\xC0"s);  // the bad byte kept
+  QCOMPARE(eucJp.Text(), "\xA4\xA2?"s);  // it reached other programs as U+FFFD
 }
 
 void EditAreaTest::textCodecConvertsByCharacter_data() {

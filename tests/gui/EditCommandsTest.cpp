@@ -252,7 +252,7 @@ class EditCommandsTest : public QObject {
     QCOMPARE(w.Selection(), QString("0+6"));
     QTest::keyClick(&w.form.RichEdit1(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(w.Model().Text(), std::string());
-    QCOMPARE(tekpal::QtClipboard().Text(), std::string("ab\r\n\x82\xA0"));
+    QCOMPARE(tekpal::QtClipboard([] { return tekpal::Encoding::kShiftJis; }).Text(), std::string("ab\r\n\x82\xA0"));
     w.form.Action(CommandId::kEditSelectAll)->trigger();
     QCOMPARE(w.Selection(), QString("0+0"));
     QVERIFY(!w.Button("Cut")->isEnabled() && !w.Button("Copy")->isEnabled());
