@@ -390,7 +390,7 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
   if (from == to) {
     Document().SetModified(true);  // the same text, written differently
   } else {
-    ConvertedText converted = ConvertEncoding(Document().Text(), from, to);
+    ConvertedText converted = ConvertEncoding(Document().Contiguous(), from, to);
     if (converted.unrepresentable > 0) {
       const EditModel& model = Document();
       const LineIndex line = model.LineFromOffset(converted.firstUnrepresentable);
@@ -409,12 +409,9 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
 
 // Makes every line break of the text the style.
 void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
-  std::string converted;
-  {
-    const std::string text = Document().Text();
-    converted = ConvertLineBreaks(text, lineBreak);
-    if (lineBreak == format_.lineBreak && converted == text) return;
-  }
+  const std::string_view text = Document().Contiguous();
+  std::string converted = ConvertLineBreaks(text, lineBreak);
+  if (lineBreak == format_.lineBreak && converted == text) return;
   Document().ReplaceText(std::move(converted), EncodingOf(format_.charset), lineBreak);
   format_.lineBreak = lineBreak;
   RichEdit1SelectionChange();

@@ -224,6 +224,7 @@ unsigned char EditModel::ByteAt(ByteOffset pos) const {
 std::string EditModel::Text() const { return impl_->text.Range(0, Length()); }
 
 std::string EditModel::TextRange(ByteOffset from, ByteOffset to) const { return impl_->text.Range(from, to); }
+std::string_view EditModel::Contiguous() { return impl_->text.Contiguous(); }
 
 ByteOffset EditModel::Anchor() const { return impl_->anchor; }
 ByteOffset EditModel::Caret() const { return impl_->caret; }

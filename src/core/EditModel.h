@@ -71,6 +71,10 @@ class EditModel {
   unsigned char ByteAt(ByteOffset pos) const;
   std::string Text() const;
   std::string TextRange(ByteOffset from, ByteOffset to) const;
+  // The whole text in one piece without a copy (for a conversion of it),
+  // valid until the text changes. Moves the buffer's gap to the end: O(bytes
+  // after it).
+  std::string_view Contiguous();
 
   // --- selection: anchor and caret; start is the lower end ---
   ByteOffset Anchor() const;
