@@ -56,8 +56,12 @@ unsigned char ByteOf(const Bytes& text, ByteOffset pos) {
 struct ShiftJisRules {
   static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
-  static constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-  static constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+  // One comparison each: flipping bit 5 puts the two lead ranges end to end
+  // (0xA1-0xDC), and the trail bytes are 0x40-0xFC but 0x7F.
+  static constexpr bool IsLeadByte(unsigned char b) { return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C; }
+  static constexpr bool IsTrailByte(unsigned char b) {
+    return (static_cast<unsigned char>(b - 0x40) <= 0xBC) & (b != 0x7F);
+  }
 
   const char16_t* units = ShiftJisUnits();
 
@@ -73,6 +77,16 @@ struct ShiftJisRules {
     return unit == kNoUnit ? UndecodableCode(code, length) : unit;
   }
 };
+
+// The one-comparison tests are exactly the byte ranges of the rule.
+static_assert([] {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (ShiftJisRules::IsLeadByte(byte) != ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))) return false;
+    if (ShiftJisRules::IsTrailByte(byte) != ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC))) return false;
+  }
+  return true;
+}());
 
 struct EucJpRules {
   static constexpr int kMaxLength = 3;
