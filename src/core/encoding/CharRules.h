@@ -21,6 +21,11 @@
 //                              character after the first is this long, but a
 //                              shorter last one (its end is the second byte)
 //   Code(text, pos, length) . its CharCode (rules of an encoding only)
+//   Key(text, pos, length) .. a number below kKeys that tells the character
+//                              apart from every other of its encoding, read
+//                              from its bytes without a decode table, or kKeys
+//                              for rare characters that have none (rules of an
+//                              encoding only: caches per character use it)
 // So where characters begin in a stretch that starts just after a
 // resynchronising byte follows from its first character alone (Stretch below),
 // never from a walk, however long the stretch: a line of Japanese text in
@@ -72,9 +77,15 @@ struct ShiftJisRules {
   static constexpr bool Resyncs(unsigned char b, unsigned char next) { return !IsLeadByte(b) || !IsTrailByte(next); }
   template <class Bytes>
   CharCode Code(const Bytes& text, ByteOffset pos, int length) const {
-    const std::uint32_t code = length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
+    const std::uint32_t code = Key(text, pos, length);
     const char16_t unit = units[code];
     return unit == kNoUnit ? UndecodableCode(code, length) : unit;
+  }
+  // The byte, or lead << 8 | trail.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  static std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) {
+    return length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
   }
 };
 
@@ -118,6 +129,13 @@ struct EucJpRules {
                                       : units[code];
     return unit == kNoUnit ? UndecodableCode(code, length) : unit;
   }
+  // The byte, or first << 8 | second; none for the three-byte characters.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  static std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) {
+    if (length == 3) return kKeys;
+    return length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
+  }
 };
 
 struct Utf8Rules {
@@ -160,6 +178,14 @@ struct Utf8Rules {
     CharCode c = b & (0x7F >> length);
     for (int i = 1; i < length; ++i) c = c << 6 | (ByteOf(text, pos + i) & 0x3F);
     return c;
+  }
+  // The code point of the Basic Multilingual Plane (sequences of up to three
+  // bytes); none for four-byte sequences and bytes that do not decode.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) const {
+    if (length == 4 || (length == 1 && ByteOf(text, pos) >= 0x80)) return kKeys;
+    return Code(text, pos, length);
   }
 };
 
