@@ -18,14 +18,11 @@ constexpr std::int32_t kUnmeasured = -1;
 
 // CanBreakBetween for every pair of traits, indexed by before << 8 | after:
 // one read in the wrap loop in place of branches that follow the text.
-const std::uint8_t* BreakTable() {
-  static const auto* table = [] {
-    auto* built = new std::array<std::uint8_t, 0x10000>;
-    for (int i = 0; i < 0x10000; ++i) (*built)[i] = CanBreakBetween(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
-    return built;
-  }();
-  return table->data();
-}
+constexpr auto kBreaks = [] {
+  std::array<bool, 0x10000> table{};
+  for (int i = 0; i < 0x10000; ++i) table[i] = CanBreakBetween(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
+  return table;
+}();
 
 // The line that the line break at q ends (text[q] is CR or LF): a CR LF ends
 // it after the LF. Whether a CR is one of a pair depends on the byte after it,
@@ -55,6 +52,15 @@ void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   tabWidth_ = measurer ? std::max<Pixels>(1, measurer->TabWidth()) : 1;
   advances_.assign(measurer ? 0x10000 : 0, kUnmeasured);
   outerAdvances_.clear();
+  keyed_.clear();
+}
+
+std::int32_t* WrapLayout::KeyedFor(Encoding encoding, std::uint32_t keys) const {
+  if (keyedEncoding_ != encoding || keyed_.size() != keys) {
+    keyed_.assign(keys, kUnmeasured);
+    keyedEncoding_ = encoding;
+  }
+  return keyed_.data();
 }
 
 Pixels WrapLayout::Advance(CharCode code) const {
@@ -79,11 +85,29 @@ WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) 
 
 template <class Bytes>
 WrapLayout::Line WrapLayout::WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
-  return encoding::WithRules(encoding, [&](const auto& rules) { return WrapLineBy(rules, text, start); });
+  return encoding::WithRules(encoding, [&](const auto& rules) {
+    return WrapLineBy(rules, KeyedFor(encoding, rules.kKeys), text, start);
+  });
 }
 
 template <class Rules, class Bytes>
-WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, ByteOffset start) const {
+std::int32_t WrapLayout::MeasureKeyed(const Bytes& text, ByteOffset q, int length, Pixels x) const {
+  const Rules rules;
+  const unsigned char b = text[q];
+  const CharCode code = b < 0x80 ? CharCode{b} : rules.Code(text, q, length);
+  // The entry holds advances up to 2^23 - 1: a wider character is wider than
+  // any line, so it lays out the same.
+  constexpr Pixels kWidest = (1 << 23) - 1;
+  const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(code));
+  const std::int32_t entry = w << 8 | TraitsOf(code);
+  const std::uint32_t key = b < 0x80 ? b : rules.Key(text, q, length);
+  if (key < Rules::kKeys && code != '\t') keyed_[key] = entry;
+  return entry;
+}
+
+template <class Rules, class Bytes>
+WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text,
+                                        ByteOffset start) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
     // CR and LF are never part of a longer character, so a byte scan finds the
@@ -93,32 +117,32 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const Bytes& text, B
     }
     return {n, n + 1, false};
   }
-  // The hot loop of a load: the common character costs a few table reads and
-  // branches that rarely change their way.
-  const std::uint8_t* traits = CharTraitsTable();
-  const std::uint8_t* breaks = BreakTable();
-  const std::int32_t* advances = advances_.data();
+  // The hot loop of a load: the common character costs one read keyed by its
+  // bytes, a read of the break table and branches that rarely change their way.
+  const Pixels width = width_;
   Pixels x = 0;
   ByteOffset lastBreak = start;
   std::uint8_t previous = 0;
   for (ByteOffset q = start;;) {
     if (q >= n) return {n, n + 1, false};
     const unsigned char b = text[q];
-    CharCode code = b;
+    std::uint32_t key = b;
     int length = 1;
     if (b >= 0x80) {  // ASCII is one character in every encoding
       length = rules.Length(text, q, n);
-      code = rules.Code(text, q, length);
-    } else if (b <= '\r' && (b == '\n' || b == '\r')) {  // one test for the common character
-      return EndedByBreakAt(text, q);
+      key = rules.Key(text, q, length);
     }
-    const bool inTable = code < 0x10000;
-    const std::uint8_t t = inTable ? traits[code] : OuterTraits(code);
-    Pixels w = inTable ? advances[code] : kUnmeasured;
-    if (w < 0) w = code == '\t' ? NextTabStop(x) - x : Advance(code);
-    lastBreak = breaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
-    if (x + w > width_ && q > start && !(t & CharTraits::kHangs)) {
-      return {lastBreak > start ? lastBreak : q, q + Rules::kMaxLength, false};
+    std::int32_t entry = key < Rules::kKeys ? keyed[key] : kUnmeasured;
+    if (entry < 0) [[unlikely]] {
+      // CR and LF are never in keyed_: a line break costs the common character no test.
+      if (b == '\n' || b == '\r') return EndedByBreakAt(text, q);
+      entry = MeasureKeyed<Rules>(text, q, length, x);
+    }
+    const auto t = static_cast<std::uint8_t>(entry);
+    const Pixels w = entry >> 8;
+    lastBreak = kBreaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
+    if (x + w > width) [[unlikely]] {  // one test for the common character, that fits
+      if (q > start && !(t & CharTraits::kHangs)) return {lastBreak > start ? lastBreak : q, q + Rules::kMaxLength, false};
     }
     x += w;
     previous = t;
@@ -134,17 +158,20 @@ void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
   constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
   std::vector<ByteOffset> starts{0};
   bool sized = false;
-  for (ByteOffset s = 0;;) {
-    const Line line = WrapLineIn(encoding, text, s);
-    if (line.end >= text.Length() && !line.paragraphEnd) break;
-    starts.push_back(line.end);
-    s = line.end;
-    if (!sized && s >= kSampleBytes) {
-      sized = true;
-      const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
-      ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+  encoding::WithRules(encoding, [&](const auto& rules) {
+    const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
+    for (ByteOffset s = 0;;) {
+      const Line line = WrapLineBy(rules, keyed, text, s);
+      if (line.end >= text.Length() && !line.paragraphEnd) break;
+      starts.push_back(line.end);
+      s = line.end;
+      if (!sized && s >= kSampleBytes) {
+        sized = true;
+        const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
+        ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+      }
     }
-  }
+  });
   starts.push_back(text.Length());
   lines_ = Partitioning<ByteOffset>(std::move(starts));
   changed_ = {};

@@ -102,8 +102,17 @@ class WrapLayout {
   // encoding's rules (CharRules.h).
   template <class Bytes>
   Line WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  // `keyed` is KeyedFor(encoding, Rules::kKeys).
   template <class Rules, class Bytes>
-  Line WrapLineBy(const Rules& rules, const Bytes& text, ByteOffset start) const;
+  Line WrapLineBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
+  // The entry of keyed_ for the character at q (of `length` bytes) at x,
+  // cached unless it is a tab, whose advance depends on x. Out of line: the
+  // wrap loop keeps its state in registers.
+  template <class Rules, class Bytes>
+  [[gnu::noinline]] std::int32_t MeasureKeyed(const Bytes& text, ByteOffset q, int length, Pixels x) const;
+  // keyed_, made ready for `keys` keys of `encoding`: O(keys) when the
+  // encoding changes, O(1) otherwise.
+  std::int32_t* KeyedFor(Encoding encoding, std::uint32_t keys) const;
 
   Pixels Advance(CharCode code) const;
   Pixels NextTabStop(Pixels x) const;
@@ -113,6 +122,11 @@ class WrapLayout {
   Pixels tabWidth_ = 1;
   mutable std::vector<std::int32_t> advances_;  // by BMP code point; -1 until measured, and always for a tab
   mutable std::unordered_map<CharCode, std::int32_t> outerAdvances_;  // other codes
+  // The wrap loop's one read per character: advance << 8 | traits, by the
+  // character's key in keyedEncoding_ (CharRules.h); -1 until measured, and
+  // always for a tab.
+  mutable std::vector<std::int32_t> keyed_;
+  mutable Encoding keyedEncoding_ = Encoding::kShiftJis;
   Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
   ChangedRange changed_;                        // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;

@@ -11,6 +11,7 @@
 #include "FixedWidths.h"
 #include "ReferenceChars.h"
 #include "TestText.h"
+#include "WrapLayout.h"
 
 namespace tekpal {
 namespace {
@@ -64,6 +65,19 @@ TEST(WrapRulesTest, RowsStartWhereTheRuleBreaks) {
       EXPECT_EQ(rows, c.rows);
     }
   }
+}
+
+// A layout that wraps a text of another encoding reads its characters anew:
+// the Shift_JIS byte 0xC0 is the half-width katakana ﾀ, between which rows may
+// break, and in UTF-8 the key of the Latin letter À (U+00C0).
+TEST(WrapRulesTest, ALayoutReusedForAnotherEncodingForgetsTheFirstOnesCharacters) {
+  testing::FixedWidths widths;
+  WrapLayout layout;
+  layout.SetMeasurer(&widths, 40);
+  layout.Rebuild(Encoded("ﾀﾀﾀﾀﾀﾀ", Encoding::kShiftJis), Encoding::kShiftJis);
+  layout.Rebuild("ab ÀÀÀÀ", Encoding::kUtf8);
+  ASSERT_EQ(layout.Lines(), 2);
+  EXPECT_EQ(layout.LineStart(1), 3);  // the word moves to the next row whole
 }
 
 }  // namespace

@@ -21,6 +21,11 @@
 //                              character after the first is this long, but a
 //                              shorter last one (its end is the second byte)
 //   Code(text, pos, length) . its CharCode (rules of an encoding only)
+//   Key(text, pos, length) .. a number below kKeys that tells the character
+//                              apart from every other of its encoding, read
+//                              from its bytes without a decode table, or kKeys
+//                              for rare characters that have none (rules of an
+//                              encoding only: caches per character use it)
 // So where characters begin in a stretch that starts just after a
 // resynchronising byte follows from its first character alone (Stretch below),
 // never from a walk, however long the stretch: a line of Japanese text in
@@ -56,8 +61,12 @@ unsigned char ByteOf(const Bytes& text, ByteOffset pos) {
 struct ShiftJisRules {
   static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
-  static constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-  static constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+  // One comparison each: flipping bit 5 puts the two lead ranges end to end
+  // (0xA1-0xDC), and the trail bytes are 0x40-0xFC but 0x7F.
+  static constexpr bool IsLeadByte(unsigned char b) { return static_cast<unsigned char>((b ^ 0x20) - 0xA1) < 0x3C; }
+  static constexpr bool IsTrailByte(unsigned char b) {
+    return (static_cast<unsigned char>(b - 0x40) <= 0xBC) & (b != 0x7F);
+  }
 
   const char16_t* units = ShiftJisUnits();
 
@@ -68,11 +77,27 @@ struct ShiftJisRules {
   static constexpr bool Resyncs(unsigned char b, unsigned char next) { return !IsLeadByte(b) || !IsTrailByte(next); }
   template <class Bytes>
   CharCode Code(const Bytes& text, ByteOffset pos, int length) const {
-    const std::uint32_t code = length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
+    const std::uint32_t code = Key(text, pos, length);
     const char16_t unit = units[code];
     return unit == kNoUnit ? UndecodableCode(code, length) : unit;
   }
+  // The byte, or lead << 8 | trail.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  static std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) {
+    return length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
+  }
 };
+
+// The one-comparison tests are exactly the byte ranges of the rule.
+static_assert([] {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (ShiftJisRules::IsLeadByte(byte) != ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))) return false;
+    if (ShiftJisRules::IsTrailByte(byte) != ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC))) return false;
+  }
+  return true;
+}());
 
 struct EucJpRules {
   static constexpr int kMaxLength = 3;
@@ -103,6 +128,13 @@ struct EucJpRules {
     const char16_t unit = length == 3 ? threeByteUnits[((code >> 8 & 0xFF) - 0xA1) * 94 + (code & 0xFF) - 0xA1]
                                       : units[code];
     return unit == kNoUnit ? UndecodableCode(code, length) : unit;
+  }
+  // The byte, or first << 8 | second; none for the three-byte characters.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  static std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) {
+    if (length == 3) return kKeys;
+    return length == 1 ? ByteOf(text, pos) : ByteOf(text, pos) << 8 | ByteOf(text, pos + 1);
   }
 };
 
@@ -146,6 +178,14 @@ struct Utf8Rules {
     CharCode c = b & (0x7F >> length);
     for (int i = 1; i < length; ++i) c = c << 6 | (ByteOf(text, pos + i) & 0x3F);
     return c;
+  }
+  // The code point of the Basic Multilingual Plane (sequences of up to three
+  // bytes); none for four-byte sequences and bytes that do not decode.
+  static constexpr std::uint32_t kKeys = 0x10000;
+  template <class Bytes>
+  std::uint32_t Key(const Bytes& text, ByteOffset pos, int length) const {
+    if (length == 4 || (length == 1 && ByteOf(text, pos) >= 0x80)) return kKeys;
+    return Code(text, pos, length);
   }
 };
 
