@@ -38,6 +38,8 @@
 //   Update (Shift then Settle) ......... the same
 //   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(line)
+// Memory besides the line starts: with a measurer, two caches of advances of
+// 256 KiB each (by the bytes' key and by code point), whatever the text.
 // Out-of-range lines and offsets are clamped.
 #include <cstdint>
 #include <string_view>
