@@ -42,7 +42,7 @@
 
 namespace tekpal::encoding {
 
-// Decode tables of the codecs (EncodingCodec.cpp), built on first use.
+// Decode tables of the codecs (Cp932Codec.cpp, EucJpCodec.cpp), built on first use.
 // Shift_JIS and EUC-JP one- and two-byte codes (a byte, or first << 8 | second)
 // to UTF-16; EUC-JP's three-byte codes by (second - 0xA1) * 94 + third - 0xA1.
 constexpr char16_t kNoUnit = 0xFFFF;
