@@ -61,7 +61,7 @@ std::int64_t Score(std::string_view bytes, const Rules& rules, Weight weight) {
       ++pos;
       continue;
     }
-    const int length = rules.Length(bytes, pos, size);
+    const int length = rules.Length(p, pos, size);
     score += weight(p + pos, length);
     pos += length;
   }
@@ -97,8 +97,10 @@ Charset GuessJapaneseCharset(std::string_view bytes) {
   }
   std::int64_t shiftJis = 0, eucJp = 0;
   for (const std::string_view part : sample) {
-    shiftJis += Score(part, encoding::ShiftJisRules{}, ShiftJisWeight);
-    eucJp += Score(part, encoding::EucJpRules{}, EucJpWeight);
+    // Lambdas, not the functions' pointers, so that each score is a loop of its own with the weight inlined.
+    shiftJis +=
+        Score(part, encoding::ShiftJisRules{}, [](const unsigned char* p, int n) { return ShiftJisWeight(p, n); });
+    eucJp += Score(part, encoding::EucJpRules{}, [](const unsigned char* p, int n) { return EucJpWeight(p, n); });
   }
   return eucJp > shiftJis ? Charset::kEucJp : Charset::kShiftJis;
 }

@@ -100,7 +100,8 @@ void ForEachUtf8CodePoint(const std::vector<std::string_view>& pieces, Visit&& v
 
 std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order, std::size_t room) {
   std::size_t length = 0;
-  if (!ForEachUtf16CodePoint(units, order, [&length](char32_t c) { length += encoding::Utf8Length(c); })) return std::nullopt;
+  if (!ForEachUtf16CodePoint(units, order, [&length](char32_t c) { length += encoding::Utf8Length(c); }))
+    return std::nullopt;
   std::string text;
   ReserveLarge(text, length + room);
   // Through a small buffer appended whole, so no byte of the text is written twice.
