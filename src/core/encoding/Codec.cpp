@@ -7,26 +7,13 @@ namespace tekpal::encoding {
 
 namespace {
 
-bool EncodeUtf8(char32_t c, std::string& out) {
+bool AppendUtf8(char32_t c, std::string& out) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
     out += '?';
     return false;
   }
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  char bytes[Utf8Length(0x10FFFF)];
+  out.append(bytes, EncodeUtf8(c, bytes));
   return true;
 }
 
@@ -37,7 +24,7 @@ bool EncodeChar(Encoding encoding, char32_t c, std::string& out) {
     case Encoding::kEucJp:
       return eucjp::Encode(c, out);
     case Encoding::kUtf8:
-      return EncodeUtf8(c, out);
+      return AppendUtf8(c, out);
     case Encoding::kShiftJis:
       break;
   }

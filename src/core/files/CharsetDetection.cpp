@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "CharRules.h"
 #include "Utf8Scan.h"
 
 namespace tekpal {
@@ -27,48 +28,42 @@ enum Weight : int { kInvalid = -8, kRare = 0, kHalfWidthKana = 1, kKanji = 2, kK
 
 bool In(unsigned char byte, unsigned char first, unsigned char last) { return byte >= first && byte <= last; }
 
-// The bytes are Shift_JIS (code page 932): the score of the reading and the
-// length of the character at `p`.
-std::pair<int, int> ShiftJisCharacter(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  if (In(lead, 0xA1, 0xDF)) return {kHalfWidthKana, 1};
-  if (!In(lead, 0x81, 0x9F) && !In(lead, 0xE0, 0xFC)) return {kInvalid, 1};
-  if (left < 2) return {kInvalid, 1};
-  const unsigned char trail = p[1];
-  if (!In(trail, 0x40, 0x7E) && !In(trail, 0x80, 0xFC)) return {kInvalid, 1};
+// The score of a non-ASCII character of `length` bytes at `p`, read as
+// Shift_JIS (code page 932): its kana and punctuation (row 1 of lead byte
+// 0x81, hiragana 0x829F-, katakana -0x8396), the first-level kanji and the
+// one-byte half-width kana.
+int ShiftJisWeight(const unsigned char* p, int length) {
+  if (length == 1) return In(p[0], 0xA1, 0xDF) ? kHalfWidthKana : kInvalid;
+  const unsigned char lead = p[0], trail = p[1];
+  if (lead == 0x81 || (lead == 0x82 && trail >= 0x9F) || (lead == 0x83 && trail <= 0x96)) return kKana;
   const unsigned code = lead << 8 | trail;
-  if (In(lead, 0x81, 0x81) || (lead == 0x82 && trail >= 0x9F) || (lead == 0x83 && trail <= 0x96)) return {kKana, 2};
-  if (code >= 0x889F && code <= 0x9872) return {kKanji, 2};
-  return {kRare, 2};
+  return code >= 0x889F && code <= 0x9872 ? kKanji : kRare;
 }
 
-// The bytes are EUC-JP: as above.
-std::pair<int, int> EucJpCharacter(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  if (lead == 0x8E) return left >= 2 && In(p[1], 0xA1, 0xDF) ? std::pair{2 * kHalfWidthKana, 2} : std::pair{kInvalid, 1};
-  if (lead == 0x8F) {
-    return left >= 3 && In(p[1], 0xA1, 0xFE) && In(p[2], 0xA1, 0xFE) ? std::pair{kRare, 3} : std::pair{kInvalid, 1};
-  }
-  if (!In(lead, 0xA1, 0xFE) || left < 2 || !In(p[1], 0xA1, 0xFE)) return {kInvalid, 1};
-  if (lead == 0xA1 || lead == 0xA4 || lead == 0xA5) return {kKana, 2};
-  if (In(lead, 0xB0, 0xCF)) return {kKanji, 2};
-  return {kRare, 2};
+// Read as EUC-JP: kana and punctuation are rows 1, 4 and 5, the first-level
+// kanji rows 16-47; the two-byte half-width kana score as two one-byte ones.
+int EucJpWeight(const unsigned char* p, int length) {
+  if (length == 1) return kInvalid;
+  if (p[0] == encoding::EucJpRules::kKana) return 2 * kHalfWidthKana;
+  if (p[0] == 0xA1 || p[0] == 0xA4 || p[0] == 0xA5) return kKana;
+  return length == 2 && In(p[0], 0xB0, 0xCF) ? kKanji : kRare;
 }
 
-// The sum of the scores of every non-ASCII character of `bytes`.
-template <class Character>
-std::int64_t Score(std::string_view bytes, Character character) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = p + bytes.size();
+// The sum of the scores of every non-ASCII character of `bytes`, cut into
+// characters by `rules`.
+template <class Rules, class Weight>
+std::int64_t Score(std::string_view bytes, const Rules& rules, Weight weight) {
+  const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto size = static_cast<ByteOffset>(bytes.size());
   std::int64_t score = 0;
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
+  for (ByteOffset pos = 0; pos < size;) {
+    if (p[pos] < 0x80) {
+      ++pos;
       continue;
     }
-    const auto [weight, length] = character(p, static_cast<std::size_t>(end - p));
-    score += weight;
-    p += length;
+    const int length = rules.Length(p, pos, size);
+    score += weight(p + pos, length);
+    pos += length;
   }
   return score;
 }
@@ -102,8 +97,10 @@ Charset GuessJapaneseCharset(std::string_view bytes) {
   }
   std::int64_t shiftJis = 0, eucJp = 0;
   for (const std::string_view part : sample) {
-    shiftJis += Score(part, ShiftJisCharacter);
-    eucJp += Score(part, EucJpCharacter);
+    // Lambdas, not the functions' pointers, so that each score is a loop of its own with the weight inlined.
+    shiftJis +=
+        Score(part, encoding::ShiftJisRules{}, [](const unsigned char* p, int n) { return ShiftJisWeight(p, n); });
+    eucJp += Score(part, encoding::EucJpRules{}, [](const unsigned char* p, int n) { return EucJpWeight(p, n); });
   }
   return eucJp > shiftJis ? Charset::kEucJp : Charset::kShiftJis;
 }

@@ -4,8 +4,9 @@
 #include <array>
 #include <memory>
 
+#include "CharBoundaries.h"
+#include "Codec.h"
 #include "LargeText.h"
-#include "Utf8Scan.h"
 
 namespace tekpal {
 
@@ -45,42 +46,11 @@ bool ForEachUtf16CodePoint(std::string_view units, ByteOrder order, Visit&& visi
   return true;
 }
 
-int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-char* PutUtf8(char* out, char32_t c) {
-  const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | c >> 6);
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | c >> 12);
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | c >> 18);
-    put(0x80 | (c >> 12 & 0x3F));
-    put(0x80 | (c >> 6 & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-char32_t DecodeUtf8(const unsigned char* p, int length) {
-  switch (length) {
-    case 1: return p[0];
-    case 2: return char32_t{p[0] & 0x1Fu} << 6 | (p[1] & 0x3F);
-    case 3: return char32_t{p[0] & 0x0Fu} << 12 | char32_t{p[1] & 0x3Fu} << 6 | (p[2] & 0x3F);
-    default:
-      return char32_t{p[0] & 0x07u} << 18 | char32_t{p[1] & 0x3Fu} << 12 | char32_t{p[2] & 0x3Fu} << 6 | (p[3] & 0x3F);
-  }
-}
-
-// The code point at `p` given `length` bytes of the sequence there (0: none),
-// and how many bytes it takes.
-std::pair<char32_t, int> CodePointAt(const unsigned char* p, int length) {
-  return length == 0 ? std::pair<char32_t, int>{kReplacement, 1} : std::pair{DecodeUtf8(p, length), length};
+// The code point of the UTF-8 character at `pos` of `bytes` (U+FFFD for a
+// byte outside any well-formed sequence) and how many bytes it takes.
+std::pair<char32_t, int> CodePointAt(std::string_view bytes, std::size_t pos) {
+  const auto [code, length] = encoding::CharacterAt(Encoding::kUtf8, bytes, static_cast<ByteOffset>(pos));
+  return {IsUndecodable(code) ? kReplacement : code, length};
 }
 
 // Calls visit(code point) for each character of the UTF-8 text the pieces
@@ -101,19 +71,18 @@ void ForEachUtf8CodePoint(const std::vector<std::string_view>& pieces, Visit&& v
         visit(char32_t{p[i++]});
         continue;
       }
-      const auto [c, length] = CodePointAt(p + i, WellFormedLength(piece.substr(i, 4)));
+      const auto [c, length] = CodePointAt(piece, i);
       visit(c);
       i += static_cast<std::size_t>(length);
     }
     if (i == piece.size()) continue;
     // Near the end of a piece: the character may go on in the next ones.
-    std::array<unsigned char, 4> window;
+    std::array<char, encoding::kMaxCharLength> window;
     std::size_t have = 0;
     for (std::size_t kk = k, ii = i; kk < pieces.size() && have < window.size(); ++kk, ii = 0) {
       for (; ii < pieces[kk].size() && have < window.size(); ++ii) window[have++] = pieces[kk][ii];
     }
-    const auto [c, length] =
-        CodePointAt(window.data(), WellFormedLength({reinterpret_cast<const char*>(window.data()), have}));
+    const auto [c, length] = CodePointAt({window.data(), have}, 0);
     visit(c);
     for (auto left = static_cast<std::size_t>(length); left > 0;) {
       const std::size_t step = std::min(left, pieces[k].size() - i);
@@ -131,7 +100,8 @@ void ForEachUtf8CodePoint(const std::vector<std::string_view>& pieces, Visit&& v
 
 std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order, std::size_t room) {
   std::size_t length = 0;
-  if (!ForEachUtf16CodePoint(units, order, [&length](char32_t c) { length += Utf8Length(c); })) return std::nullopt;
+  if (!ForEachUtf16CodePoint(units, order, [&length](char32_t c) { length += encoding::Utf8Length(c); }))
+    return std::nullopt;
   std::string text;
   ReserveLarge(text, length + room);
   // Through a small buffer appended whole, so no byte of the text is written twice.
@@ -142,7 +112,7 @@ std::optional<std::string> Utf16ToUtf8(std::string_view units, ByteOrder order, 
       text.append(buffer.data(), out);
       out = buffer.data();
     }
-    out = PutUtf8(out, c);
+    out = encoding::EncodeUtf8(c, out);
   });
   text.append(buffer.data(), out);
   return text;

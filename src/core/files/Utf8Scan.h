@@ -47,8 +47,4 @@ class Utf8Scanner {
   alignas(16) std::array<std::uint8_t, 16> seen_{};
 };
 
-// The length of the well-formed sequence at the start of `bytes` (1 to 4),
-// 0 when there is none there (an ASCII byte counts as one).
-int WellFormedLength(std::string_view bytes);
-
 }  // namespace tekpal
