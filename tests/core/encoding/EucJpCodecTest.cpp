@@ -1,28 +1,14 @@
 #include "EucJpCodec.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "CharRules.h"
+#include "IconvDecode.h"
 
 namespace tekpal::eucjp {
 namespace {
-
-// glibc's own EUC-JP decoder, an independent judge of what a code means.
-char32_t IconvDecode(const std::string& bytes) {
-  iconv_t cd = iconv_open("UTF-32LE", "EUC-JP");
-  std::string in = bytes;
-  char32_t out[2] = {};
-  char* inPtr = in.data();
-  char* outPtr = reinterpret_cast<char*>(out);
-  std::size_t inLeft = in.size(), outLeft = sizeof out;
-  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
-                  outLeft == sizeof(char32_t);
-  iconv_close(cd);
-  return ok ? out[0] : 0xFFFFFFFF;
-}
 
 // Every code of every form decodes as glibc decodes it, and every character
 // decoded encodes to a code that decodes to it again.
@@ -44,8 +30,8 @@ TEST(EucJpCodecTest, EveryCodeDecodesAsGlibcAndRoundTrips) {
     const auto length = static_cast<ByteOffset>(code.size());
     ASSERT_EQ(rules.Length(code, 0, length), length) << code;
     const CharCode c = rules.Code(code, 0, static_cast<int>(length));
-    const char32_t expected = IconvDecode(code);
-    if (expected == 0xFFFFFFFF) {
+    const char32_t expected = testing::IconvDecode("EUC-JP", code);
+    if (expected == testing::kIconvNoChar) {
       ASSERT_TRUE(IsUndecodable(c)) << code;
       continue;
     }
@@ -57,7 +43,7 @@ TEST(EucJpCodecTest, EveryCodeDecodesAsGlibcAndRoundTrips) {
               static_cast<std::uint32_t>(c))
         << code;
   }
-  EXPECT_GT(mapped, 12000);  // guards against an empty or truncated generated table
+  EXPECT_GT(mapped, 12000);  // guards against an empty table or a host without EUC-JP
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CharRules.h"
+#include "IconvDecode.h"
 
 namespace tekpal::cp932 {
 namespace {
@@ -29,11 +30,16 @@ std::string IconvEncode(char32_t c) {
   return ok ? std::string(out, outPtr) : "?";
 }
 
-TEST(Cp932CodecTest, EveryMappedCodeRoundTripsAndEncodesAsGlibcDoes) {
+// Every one- and two-byte code decodes as glibc decodes it, and every character
+// decoded encodes as glibc encodes it, to a code that decodes to it again.
+TEST(Cp932CodecTest, EveryCodeDecodesAndEncodesAsGlibcDoes) {
   int mapped = 0;
   for (unsigned code = 0; code <= 0xFFFF; ++code) {
     if (code > 0xFF && !(encoding::ShiftJisRules::IsLeadByte(code >> 8) && encoding::ShiftJisRules::IsTrailByte(code & 0xFF))) continue;
+    const std::string bytes = code > 0xFF ? std::string{char(code >> 8), char(code & 0xFF)} : std::string(1, char(code));
+    const char32_t expected = testing::IconvDecode("CP932", bytes);
     const char32_t c = Decode(static_cast<std::uint16_t>(code));
+    ASSERT_EQ(expected == testing::kIconvNoChar ? kNoChar : expected, c) << std::hex << "code " << code;
     if (c == kNoChar) continue;
     ++mapped;
     std::string encoded;
@@ -41,7 +47,7 @@ TEST(Cp932CodecTest, EveryMappedCodeRoundTripsAndEncodesAsGlibcDoes) {
     ASSERT_EQ(IconvEncode(c), encoded) << std::hex << "code " << code;
     ASSERT_EQ(c, Decode(CodeOf(encoded))) << std::hex << "code " << code;
   }
-  EXPECT_GT(mapped, 9000);  // guards against an empty or truncated generated table
+  EXPECT_GT(mapped, 9000);  // guards against an empty table or a host without CP932
 }
 
 TEST(Cp932CodecTest, DuplicatesEncodeToTheCodeWindowsWrites) {
