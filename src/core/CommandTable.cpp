@@ -138,8 +138,6 @@ constexpr std::array kToolbarItems = std::to_array<ToolItem>({
     {"Panel1", 314, kCounter, kNoCommand, kNoImage},
 });
 
-constexpr std::int32_t kCtrlFlag = 0x4000;
-
 // CommandFor indexes the table by id.
 constexpr bool InIdOrder() {
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
@@ -172,10 +170,6 @@ std::string_view LongHint(std::string_view hint) {
 
 std::string ShortcutText(const Command& command) {
   return command.shortcutKey == '\0' ? std::string() : std::string("Ctrl+") + command.shortcutKey;
-}
-
-std::int32_t ShortcutKeyCode(const Command& command) {
-  return command.shortcutKey == '\0' ? 0 : kCtrlFlag + command.shortcutKey;
 }
 
 std::string ToolTip(const Command& command) {
