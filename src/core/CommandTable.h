@@ -48,12 +48,11 @@ inline constexpr int kImageCount = 19;  // pictures 0..18 of the image list
 
 struct Command {
   CommandId id;
-  std::string_view name;      // "FileNew1"
-  std::string_view category;  // groups the commands; nothing depends on it
-  std::string_view caption;   // with its access key, as "新規作成(&N)"
-  std::string_view hint;      // "short|long", or one text serving as both
-  char shortcutKey;           // Ctrl plus this capital letter, or '\0' for none
-  int image;                  // index into the image list, or kNoImage
+  std::string_view name;     // "FileNew1"
+  std::string_view caption;  // with its access key, as "新規作成(&N)"
+  std::string_view hint;     // "short|long", or one text serving as both
+  char shortcutKey;          // Ctrl plus this capital letter, or '\0' for none
+  int image;                 // index into the image list, or kNoImage
   CommandKind kind;
 };
 
