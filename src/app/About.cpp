@@ -9,11 +9,12 @@
 
 #include "Messages.h"
 #include "Pictures.h"
+#include "Utf8Text.h"
 #include "WindowFrame.h"
 
-namespace {
+using tekpal::Utf8;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 struct LabelLook {
   const char* name;

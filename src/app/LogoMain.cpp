@@ -54,13 +54,12 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "Utf8Text.h"
 #include "WindowFrame.h"
 
 using namespace tekpal;
 
 namespace {
-
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A path's bytes as the file system names them, for captions and messages.
 QString NativeName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }

@@ -11,13 +11,12 @@
 
 #include "Messages.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
 #include "WindowFrame.h"
 
 namespace tekpal {
 
 namespace {
-
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Keeps a field within kMaxTextBytes encoded bytes. What an edit inserted
 // stands just before the cursor, so an edit that overflows loses the end of

@@ -7,6 +7,7 @@
 #include "AccessibleRoles.h"
 #include "FormatPanelText.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 
 namespace tekpal {
 
@@ -22,8 +23,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
     panels_[i] = panel;
   }
   // Its text is its accessible name, read as it changes; the description says what it is.
-  panels_[kFormatPanel]->setAccessibleDescription(QString::fromUtf8(kFormatPanelDescription.data(),
-                                                                    static_cast<qsizetype>(kFormatPanelDescription.size())));
+  panels_[kFormatPanel]->setAccessibleDescription(Utf8(kFormatPanelDescription));
   grip_ = new QSizeGrip(this);
 }
 

@@ -9,6 +9,7 @@
 #include "CounterDisplay.h"
 #include "Pictures.h"
 #include "ToolTipStyle.h"
+#include "Utf8Text.h"
 
 namespace tekpal {
 
@@ -20,7 +21,7 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
   for (const ToolItem& item : ToolbarItems()) {
     if (item.kind == ToolKind::kButton) {
       auto* button = new QToolButton(this);
-      button->setObjectName(QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())));
+      button->setObjectName(Utf8(item.name));
       QAction* action = actions.at(*item.command);
       button->setDefaultAction(action);
       // Read out as the command's words, without the menu's "(&N)".

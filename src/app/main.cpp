@@ -18,6 +18,7 @@
 #include "Settings.h"
 #include "ToolTipStyle.h"
 #include "ToolkitTranslation.h"
+#include "Utf8Text.h"
 #include "XdgEmail.h"
 
 int main(int argc, char* argv[]) {
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
   tekpal::Application app(argc, argv);
   if (forceX11) qunsetenv("QT_QPA_PLATFORM");  // not passed on to the programs started from here
   tekpal::InstallToolkitTranslation(QLocale::system());
-  QApplication::setApplicationName(QString::fromUtf8(tekpal::kApplicationTitle.data()));
+  QApplication::setApplicationName(tekpal::Utf8(tekpal::kApplicationTitle));
   QGuiApplication::setDesktopFileName(QStringLiteral(TEKPAL_APP_ID));  // the installed desktop entry's ID
   QApplication::setWindowIcon(tekpal::WindowIcon());
   QApplication::setStyle(new tekpal::ToolTipStyle);

@@ -10,31 +10,25 @@ using enum CommandId;
 using enum CommandKind;
 
 constexpr std::array kCommands = std::to_array<Command>({
-    {kFileNew1, "FileNew1", "ファイル", "新規作成(&N)", "新規|新規に文書を作成します。", 'N', 6, kHandler},
-    {kFileOpen1, "FileOpen1", "ファイル", "開く(&O)", "開く|ファイルを開きます。", 'O', 7, kHandler},
-    {kFileSave1, "FileSave1", "ファイル", "上書き保存(&S)", "保存|現在の文書を保存します。", 'S', 8,
-     kHandler},
-    {kFileSaveAs1, "FileSaveAs1", "ファイル", "名前をつけて保存(&A)...",
-     "別名保存|この文書に新しく名前を付けて保存します。", '\0', kNoImage, kHandler},
-    {kFileSend1, "FileSend1", "ファイル", "送信(&D)...", "送信|この文書を電子メールで送ります。", '\0', 15,
-     kHandler},
-    {kFileExit1, "FileExit1", "ファイル", "終了(&X)", "終了|このソフトを終了します。", '\0', kNoImage,
-     kHandler},
-    {kEditCut1, "EditCut1", "編集", "切り取り(&T)", "切り取り|選択部分を削除しクリップボードに転送します。",
-     'X', 0, kStandardCut},
-    {kEditCopy1, "EditCopy1", "編集", "コピー(&C)", "コピー|選択部分をコピーしクリップボードに送ります。",
-     'C', 1, kStandardCopy},
-    {kEditPaste1, "EditPaste1", "編集", "貼り付け(&P)",
-     "貼り付け|クリップボードの内容をカーソル位置に挿入します。", 'V', 2, kStandardPaste},
-    {kHelpAbout1, "HelpAbout1", "ヘルプ", "バージョン情報(&A)...", "バージョン情報を表示します。", '\0',
+    {kFileNew1, "FileNew1", "新規作成(&N)", "新規|新規に文書を作成します。", 'N', 6, kHandler},
+    {kFileOpen1, "FileOpen1", "開く(&O)", "開く|ファイルを開きます。", 'O', 7, kHandler},
+    {kFileSave1, "FileSave1", "上書き保存(&S)", "保存|現在の文書を保存します。", 'S', 8, kHandler},
+    {kFileSaveAs1, "FileSaveAs1", "名前をつけて保存(&A)...", "別名保存|この文書に新しく名前を付けて保存します。", '\0',
      kNoImage, kHandler},
-    {kFilePrint, "FilePrint", "ファイル", "印刷(&P)", "印刷|この文書を印刷します。", 'P', kNoImage, kHandler},
-    {kEditUndo, "EditUndo", "編集", "レスキュー", "レスキュー|１回前の操作状態に戻します。", 'U', 16,
+    {kFileSend1, "FileSend1", "送信(&D)...", "送信|この文書を電子メールで送ります。", '\0', 15, kHandler},
+    {kFileExit1, "FileExit1", "終了(&X)", "終了|このソフトを終了します。", '\0', kNoImage, kHandler},
+    {kEditCut1, "EditCut1", "切り取り(&T)", "切り取り|選択部分を削除しクリップボードに転送します。", 'X', 0,
+     kStandardCut},
+    {kEditCopy1, "EditCopy1", "コピー(&C)", "コピー|選択部分をコピーしクリップボードに送ります。", 'C', 1,
+     kStandardCopy},
+    {kEditPaste1, "EditPaste1", "貼り付け(&P)", "貼り付け|クリップボードの内容をカーソル位置に挿入します。", 'V', 2,
+     kStandardPaste},
+    {kHelpAbout1, "HelpAbout1", "バージョン情報(&A)...", "バージョン情報を表示します。", '\0', kNoImage, kHandler},
+    {kFilePrint, "FilePrint", "印刷(&P)", "印刷|この文書を印刷します。", 'P', kNoImage, kHandler},
+    {kEditUndo, "EditUndo", "レスキュー", "レスキュー|１回前の操作状態に戻します。", 'U', 16, kHandler},
+    {kEditReplace, "EditReplace", "検索・置換", "検索・置換|文字列を検索・置換します。", '\0', 13, kHandler},
+    {kEditSelectAll, "EditSelectAll", "全てを選択", "全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10,
      kHandler},
-    {kEditReplace, "EditReplace", "編集", "検索・置換", "検索・置換|文字列を検索・置換します。", '\0', 13,
-     kHandler},
-    {kEditSelectAll, "EditSelectAll", "編集", "全てを選択",
-     "全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10, kHandler},
 });
 
 using enum FormatMenuId;
@@ -138,8 +132,6 @@ constexpr std::array kToolbarItems = std::to_array<ToolItem>({
     {"Panel1", 314, kCounter, kNoCommand, kNoImage},
 });
 
-constexpr std::int32_t kCtrlFlag = 0x4000;
-
 // CommandFor indexes the table by id.
 constexpr bool InIdOrder() {
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
@@ -172,10 +164,6 @@ std::string_view LongHint(std::string_view hint) {
 
 std::string ShortcutText(const Command& command) {
   return command.shortcutKey == '\0' ? std::string() : std::string("Ctrl+") + command.shortcutKey;
-}
-
-std::int32_t ShortcutKeyCode(const Command& command) {
-  return command.shortcutKey == '\0' ? 0 : kCtrlFlag + command.shortcutKey;
 }
 
 std::string ToolTip(const Command& command) {

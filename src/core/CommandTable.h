@@ -14,7 +14,6 @@
 // table order, each captioned with its name, and choosing one runs the
 // submenu's handler with the item's index.
 // Every function here is O(1) or returns a view of static data.
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,12 +48,11 @@ inline constexpr int kImageCount = 19;  // pictures 0..18 of the image list
 
 struct Command {
   CommandId id;
-  std::string_view name;      // "FileNew1"
-  std::string_view category;  // groups the commands; nothing depends on it
-  std::string_view caption;   // with its access key, as "新規作成(&N)"
-  std::string_view hint;      // "short|long", or one text serving as both
-  char shortcutKey;           // Ctrl plus this capital letter, or '\0' for none
-  int image;                  // index into the image list, or kNoImage
+  std::string_view name;     // "FileNew1"
+  std::string_view caption;  // with its access key, as "新規作成(&N)"
+  std::string_view hint;     // "short|long", or one text serving as both
+  char shortcutKey;          // Ctrl plus this capital letter, or '\0' for none
+  int image;                 // index into the image list, or kNoImage
   CommandKind kind;
 };
 
@@ -67,10 +65,6 @@ std::string_view LongHint(std::string_view hint);
 
 // "Ctrl+N", or empty for a command without a shortcut.
 std::string ShortcutText(const Command& command);
-
-// The stored key code: the Ctrl flag 0x4000 plus the letter's code (Ctrl+N is
-// 16462), or 0 for a command without a shortcut.
-std::int32_t ShortcutKeyCode(const Command& command);
 
 // "%s (%s)" with the short hint and the shortcut text, or the bare short hint
 // for a command without a shortcut.

@@ -2,10 +2,12 @@
 
 namespace tekpal {
 
-std::string_view FileName(std::string_view path) {
+std::string_view FolderPart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
+
+std::string_view FileName(std::string_view path) { return path.substr(FolderPart(path).size()); }
 
 std::string_view Extension(std::string_view path) {
   const std::string_view name = FileName(path);

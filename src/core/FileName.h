@@ -1,8 +1,9 @@
 #pragma once
 // The file name rules and the caption prefix.
 //
-// A path is the native byte string it was given, never converted. Its file
-// name is the text after its last "/" (the whole path without one); its
+// A path is the native byte string it was given, never converted. Its folder
+// part runs up to and including its last "/" (empty without one); its file
+// name is the text after that (the whole path without one); its
 // extension is the text from the last "." of the file name on, dot included,
 // else empty. Backslash and colon are ordinary characters here. Neither "/"
 // nor "." can be the second byte of a code page 932 character (those start
@@ -18,6 +19,7 @@ namespace tekpal {
 // an ideographic space, the product name, two ideographic spaces.
 inline constexpr std::string_view kCaptionPrefix = "　テクパル　　";
 
+std::string_view FolderPart(std::string_view path);
 std::string_view FileName(std::string_view path);
 std::string_view Extension(std::string_view path);
 

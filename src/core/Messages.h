@@ -21,7 +21,6 @@ inline constexpr std::string_view kErrorTitle = "エラー";
 inline constexpr std::string_view kYesButton = "はい(&Y)";
 inline constexpr std::string_view kNoButton = "いいえ(&N)";
 inline constexpr std::string_view kCancelButton = "キャンセル";
-inline constexpr std::string_view kOkButton = "OK";
 
 // Settings file.
 inline constexpr std::string_view kSettingsWriteError = "%s に書き込めません";  // the settings path
@@ -83,15 +82,6 @@ inline constexpr std::string_view kPrintCopyInsertError = "RichEdit での行の
 
 // Mail.
 inline constexpr std::string_view kMailFailed = "メール送信に失敗しました。";
-
-// Menu titles with their hints; a tooltip of a command with a shortcut.
-inline constexpr std::string_view kFileMenuTitle = "ファイル(&F)";
-inline constexpr std::string_view kFileMenuHint = "ファイル関連の機能です。";
-inline constexpr std::string_view kEditMenuTitle = "編集(&E)";
-inline constexpr std::string_view kEditMenuHint = "編集関連の機能です。";
-inline constexpr std::string_view kHelpMenuTitle = "ヘルプ(&H)";
-inline constexpr std::string_view kHelpMenuHint = "ヘルプ関連のトピックです。";
-inline constexpr std::string_view kTooltipWithShortcut = "%s (%s)";  // short hint, shortcut text
 
 // Find and replace dialog: caption, field labels and buttons (Cancel is kCancelButton).
 inline constexpr std::string_view kReplaceDialogCaption = "検索・置換";

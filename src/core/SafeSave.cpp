@@ -14,6 +14,7 @@
 
 #include "FileDescriptor.h"
 #include "FileError.h"
+#include "FileName.h"
 #include "Messages.h"
 
 namespace tekpal {
@@ -27,15 +28,9 @@ constexpr int kNamesTried = 100;  // hidden names taken by others before giving 
 
 [[noreturn]] void ThrowWriteError() { throw Error(std::string(kWriteError)); }
 
-// The folder part of a path with its trailing "/", or empty for a bare name.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string FolderOrDot(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  return folder.empty() ? "." : folder;
+  const std::string_view folder = FolderPart(path);
+  return folder.empty() ? "." : std::string(folder);
 }
 
 // A link in a sticky folder that everyone may write is followed only when it
@@ -60,7 +55,7 @@ std::string FollowLinks(const std::string& path) {
     const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return at;
     target.resize(static_cast<std::size_t>(length));
-    at = target.starts_with('/') ? target : FolderOf(at) + target;
+    at = target.starts_with('/') ? target : std::string(FolderPart(at)) + target;
   }
   return at;
 }
@@ -185,7 +180,7 @@ int CreateNewFile(const FileCalls& calls, const std::string& target, const std::
 // there, or cannot take the old one's group: then the caller writes in place.
 bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const std::string& path,
                         const SavedText& text, const FileCalls& calls) {
-  const std::string folder = FolderOf(target);
+  const std::string folder(FolderPart(target));
   const std::string prefix = folder + "." + target.substr(folder.size(), kMaxNameInTemporary) + ".";
   const auto unusable = [] { return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG; };
   TemporaryName temporary;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "FileName.h"
+
 namespace tekpal {
 
 namespace {
@@ -32,14 +34,9 @@ int DigitValue(char c) {
   return 99;
 }
 
-std::string_view::size_type FileNameStart(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
 bool IsInstalled(std::string_view executablePath, const EnvironmentLookup& environment,
                  std::string_view installPrefix) {
-  const std::string_view folder = executablePath.substr(0, FileNameStart(executablePath));  // with its "/"
+  const std::string_view folder = FolderPart(executablePath);  // with its "/"
   if (!folder.ends_with("/bin/")) return false;
   const std::string_view prefix = folder.substr(0, folder.size() - std::string_view("/bin/").size());
   const char* home = environment("HOME");
@@ -109,7 +106,7 @@ void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
 
 std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
                          const EnvironmentLookup& environment, std::string_view installPrefix) {
-  const auto nameStart = FileNameStart(executablePath);
+  const auto nameStart = FolderPart(executablePath).size();
   const auto dot = executablePath.rfind('.');
   const auto stemEnd = (dot == std::string_view::npos || dot < nameStart) ? executablePath.size() : dot;
   const std::string besideExecutable = std::string(executablePath.substr(0, stemEnd)) + ".ini";
@@ -124,9 +121,9 @@ std::string SettingsPath(std::string_view executablePath, bool executableFolderW
 }
 
 std::string SettingsPath(std::string_view executablePath) {
-  const auto nameStart = FileNameStart(executablePath);
-  const std::string folder = nameStart == 0 ? "." : std::string(executablePath.substr(0, nameStart));
-  return SettingsPath(executablePath, ::access(folder.c_str(), W_OK) == 0,
+  const std::string_view folder = FolderPart(executablePath);
+  const std::string folderOrDot = folder.empty() ? "." : std::string(folder);
+  return SettingsPath(executablePath, ::access(folderOrDot.c_str(), W_OK) == 0,
                       [](const char* name) { return std::getenv(name); }, TEKPAL_INSTALL_PREFIX);
 }
 

@@ -10,12 +10,11 @@
 #include "EditArea.h"
 #include "Messages.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
 #include "WordStops.h"
 
 namespace tekpal {
 namespace {
-
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString Decoded(const EditModel& model, ByteOffset from, ByteOffset to) {
   return FromDocumentBytes(model.TextRange(from, to), model.TextEncoding());

@@ -11,13 +11,12 @@
 
 #include "FileName.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 #include "WindowFrame.h"
 
 namespace tekpal {
 
 namespace {
-
-QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // A message's CR LF line breaks as a box shows them.
 QString Shown(const QString& text) { return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
@@ -64,24 +63,24 @@ std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileD
 }  // namespace
 
 void QtDialogs::ShowErrorBox(const QString& text) {
-  ShowBox(QMessageBox::Critical, Text(kApplicationTitle), text);
+  ShowBox(QMessageBox::Critical, Utf8(kApplicationTitle), text);
 }
 
 void QtDialogs::ShowErrorDialog(const QString& text) {
-  ShowBox(QMessageBox::Critical, Text(kErrorTitle), text);
+  ShowBox(QMessageBox::Critical, Utf8(kErrorTitle), text);
 }
 
 void QtDialogs::ShowNotice(const QString& text) {
-  ShowBox(QMessageBox::NoIcon, Text(kApplicationTitle), text);
+  ShowBox(QMessageBox::NoIcon, Utf8(kApplicationTitle), text);
 }
 
 Dialogs::Answer QtDialogs::Confirm(const QString& text) {
-  QMessageBox box(QMessageBox::Question, Text(kConfirmTitle), Shown(text), QMessageBox::NoButton);
+  QMessageBox box(QMessageBox::Question, Utf8(kConfirmTitle), Shown(text), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   // Action roles keep the buttons in the order they are added, whatever the desktop's button layout.
-  QPushButton* yes = box.addButton(Text(kYesButton), QMessageBox::ActionRole);
-  QPushButton* no = box.addButton(Text(kNoButton), QMessageBox::ActionRole);
-  QPushButton* cancel = box.addButton(Text(kCancelButton), QMessageBox::ActionRole);
+  QPushButton* yes = box.addButton(Utf8(kYesButton), QMessageBox::ActionRole);
+  QPushButton* no = box.addButton(Utf8(kNoButton), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Utf8(kCancelButton), QMessageBox::ActionRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   Run(box);

@@ -13,6 +13,7 @@
 
 #include "Error.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 
 namespace tekpal {
 
@@ -28,7 +29,7 @@ QString ProposedOutputFile(const QString& documentName) {
   const qsizetype dot = documentName.lastIndexOf(u'.');
   QString base = dot > 0 ? documentName.left(dot) : documentName;
   if (base.isEmpty())
-    base = QString::fromUtf8(kUnnamedDocument.data(), static_cast<qsizetype>(kUnnamedDocument.size()));
+    base = Utf8(kUnnamedDocument);
   return QDir::homePath() + u'/' + base + QStringLiteral(".pdf");
 }
 

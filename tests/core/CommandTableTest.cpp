@@ -9,18 +9,15 @@
 namespace tekpal {
 namespace {
 
-TEST(CommandTableTest, ShortcutsAreTheStoredKeyCodes) {
-  const std::map<std::string_view, std::int32_t> codes = {
-      {"FileNew1", 16462}, {"FileOpen1", 16463}, {"FileSave1", 16467},  {"EditCut1", 16472},
-      {"EditCopy1", 16451}, {"EditPaste1", 16470}, {"FilePrint", 16464}, {"EditUndo", 16469},
-      {"EditSelectAll", 16449},
+TEST(CommandTableTest, ShortcutsAreCtrlPlusALetter) {
+  const std::map<std::string_view, char> letters = {
+      {"FileNew1", 'N'},   {"FileOpen1", 'O'}, {"FileSave1", 'S'}, {"EditCut1", 'X'},      {"EditCopy1", 'C'},
+      {"EditPaste1", 'V'}, {"FilePrint", 'P'}, {"EditUndo", 'U'},  {"EditSelectAll", 'A'},
   };
   for (const Command& command : Commands()) {
     SCOPED_TRACE(command.name);
-    const auto it = codes.find(command.name);
-    EXPECT_EQ(ShortcutKeyCode(command), it == codes.end() ? 0 : it->second);
-    const std::string letter = it == codes.end() ? "" : std::string(1, static_cast<char>(it->second - 0x4000));
-    EXPECT_EQ(ShortcutText(command), letter.empty() ? "" : "Ctrl+" + letter);
+    const auto it = letters.find(command.name);
+    EXPECT_EQ(ShortcutText(command), it == letters.end() ? "" : std::string("Ctrl+") + it->second);
   }
 }
 

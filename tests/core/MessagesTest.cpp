@@ -18,7 +18,6 @@ TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
                                          kYesButton,
                                          kNoButton,
                                          kCancelButton,
-                                         kOkButton,
                                          kSettingsWriteError,
                                          kOpenError,
                                          kCreateError,
@@ -41,13 +40,6 @@ TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
                                          kPrintingInProgress,
                                          kPrintCopyInsertError,
                                          kMailFailed,
-                                         kFileMenuTitle,
-                                         kFileMenuHint,
-                                         kEditMenuTitle,
-                                         kEditMenuHint,
-                                         kHelpMenuTitle,
-                                         kHelpMenuHint,
-                                         kTooltipWithShortcut,
                                          kReplaceDialogCaption,
                                          kFindFieldLabel,
                                          kReplaceFieldLabel,
@@ -82,7 +74,6 @@ TEST(MessagesTest, FormatTextFillsEachPlaceholderInOrder) {
             FormatText(kSettingsWriteError, {"/x/%s"}));  // an argument is not expanded
   EXPECT_EQ("ファイル \"p\". %s を作成できません", FormatText(kCreateError, {"p"}));
   EXPECT_EQ("新規文書", FormatText(kUnnamedDocument, {"unused"}));
-  EXPECT_EQ("新規 (Ctrl+N)", FormatText(kTooltipWithShortcut, {"新規", "Ctrl+N"}));
 }
 
 TEST(MessagesTest, ErrorBoxAppendsAFullStop) {

@@ -28,10 +28,9 @@
 #include "XdgEmail.h"
 
 using tekpal::CommandId;
+using tekpal::Utf8;
 
 namespace {
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Lets the event loop fall idle once, as after the user's input.
 void Idle() {

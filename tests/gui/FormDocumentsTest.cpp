@@ -36,7 +36,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 QString Caption(const std::string& name = {}) {
-  return QString::fromUtf8(tekpal::kCaptionPrefix.data(), tekpal::kCaptionPrefix.size()) + QString::fromStdString(name);
+  return tekpal::Utf8(tekpal::kCaptionPrefix) + QString::fromStdString(name);
 }
 
 // Drops `data` on the window, straight to its handler (outside a real drag the

@@ -10,13 +10,10 @@
 #include "LogoMain.h"
 #include "Scripted.h"
 #include "ScriptedPrinter.h"
+#include "Utf8Text.h"
 #include "XdgEmail.h"
 
 namespace tekpal {
-
-inline QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // What a main window reaches the system through in a test: scripted boxes
 // and screen, a printer that prints nothing, the mail hand-off, and a
