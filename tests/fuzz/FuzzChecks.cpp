@@ -22,6 +22,7 @@
 #include "CharsetDetection.h"
 #include "DocumentFile.h"
 #include "LineBreakStyle.h"
+#include "PlainModel.h"
 #include "ProfileFile.h"
 #include "ReferenceChars.h"
 #include "Settings.h"
@@ -149,20 +150,6 @@ LineBreak ReferenceMostCommonLineBreak(std::string_view text, LineBreak whenNone
   return crLf >= lf && crLf >= cr ? LineBreak::kCrLf : lf >= cr ? LineBreak::kLf : LineBreak::kCr;
 }
 
-// `in` with every CR LF, lone CR and lone LF made `lineBreak`.
-std::string ReferenceLineBreaks(std::string_view in, std::string_view lineBreak) {
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\r' || in[i] == '\n') {
-      out += lineBreak;
-      if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
-    } else {
-      out += in[i];
-    }
-  }
-  return out;
-}
-
 std::optional<std::int32_t> ReferenceProfileInt(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::nullopt;
@@ -258,7 +245,7 @@ std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& lea
   model->SetSelection(model->Length(), model->Length());
   model->ReplaceSelection(text.substr(cut2));
   const ByteOffset middle =
-      model->Length() - std::ssize(ReferenceLineBreaks(text.substr(cut2), NameOf(lineBreak).bytes));
+      model->Length() - std::ssize(testing::ReferenceLineBreaks(text.substr(cut2), NameOf(lineBreak).bytes));
   model->SetSelection(middle, middle);
   model->ReplaceSelection(text.substr(cut1, cut2 - cut1));
   return model;
@@ -304,13 +291,16 @@ std::string Invariants(const EditModel& model) {
   return {};
 }
 
-std::string CheckState(const EditModel& model, const std::string& expected, bool wrapped) {
+// The model against the plain one: text, selection, counts, undo and redo
+// left, and display lines.
+std::string CheckState(const EditModel& model, const testing::PlainModel& plain, bool wrapped) {
+  const std::string& expected = plain.text;
   if (auto d = Differ("text", expected, model.Text()); !d.empty()) return d;
   if (auto d = Differ("length", std::ssize(expected), model.Length()); !d.empty()) return d;
-  const std::vector<bool> stops = CaretStops(expected, model.TextEncoding());
-  for (const ByteOffset end : {model.Anchor(), model.Caret()}) {
-    if (end < 0 || end > std::ssize(expected) || !stops[end]) return "selection end " + Show(end) + " off a caret stop";
-  }
+  if (auto d = Differ("anchor", plain.anchor, model.Anchor()); !d.empty()) return d;
+  if (auto d = Differ("caret", plain.caret, model.Caret()); !d.empty()) return d;
+  if (auto d = Differ("can undo", plain.CanUndo(), model.CanUndo()); !d.empty()) return d;
+  if (auto d = Differ("can redo", plain.CanRedo(), model.CanRedo()); !d.empty()) return d;
   const std::vector<ByteOffset> starts = CountingStarts(expected, Cp932LeadBytes(), model.TextEncoding());
   for (const ByteOffset limit : {model.Caret(), model.Length()}) {
     if (auto d = Differ("count to " + Show(limit), ReferenceCount(starts, limit), model.CountCharacters(limit));
@@ -319,49 +309,6 @@ std::string CheckState(const EditModel& model, const std::string& expected, bool
     }
   }
   return CheckLines(model, expected, wrapped);
-}
-
-// `bytes` as they replace [from, to) of `before`: line breaks made `lineBreak`,
-// and one that would join a lone CR before it or a lone LF after it a CR LF.
-std::string ReferenceInserted(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
-                              std::string_view lineBreak) {
-  std::string inserted = ReferenceLineBreaks(bytes, lineBreak);
-  if (inserted.starts_with('\n') && from > 0 && before[from - 1] == '\r') inserted.insert(0, "\r");
-  if (inserted.ends_with('\r') && to < std::ssize(before) && before[to] == '\n') inserted += '\n';
-  return inserted;
-}
-
-// A user insertion of `bytes` over [from, to) of `before`: a prefix of the
-// bytes as ReferenceInserted makes them, cut at a caret stop, the longest that
-// keeps the text within the limit and does not end in a CR the LF after it
-// would join.
-std::string CheckInsertion(const std::string& before, ByteOffset from, ByteOffset to, std::string_view bytes,
-                           std::string_view lineBreak, const std::string& after, CharIndex limit,
-                           Encoding encoding) {
-  const std::string normalized = ReferenceInserted(before, from, to, bytes, lineBreak);
-  const bool lfAfter = to < std::ssize(before) && before[to] == '\n';
-  const std::string pre = before.substr(0, from), post = before.substr(to);
-  const auto kept = static_cast<std::ptrdiff_t>(after.size()) - std::ssize(pre) - std::ssize(post);
-  if (kept < 0 || kept > std::ssize(normalized) || after != pre + normalized.substr(0, kept) + post) {
-    return "insertion of " + Show(normalized) + " at " + Show(from) + ".." + Show(to) + " gave " + Show(after);
-  }
-  const auto count = [encoding](const std::string& text) {
-    return ReferenceCount(CountingStarts(text, Cp932LeadBytes(), encoding), std::ssize(text));
-  };
-  const std::vector<bool> stops = CaretStops(normalized, encoding);
-  if (!stops[kept]) return "insertion cut inside a character at " + Show(kept);
-  if (kept > 0 && count(after) > limit) return "insertion beyond the limit " + Show(limit);
-  // Nor may the cut leave a CR that joins the LF after the insertion.
-  const auto joins = [&](std::size_t end) { return end > 0 && normalized[end - 1] == '\r' && lfAfter; };
-  if (joins(kept)) return "insertion cut after a CR that joins the LF after it";
-  if (kept < std::ssize(normalized)) {
-    std::size_t next = kept + 1;
-    while (!stops[next]) ++next;
-    if (count(pre + normalized.substr(0, next) + post) <= limit && !joins(next)) {
-      return "insertion cut short at " + Show(kept);
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -570,36 +517,32 @@ std::string CheckEditModel(std::string_view input) {
   const ByteOffset blockSize = 2 + choice % 13;
   const Encoding encoding = EncodingFor(choice / 13);
   const LineBreak documentBreak = LineBreakFor(choice / 39);
-  const std::string_view lineBreak = NameOf(documentBreak).bytes;
   EditModel model(Cp932LeadBytes(), blockSize);
   model.SetText(std::string(), encoding, documentBreak);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
+  testing::PlainModel plain(Cp932LeadBytes(), encoding, EditModel::kRaisedTextLimit, NameOf(documentBreak).bytes);
   testing::FixedWidths widths;
   testing::StringClipboard clipboard;
   Pixels wrapWidth = 0;  // 0: no wrapping
-  std::string expected;
   std::string base;  // the text that undoing every step gives back
   for (int step = 0; step < 300 && !in.Empty(); ++step) {
-    const std::string before = expected;
-    const ByteOffset from = model.SelectionStart(), to = from + model.SelectionLength(), caret = model.Caret();
-    const auto position = [&] { return static_cast<ByteOffset>(in.Byte() % (expected.size() + 3)) - 1; };
+    const std::string before = plain.text;
+    const auto position = [&] { return static_cast<ByteOffset>(in.Byte() % (plain.text.size() + 3)) - 1; };
     const auto text = [&] { return std::string(in.Bytes(in.Byte() % 8)); };
-    const auto remove = [&](ByteOffset a, ByteOffset b) { expected.erase(a, b - a); };
-    const std::vector<bool> stops = CaretStops(expected, encoding);
     const unsigned op = in.Byte() % 16;
     std::string failure;
     switch (op) {
-      case 0:
+      case 0: {
+        const std::string bytes = text();
+        model.Type(bytes);
+        plain.Type(bytes, true);
+        break;
+      }
       case 1: {
         const std::string bytes = text();
-        if (op == 0) {
-          model.Type(bytes);
-        } else {
-          clipboard.SetText(bytes);
-          model.Paste(clipboard);
-        }
-        failure = CheckInsertion(before, from, to, bytes, lineBreak, model.Text(), model.TextLimit(), encoding);
-        expected = model.Text();
+        clipboard.SetText(bytes);
+        model.Paste(clipboard);
+        plain.Type(bytes, false);
         break;
       }
       case 2: {
@@ -608,78 +551,74 @@ std::string CheckEditModel(std::string_view input) {
           EditModel::EditBatch batch(model);  // the lines re-wrapped as the batch ends
           model.ReplaceSelection(bytes);
         }
-        expected = before.substr(0, from) + ReferenceInserted(before, from, to, bytes, lineBreak) + before.substr(to);
-        base = expected;
+        plain.Replace(bytes);
+        base = plain.text;
         break;
       }
       case 3:
         model.DeleteBackward();
-        if (from < to) {
-          remove(from, to);
-        } else if (caret > 0) {
-          ByteOffset previous = caret - 1;
-          while (!stops[previous]) --previous;
-          remove(previous, caret);
-        }
+        plain.Delete(true);
         break;
       case 4:
         model.DeleteForward();
-        if (from < to) {
-          remove(from, to);
-        } else if (caret < std::ssize(expected)) {
-          ByteOffset next = caret + 1;
-          while (!stops[next]) ++next;
-          remove(caret, next);
-        }
+        plain.Delete(false);
         break;
       case 5:
-      case 6:
+      case 6: {
+        const std::string selected = before.substr(plain.Start(), plain.End() - plain.Start());
         clipboard.SetText("(before)");
         if (op == 5) {
           model.Cut(clipboard);
-          if (from < to) remove(from, to);
+          if (!selected.empty()) plain.Delete(true);
         } else {
           model.Copy(clipboard);
         }
-        failure = Differ("clipboard", from < to ? before.substr(from, to - from) : std::string("(before)"),
-                         clipboard.Text());
+        failure = Differ("clipboard", selected.empty() ? std::string("(before)") : selected, clipboard.Text());
         break;
+      }
       case 7: {
-        const ByteOffset anchor = position();
-        model.SetSelection(anchor, position());
+        const ByteOffset anchor = position(), caret = position();
+        model.SetSelection(anchor, caret);
+        plain.SetSelection(anchor, caret);
         break;
       }
       case 8:
         model.SelectAll();
-        failure = Differ("select all", std::ssize(expected), model.SelectionLength());
+        plain.SelectAll();
         break;
-      case 9:
-        model.SetSelectionStart(position());
+      case 9: {
+        const ByteOffset start = position();
+        model.SetSelectionStart(start);
+        plain.SetSelectionStart(start);
         break;
-      case 10:
-        model.SetSelectionLength(position());
+      }
+      case 10: {
+        const ByteOffset length = position();
+        model.SetSelectionLength(length);
+        plain.SetSelectionLength(length);
         break;
+      }
       case 11:
-        // Undo, then redo and undo again: each gives back the text before it.
-        if (!model.CanUndo()) break;
+        // Undo, then redo and undo again, each as the plain model has it.
         model.Undo();
-        expected = model.Text();
-        if (!model.CanRedo()) {
-          failure = "nothing to redo after an undo";
-          break;
-        }
+        plain.Undo();
+        failure = CheckState(model, plain, wrapWidth > 0);
+        if (!failure.empty()) break;
         model.Redo();
-        failure = Differ("redo after undo", before, model.Text());
+        plain.Redo();
+        failure = CheckState(model, plain, wrapWidth > 0);
         model.Undo();
-        if (failure.empty()) failure = Differ("undo after redo", expected, model.Text());
+        plain.Undo();
         break;
       case 12:
         model.Redo();
-        expected = model.Text();
+        plain.Redo();
         break;
       case 13: {
-        const unsigned limit = in.Byte();
-        model.SetTextLimit(limit == 255 ? EditModel::kRaisedTextLimit : limit * 4);
+        const unsigned byte = in.Byte();
+        const CharIndex limit = byte == 255 ? EditModel::kRaisedTextLimit : byte * 4;
+        model.SetTextLimit(limit);
+        plain.SetLimit(limit);
         break;
       }
       case 14:
@@ -689,19 +628,22 @@ std::string CheckEditModel(std::string_view input) {
       case 15: {
         const std::string bytes = text();
         model.SetText(bytes);  // every byte kept
-        expected = base = bytes;
+        plain.Load(bytes);
+        base = bytes;
         if (model.Modified()) failure = "modified after a load";
         break;
       }
     }
-    if (failure.empty()) failure = CheckState(model, expected, wrapWidth > 0);
+    if (failure.empty()) failure = CheckState(model, plain, wrapWidth > 0);
     if (failure.empty()) failure = Invariants(model);
-    if (failure.empty() && op != 15 && expected != before && !model.Modified()) failure = "an edit left the text unmodified";
+    if (failure.empty() && op != 15 && plain.text != before && !model.Modified()) {
+      failure = "an edit left the text unmodified";
+    }
     if (!failure.empty()) return "step " + std::to_string(step) + ", operation " + std::to_string(op) + ": " + failure;
   }
   // The incremental display lines are those of a fresh layout.
   EditModel fresh(Cp932LeadBytes(), blockSize);
-  fresh.SetText(expected, encoding, documentBreak);
+  fresh.SetText(plain.text, encoding, documentBreak);
   fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
   if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
   for (LineIndex line = 0; line < fresh.LineCount(); ++line) {

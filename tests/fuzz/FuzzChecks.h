@@ -35,9 +35,10 @@ std::string CheckCharBoundaries(std::string_view input);
 // The edit model's forward search against a naive scan that keeps matches
 // starting where the caret can stand.
 std::string CheckSearch(std::string_view input);
-// Random edits on the edit model against a plain string: text, selection on
-// caret stops, counts, lines of every line-break style, line breaks inserted
-// as the document's, the text limit, undo and redo, incremental wrap.
+// Random edits on the edit model against the plain model of the randomized
+// edit tests (PlainModel.h): text, selection, undo and redo, counts, lines of
+// every line-break style, line breaks inserted as the document's, the text
+// limit, incremental wrap.
 std::string CheckEditModel(std::string_view input);
 
 inline constexpr FuzzCheck kFuzzChecks[] = {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FixedWidths.h"
+#include "PlainModel.h"
 #include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
@@ -19,6 +20,7 @@ namespace tekpal {
 namespace {
 
 using testing::FixedWidths;
+using testing::PlainModel;
 using testing::StringClipboard;
 
 using testing::Cp932LeadBytes;
@@ -400,150 +402,6 @@ TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {
   EXPECT_EQ(model.Caret(), 1);
 }
 
-// `bytes` with every CR LF, lone CR and lone LF made `lineBreak`.
-std::string WithLineBreaks(const std::string& bytes, std::string_view lineBreak) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') {
-      out += bytes[i];
-      continue;
-    }
-    out += lineBreak;
-    if (bytes.compare(i, 2, "\r\n") == 0) ++i;
-  }
-  return out;
-}
-
-// The edit model's rules restated over a std::string, for the randomized test.
-class PlainModel {
- public:
-  PlainModel(const LeadByteSet& lead, Encoding encoding, CharIndex limit, std::string_view lineBreak)
-      : lead_(lead), encoding_(encoding), limit_(limit), lineBreak_(lineBreak) {}
-
-  std::string text;
-  ByteOffset anchor = 0, caret = 0;
-
-  // The counting rule: Shift_JIS pairs the locale's lead bytes.
-  CharIndex Count(const std::string& bytes, ByteOffset limit) const {
-    return encoding_ == Encoding::kShiftJis ? CountCharacters(bytes, limit, lead_)
-                                            : testing::ReferenceCount(bytes, limit, encoding_);
-  }
-  // The caret stop at or after pos (forward), or at or before it.
-  ByteOffset Outside(ByteOffset pos, bool forward) const {
-    const std::vector<ByteOffset> stops = testing::ReferenceStops(text, encoding_);
-    if (forward) return *std::lower_bound(stops.begin(), stops.end(), pos);
-    return *(std::upper_bound(stops.begin(), stops.end(), pos) - 1);
-  }
-  ByteOffset Start() const { return std::min(anchor, caret); }
-  ByteOffset End() const { return std::max(anchor, caret); }
-
-  void Select(ByteOffset a, ByteOffset c) {
-    anchor = a;
-    caret = c;
-    typingEnd_ = -1;
-  }
-
-  // `bytes` to replace the selection: line breaks made the document's, one
-  // that would join a lone CR before it or a lone LF after it a CR LF.
-  std::string Inserted(const std::string& bytes) const {
-    std::string out = WithLineBreaks(bytes, lineBreak_);
-    if (out.starts_with('\n') && Start() > 0 && text[Start() - 1] == '\r') out = "\r" + out;
-    if (out.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') out += "\n";
-    return out;
-  }
-
-  void Type(std::string bytes, bool typing) {
-    bytes = Inserted(bytes);
-    // The longest prefix ending on a caret stop that keeps the count in the limit.
-    std::vector<ByteOffset> stops = testing::ReferenceStops(bytes, encoding_);
-    stops.insert(stops.begin(), 0);
-    std::string kept;
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it) {
-      std::string candidate = text;
-      candidate.replace(Start(), End() - Start(), bytes.substr(0, *it));
-      if (Count(candidate, static_cast<ByteOffset>(candidate.size())) <= limit_ || *it == 0) {
-        kept = bytes.substr(0, *it);
-        break;
-      }
-    }
-    // A CR the cut leaves at the end would join a lone LF after it.
-    if (kept.ends_with('\r') && End() < std::ssize(text) && text[End()] == '\n') kept.pop_back();
-    if (Start() == End() && kept.empty()) return;
-    const bool merge = typing && typingEnd_ == caret && Start() == End();
-    if (!merge) Record();
-    const ByteOffset end = Start() + static_cast<ByteOffset>(kept.size());
-    Edit(Start(), End(), kept);
-    typingEnd_ = typing ? end : -1;  // more typing joins the step only right after its bytes
-  }
-
-  void Delete(bool backward) {
-    ByteOffset from = Start(), to = End();
-    if (from == to) {
-      (backward ? from : to) = caret == (backward ? 0 : static_cast<ByteOffset>(text.size()))
-                                   ? caret
-                                   : Outside(backward ? caret - 1 : caret + 1, !backward);
-    }
-    if (from == to) return;
-    Record();
-    Edit(from, to, "");
-  }
-
-  void Replace(std::string bytes) {
-    bytes = Inserted(bytes);
-    undo_.clear();
-    redo_.clear();
-    Edit(Start(), End(), bytes);
-  }
-
-  void Undo() {
-    if (undo_.empty()) return;
-    Step step = undo_.back();
-    undo_.pop_back();
-    step.after = text;
-    text = step.before;
-    Select(step.anchor, step.caret);
-    redo_.push_back(step);
-  }
-
-  // Redo puts the caret after the redone bytes.
-  void Redo() {
-    if (redo_.empty()) return;
-    const Step step = redo_.back();
-    redo_.pop_back();
-    text = step.after;
-    const ByteOffset after = Outside(step.insertEnd, true);
-    Select(after, after);
-    undo_.push_back(step);
-  }
-
- private:
-  struct Step {
-    std::string before;
-    ByteOffset anchor, caret;
-    std::string after;
-    ByteOffset insertEnd;
-  };
-
-  void Record() {
-    undo_.push_back({text, anchor, caret, {}, 0});
-    redo_.clear();
-  }
-
-  void Edit(ByteOffset from, ByteOffset to, const std::string& bytes) {
-    text.replace(from, to - from, bytes);
-    if (!undo_.empty()) undo_.back().insertEnd = from + static_cast<ByteOffset>(bytes.size());
-    const ByteOffset after = Outside(from + static_cast<ByteOffset>(bytes.size()), true);
-    Select(after, after);
-  }
-
-  LeadByteSet lead_;
-  Encoding encoding_;
-  CharIndex limit_;
-  std::string lineBreak_;
-  std::vector<Step> undo_, redo_;
-  ByteOffset typingEnd_ = -1;
-};
-
 // Thousands of random edits against the plain model, on texts with every kind
 // of line break mixed; after each one the text, the selection, the counts at
 // every offset and the display lines (incremental against a fresh wrap of the
@@ -604,18 +462,16 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
         case 8: {
           const ByteOffset a = at(), c = at();
           model.SetSelection(a, c);
-          const ByteOffset ca = std::clamp<ByteOffset>(a, 0, plain.text.size());
-          const ByteOffset cc = std::clamp<ByteOffset>(c, 0, plain.text.size());
-          plain.Select(plain.Outside(ca, ca > cc), plain.Outside(cc, ca < cc));
+          plain.SetSelection(a, c);
           break;
         }
         case 9: {
-          const ByteOffset p = plain.Outside(std::clamp<ByteOffset>(at(), 0, plain.text.size()), false);
+          const ByteOffset p = at();
           model.SetSelectionStart(p);
-          plain.Select(p, p);
-          const ByteOffset length = std::uniform_int_distribution<ByteOffset>(0, 8)(rng);
+          plain.SetSelectionStart(p);
+          const ByteOffset length = std::uniform_int_distribution<ByteOffset>(-1, 8)(rng);
           model.SetSelectionLength(length);
-          plain.Select(p, plain.Outside(std::min<ByteOffset>(p + length, plain.text.size()), true));
+          plain.SetSelectionLength(length);
           break;
         }
         case 10: {
