@@ -17,14 +17,14 @@
 #include "About.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
-#include "EditAreaFixture.h"
-#include "FormFixture.h"
 #include "Locale.h"
 #include "LogoMain.h"
 #include "Messages.h"
 #include "StatusBar.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using namespace std::string_literals;
 using tekpal::ByteOffset;
@@ -328,9 +328,9 @@ class AccessibilityTest : public QObject {
   }
 
   void barsButtonsAndFieldsHaveRolesAndNames() {
-    tekpal::WindowServices services;
-    TTekpalForm form(services.For());
-    form.FirstShow();
+    tekpal::FormFixture f;
+    f.Show();
+    TTekpalForm& form = *f.form;
     const auto accessible = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
     QCOMPARE(accessible(form.findChild<tekpal::ToolBar*>())->role(), QAccessible::ToolBar);
     QCOMPARE(accessible(form.findChild<tekpal::StatusBar*>())->role(), QAccessible::StatusBar);

@@ -6,35 +6,26 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSizeGrip>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
-#include "FormFixture.h"
 #include "LogoMain.h"
 #include "Messages.h"
 #include "StatusBar.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using tekpal::Charset;
 using tekpal::CommandId;
 using tekpal::Dialogs;
-using tekpal::FileDialogAnswer;
 using tekpal::FormatMenuId;
 using tekpal::LineBreak;
+using tekpal::TempFolder;
 
 namespace {
 
-QByteArray ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return QByteArray::fromStdString(bytes.str());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+QByteArray ReadFile(const std::string& path) { return QByteArray::fromStdString(TempFolder::Get(path)); }
 
 // 日本語のテキストです。 (11 characters) in each character set.
 const std::string kUtf8 = "日本語のテキストです。";
@@ -46,27 +37,21 @@ const std::string kUtf16Be(
     "\x65\xE5\x67\x2C\x8A\x9E\x30\x6E\x30\xC6\x30\xAD\x30\xB9\x30\xC8\x30\x67\x30\x59\x30\x02", 22);
 const std::string kSnowman = "\xE2\x98\x83";  // in neither Shift_JIS nor EUC-JP
 
-// A window on scripted services whose locale has `localeCharset`; `folder`
-// may be another window's, to share its settings file.
-struct Window : tekpal::WindowServices {
-  explicit Window(Charset charset = Charset::kShiftJis, std::vector<std::string> arguments = {}) {
-    localeCharset = charset;
-    form = std::make_unique<TTekpalForm>(For(std::move(arguments)));
-    form->FirstShow();
-    form->resize(800, 400);  // no line of these documents wraps
-    QCoreApplication::processEvents();
+// A shown window whose locale has `charset`, wide enough that no line of these
+// documents wraps; its document is opened from one file.
+struct Window : tekpal::FormFixture {
+  explicit Window(Charset charset = Charset::kShiftJis, std::vector<std::string> arguments = {})
+      : FormFixture({.arguments = std::move(arguments), .localeCharset = charset}) {
+    Show(QSize(800, 400));
   }
   std::string File() const { return Path("document.txt"); }
-  void Open(const std::string& bytes) {
-    WriteFile(File(), bytes);
-    dialogs.fileAnswers.push_back(FileDialogAnswer{File(), 1});
-    Run(CommandId::kFileOpen1);
+  void OpenDocument(const std::string& bytes) { Open("document.txt", bytes); }
+  void ChooseFormat(FormatMenuId menu, std::size_t index) { form->FormatAction(menu, index)->trigger(); }
+  void ChooseCharset(Charset charset) { ChooseFormat(FormatMenuId::kFileCharset, static_cast<std::size_t>(charset)); }
+  void ChooseLineBreak(LineBreak lineBreak) {
+    ChooseFormat(FormatMenuId::kFileLineBreak, static_cast<std::size_t>(lineBreak));
   }
-  void Run(CommandId id) { form->Action(id)->trigger(); }
-  void Choose(FormatMenuId menu, std::size_t index) { form->FormatAction(menu, index)->trigger(); }
-  void ChooseCharset(Charset charset) { Choose(FormatMenuId::kFileCharset, static_cast<std::size_t>(charset)); }
-  void ChooseLineBreak(LineBreak lineBreak) { Choose(FormatMenuId::kFileLineBreak, static_cast<std::size_t>(lineBreak)); }
-  void Reopen(Charset charset) { Choose(FormatMenuId::kFileReopen, static_cast<std::size_t>(charset)); }
+  void Reopen(Charset charset) { ChooseFormat(FormatMenuId::kFileReopen, static_cast<std::size_t>(charset)); }
   QString Panel() const { return form->Status().PanelText(tekpal::StatusBar::kFormatPanel); }
   QByteArray Text() const { return QByteArray::fromStdString(form->Document().Text()); }
   // The checked item of each format submenu, by its caption without an access key.
@@ -79,8 +64,6 @@ struct Window : tekpal::WindowServices {
     }
     return checked;
   }
-
-  std::unique_ptr<TTekpalForm> form;
 };
 
 }  // namespace
@@ -116,21 +99,21 @@ class DocumentFormatTest : public QObject {
     QFETCH(std::string, held);
     QFETCH(QString, characters);
     Window w;
-    w.Open(file);
+    w.OpenDocument(file);
     QCOMPARE(w.Panel(), panel);
     QCOMPARE(w.Text(), QByteArray::fromStdString(held));
     QCOMPARE(w.form->Memo1().text(), characters);
     const QStringList names = panel.split(QStringLiteral("  "));
     QCOMPARE(w.Checked(), QStringList({names[0], names[1], names[0]}));
-    WriteFile(w.File(), "overwritten");
+    TempFolder::Put(w.File(), "overwritten");
     w.Run(CommandId::kFileSave1);
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(file));
   }
 
   void CommandLineArgumentsAndNewDocumentsTakeTheirFormats() {
-    QTemporaryDir folder;
-    const std::string file = folder.filePath(QStringLiteral("euc.txt")).toStdString();
-    WriteFile(file, kEuc + "\r\n");
+    const TempFolder folder;
+    const std::string file = folder.PathOf("euc.txt");
+    TempFolder::Put(file, kEuc + "\r\n");
     Window w(Charset::kUtf8, {file});
     QCOMPARE(w.Panel(), QString("EUC-JP  CR+LF"));
     w.Run(CommandId::kFileNew1);
@@ -192,7 +175,7 @@ class DocumentFormatTest : public QObject {
 
   void ConvertsToACharsetThatHoldsEveryCharacter() {
     Window w;
-    w.Open(kUtf8 + "\n");
+    w.OpenDocument(kUtf8 + "\n");
     w.ChooseCharset(Charset::kEucJp);
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open"}));
     QCOMPARE(w.Text(), QByteArray::fromStdString(kEuc + "\n"));
@@ -222,7 +205,7 @@ class DocumentFormatTest : public QObject {
     QFETCH(bool, converted);
     Window w;
     const std::string file = kUtf8 + "\nab" + kSnowman + "c" + kSnowman + "\n";
-    w.Open(file);
+    w.OpenDocument(file);
     w.dialogs.confirmations.push_back(static_cast<Dialogs::Answer>(answer));
     w.ChooseCharset(Charset::kShiftJis);
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open", "confirm"}));
@@ -238,7 +221,7 @@ class DocumentFormatTest : public QObject {
 
   void ConvertsEveryLineBreakToOneStyle() {
     Window w;
-    w.Open("a\r\nb\nc\rd");
+    w.OpenDocument("a\r\nb\nc\rd");
     QCOMPARE(w.Panel(), QString("Shift_JIS  CR+LF"));
     w.ChooseLineBreak(LineBreak::kLf);
     QCOMPARE(w.Text(), QByteArray("a\nb\nc\nd"));
@@ -255,7 +238,7 @@ class DocumentFormatTest : public QObject {
 
   void ReopensInTheChosenCharset() {
     Window w;
-    w.Open(kEuc + "\n");
+    w.OpenDocument(kEuc + "\n");
     QCOMPARE(w.Panel(), QString("EUC-JP  LF"));
     w.Reopen(Charset::kShiftJis);
     QCOMPARE(w.Panel(), QString("Shift_JIS  LF"));
@@ -263,7 +246,7 @@ class DocumentFormatTest : public QObject {
     QVERIFY(!w.form->Document().Modified());
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open"}));
     // Not valid UTF-16: the open error, and the document stays as it was.
-    WriteFile(w.File(), "abc");
+    TempFolder::Put(w.File(), "abc");
     w.Reopen(Charset::kUtf16Le);
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open", "error box"}));
     QCOMPARE(w.Panel(), QString("Shift_JIS  LF"));
@@ -288,7 +271,7 @@ class DocumentFormatTest : public QObject {
     QFETCH(std::string, text);
     QFETCH(QString, panel);
     Window w;
-    w.Open(kSjis);
+    w.OpenDocument(kSjis);
     w.form->Document().Type("x");
     w.dialogs.confirmations.push_back(static_cast<Dialogs::Answer>(answer));
     w.Reopen(Charset::kEucJp);
@@ -315,7 +298,7 @@ class DocumentFormatTest : public QObject {
     QFETCH(QString, panel);
     Window w(locale);
     QCOMPARE(w.Panel(), panel);
-    w.Open(kSjis + "\r\n");  // a choice for a named document is not remembered
+    w.OpenDocument(kSjis + "\r\n");  // a choice for a named document is not remembered
     w.ChooseLineBreak(LineBreak::kCr);
     w.Run(CommandId::kFileNew1);
     QCOMPARE(w.Panel(), panel);
@@ -327,11 +310,10 @@ class DocumentFormatTest : public QObject {
     QCOMPARE(w.Panel(), chosen);
     w.Run(CommandId::kFileNew1);
     QCOMPARE(w.Panel(), chosen);
-    w.form.reset();
-    w.form = std::make_unique<TTekpalForm>(w.For());
+    w.Restart();
     w.form->FirstShow();
     QCOMPARE(w.Panel(), chosen);
-    w.Open("plain ASCII\n");  // takes the new documents' character set, and its own line break
+    w.OpenDocument("plain ASCII\n");  // takes the new documents' character set, and its own line break
     QCOMPARE(w.Panel(), chosen.section(' ', 0, 0) + "  LF");
   }
 };

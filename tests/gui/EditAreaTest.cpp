@@ -14,11 +14,12 @@
 #include <string>
 
 #include "EditArea.h"
-#include "EditAreaFixture.h"
 #include "Locale.h"
 #include "QtClipboard.h"
 #include "CharBoundaries.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using namespace std::string_literals;
 using tekpal::ByteOffset;
@@ -255,8 +256,8 @@ void EditAreaTest::dragPastTheBottomScrollsAndExtends() {
   QTRY_VERIFY(f.area->TopLine() >= 3);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, below.toPoint());
   const int top = f.area->TopLine();
-  QTest::qWait(200);
-  QCOMPARE(f.area->TopLine(), top);  // the release stops the scrolling
+  // The release stops the scrolling: a further scroll would come within a few ticks.
+  QVERIFY(!QTest::qWaitFor([&] { return f.area->TopLine() != top; }, 200));
   QCOMPARE(f.Model().Anchor(), ByteOffset{0});
   QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) >= top + 1);
 }
@@ -454,14 +455,20 @@ void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
   }
   f.area->LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
   QTRY_COMPARE(f.area->verticalScrollBar()->isVisible(), paragraphs);
-  QTest::qWait(50);  // a re-wrap the bar's appearance would start has run
-  tekpal::EditModel expected(tekpal::LeadBytesOf(932));
-  expected.SetWrap(&f.area->Measurer(), f.area->viewport()->width() - 2 * EditArea::kMargin);
-  expected.SetText(text);
-  QCOMPARE(f.Model().LineCount(), expected.LineCount());
-  for (tekpal::LineIndex line = 0; line < expected.LineCount(); line += 997) {
-    QCOMPARE(f.Model().LineStart(line), expected.LineStart(line));
-  }
+  // Row starts (every 997th) of a model, and of a fresh wrap at the text area's width now.
+  const auto rows = [](const tekpal::EditModel& model) {
+    std::vector<ByteOffset> starts;
+    for (tekpal::LineIndex line = 0; line < model.LineCount(); line += 997) starts.push_back(model.LineStart(line));
+    starts.push_back(model.LineCount());
+    return starts;
+  };
+  const auto freshRows = [&] {
+    tekpal::EditModel fresh(tekpal::LeadBytesOf(932));
+    fresh.SetWrap(&f.area->Measurer(), f.area->viewport()->width() - 2 * EditArea::kMargin);
+    fresh.SetText(text);
+    return rows(fresh);
+  };
+  QTRY_COMPARE(rows(f.Model()), freshRows());  // once any re-wrap the bar's coming or going starts has run
   if (!paragraphs) QCOMPARE(f.Model().LineCount(), tekpal::LineIndex{1});
 }
 

@@ -18,26 +18,17 @@
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
-#include "CounterDisplay.h"
-#include "FormFixture.h"
 #include "StatusBar.h"
 #include "QtClipboard.h"
 #include "ReplaceDialog.h"
-#include "ScriptedPrinter.h"
 #include "TextCodec.h"
-#include "XdgEmail.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using tekpal::CommandId;
 using tekpal::Utf8;
 
 namespace {
-
-// Lets the event loop fall idle once, as after the user's input.
-void Idle() {
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // Runs `act`; when it opens a popup menu, notes where and closes it.
 std::optional<QPoint> PopupOpenedBy(const std::function<void()>& act) {
@@ -56,24 +47,21 @@ std::optional<QPoint> PopupOpenedBy(const std::function<void()>& act) {
 class EditCommandsTest : public QObject {
   Q_OBJECT
 
-  struct StandIns {
-    tekpal::ScriptedPrinter printer;
-    tekpal::XdgEmail mail;
-  };
   // The window at its designed client width, its edit area focused.
-  struct Window : StandIns, tekpal::FormFixture {
-    Window() : FormFixture(printer, mail, {662, 300}) {
-      form.RichEdit1().setFocus();
+  struct Window : tekpal::FormFixture {
+    Window() {
+      Show(QSize(662, 300));
+      form->RichEdit1().setFocus();
       QCoreApplication::processEvents();
     }
-    tekpal::EditModel& Model() { return form.Document(); }
-    tekpal::ReplaceDialog& Dialog() { return form.ReplaceDialog1(); }
-    QToolButton* Button(const char* name) { return form.findChild<QToolButton*>(name); }
+    tekpal::EditModel& Model() { return form->Document(); }
+    tekpal::ReplaceDialog& Dialog() { return form->ReplaceDialog1(); }
+    QToolButton* Button(const char* name) { return form->findChild<QToolButton*>(name); }
     QString Selection() {
       return QString("%1+%2").arg(Model().SelectionStart()).arg(Model().SelectionLength());
     }
     void OpenDialog(const QString& find, const QString& replace) {
-      form.Action(CommandId::kEditReplace)->trigger();
+      form->Action(CommandId::kEditReplace)->trigger();
       Dialog().FindField().setText(find);
       Dialog().ReplaceField().setText(replace);
     }
@@ -86,37 +74,37 @@ class EditCommandsTest : public QObject {
   // client area, taken as a point on the screen; it moves only when that point changes.
   void dialogPosition() {
     Window w;
-    w.form.move(300, 200);
-    QCOMPARE(w.form.RichEdit1().width(), 662);
+    w.form->move(300, 200);
+    QCOMPARE(w.form->RichEdit1().width(), 662);
     w.Model().SetText("abcdef");
     w.Model().SetSelection(2, 5);
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->Action(CommandId::kEditReplace)->trigger();
     QVERIFY(w.Dialog().isVisible());
     QCOMPARE(w.Dialog().pos(), QPoint(165, 30));
     QCOMPARE(w.Selection(), QString("0+0"));
 
     w.Dialog().move(400, 300);  // dragged by the user
     w.Model().SetSelection(1, 3);
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->Action(CommandId::kEditReplace)->trigger();
     QCOMPARE(w.Dialog().pos(), QPoint(400, 300));
     QCOMPARE(w.Selection(), QString("0+0"));
     QTRY_COMPARE(QApplication::activeWindow(), &w.Dialog());
 
-    w.form.resize(w.form.width() + 200, w.form.height());
-    QCOMPARE(w.form.RichEdit1().width(), 862);
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->resize(w.form->width() + 200, w.form->height());
+    QCOMPARE(w.form->RichEdit1().width(), 862);
+    w.form->Action(CommandId::kEditReplace)->trigger();
     QCOMPARE(w.Dialog().pos(), QPoint(215, 30));
 
     w.Dialog().move(500, 400);
     w.Dialog().reject();  // closed where it stood
     QVERIFY(!w.Dialog().isVisible());
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->Action(CommandId::kEditReplace)->trigger();
     QCOMPARE(w.Dialog().pos(), QPoint(215, 30));
   }
 
   void dialogButtonsAndFieldLimit() {
     Window w;
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->Action(CommandId::kEditReplace)->trigger();
     tekpal::ReplaceDialog& dialog = w.Dialog();
     QPushButton* actions[] = {&dialog.FindNextButton(), &dialog.ReplaceButton(), &dialog.ReplaceAllButton()};
     for (QPushButton* button : actions) QVERIFY(!button->isEnabled());
@@ -148,8 +136,8 @@ class EditCommandsTest : public QObject {
 
     QTest::mouseClick(&w.Dialog().FindNextButton(), Qt::LeftButton);
     QCOMPARE(w.Selection(), QString("0+4"));
-    QTRY_COMPARE(QApplication::activeWindow(), &w.form);
-    QCOMPARE(QApplication::focusWidget(), &w.form.RichEdit1());
+    QTRY_COMPARE(QApplication::activeWindow(), w.form.get());
+    QCOMPARE(QApplication::focusWidget(), &w.form->RichEdit1());
     QVERIFY(w.Dialog().isVisible());
 
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
@@ -167,9 +155,9 @@ class EditCommandsTest : public QObject {
     QCOMPARE(w.dialogs.shown.back().text,
              Utf8("2  箇所の  『 かんじ 』 を、\r\n\r\n 『 kanji 』 に、置き換えました。"));
     // The status is written once for the whole run, and shows where it ended.
-    QCOMPARE(w.form.Memo1().text(), QString("14"));
-    QCOMPARE(w.form.Status().PanelText(1), QString(" 14 文字目"));
-    w.form.Action(CommandId::kEditUndo)->trigger();
+    QCOMPARE(w.form->Memo1().text(), QString("14"));
+    QCOMPARE(w.form->Status().PanelText(1), QString(" 14 文字目"));
+    w.form->Action(CommandId::kEditUndo)->trigger();
     QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("kanjiとかな、kanji"));
 
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
@@ -180,41 +168,35 @@ class EditCommandsTest : public QObject {
   // the commands follow the focused field when the program falls idle.
   void availability() {
     Window w;
-    QAction* cut = w.form.Action(CommandId::kEditCut1);
-    QAction* copy = w.form.Action(CommandId::kEditCopy1);
-    QAction* paste = w.form.Action(CommandId::kEditPaste1);
+    QAction* cut = w.form->Action(CommandId::kEditCut1);
+    QAction* copy = w.form->Action(CommandId::kEditCopy1);
+    QAction* paste = w.form->Action(CommandId::kEditPaste1);
     w.Model().SetText("12345");
-    Idle();
-    QVERIFY(!cut->isEnabled() && !copy->isEnabled() && !paste->isEnabled());
+    IDLE_VERIFY(!cut->isEnabled() && !copy->isEnabled() && !paste->isEnabled());
     w.Model().SetSelection(1, 3);
     QVERIFY(w.Button("Cut")->isEnabled() && w.Button("Copy")->isEnabled());
-    Idle();
-    QVERIFY(cut->isEnabled() && copy->isEnabled());
+    IDLE_VERIFY(cut->isEnabled() && copy->isEnabled());
     QGuiApplication::clipboard()->setText("clip");
     w.Model().SetSelectionStart(0);
     QVERIFY(w.Button("Paste")->isEnabled() && !w.Button("Cut")->isEnabled() && !w.Button("Copy")->isEnabled());
-    Idle();
-    QVERIFY(paste->isEnabled() && !cut->isEnabled());
+    IDLE_VERIFY(paste->isEnabled() && !cut->isEnabled());
     QGuiApplication::clipboard()->clear();
-    Idle();
-    QVERIFY(!paste->isEnabled());
+    IDLE_VERIFY(!paste->isEnabled());
     w.Model().SetSelectionStart(1);
     QVERIFY(!w.Button("Paste")->isEnabled());
 
     // A press on a counter display released outside it leaves the focus there.
     w.Model().SetText("abc");
     w.Model().SetSelection(0, 1);
-    w.form.RichEdit1().Model().Type("Z");  // an edit for undo: "Zbc"
-    tekpal::CounterDisplay& memo = w.form.Memo1();
+    w.form->RichEdit1().Model().Type("Z");  // an edit for undo: "Zbc"
+    tekpal::CounterDisplay& memo = w.form->Memo1();
     QTest::mousePress(&memo, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(&memo, Qt::LeftButton, {}, QPoint(5, 60));
     QCOMPARE(QApplication::focusWidget(), &memo);
     QGuiApplication::clipboard()->setText("clip");
-    Idle();
-    QVERIFY(paste->isEnabled() && !cut->isEnabled());
+    IDLE_VERIFY(paste->isEnabled() && !cut->isEnabled());
     memo.selectAll();
-    Idle();
-    QVERIFY(cut->isEnabled() && copy->isEnabled());
+    IDLE_VERIFY(cut->isEnabled() && copy->isEnabled());
     const QString digits = memo.text();
     QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(memo.text(), digits);
@@ -230,12 +212,11 @@ class EditCommandsTest : public QObject {
     QCOMPARE(w.Selection(), QString("0+3"));
 
     // While the dialog is the active window no edit field has the focus.
-    w.form.RichEdit1().setFocus();
+    w.form->RichEdit1().setFocus();
     w.Model().SetSelection(0, 2);
-    w.form.Action(CommandId::kEditReplace)->trigger();
+    w.form->Action(CommandId::kEditReplace)->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), &w.Dialog());
-    Idle();
-    QVERIFY(!cut->isEnabled() && !copy->isEnabled() && !paste->isEnabled());
+    IDLE_VERIFY(!cut->isEnabled() && !copy->isEnabled() && !paste->isEnabled());
     // A button the selection change enabled does nothing while its command is unavailable.
     w.Model().SetSelection(0, 2);
     QVERIFY(w.Button("Cut")->isEnabled());
@@ -247,15 +228,15 @@ class EditCommandsTest : public QObject {
   void selectAllAndCut() {
     Window w;
     w.Model().SetText("ab\r\n\x82\xA0");
-    QTest::keyClick(&w.form.RichEdit1(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&w.form->RichEdit1(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(w.Selection(), QString("0+6"));
-    QTest::keyClick(&w.form.RichEdit1(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(&w.form->RichEdit1(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(w.Model().Text(), std::string());
     QCOMPARE(tekpal::QtClipboard([] { return tekpal::Encoding::kShiftJis; }).Text(), std::string("ab\r\n\x82\xA0"));
-    w.form.Action(CommandId::kEditSelectAll)->trigger();
+    w.form->Action(CommandId::kEditSelectAll)->trigger();
     QCOMPARE(w.Selection(), QString("0+0"));
     QVERIFY(!w.Button("Cut")->isEnabled() && !w.Button("Copy")->isEnabled());
-    QTest::keyClick(&w.form.RichEdit1(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(&w.form->RichEdit1(), Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(w.Model().Text(), std::string("ab\r\n\x82\xA0"));
   }
 
@@ -263,9 +244,9 @@ class EditCommandsTest : public QObject {
   // modifiers; nothing else opens it.
   void contextMenu() {
     Window w;
-    w.form.move(250, 180);
-    QWidget* text = w.form.RichEdit1().viewport();
-    const QPoint corner = w.form.frameGeometry().topLeft();
+    w.form->move(250, 180);
+    QWidget* text = w.form->RichEdit1().viewport();
+    const QPoint corner = w.form->frameGeometry().topLeft();
     for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier},
                                             Qt::KeyboardModifiers{Qt::ControlModifier}}) {
       const auto opened =
@@ -273,12 +254,12 @@ class EditCommandsTest : public QObject {
       QTest::mouseRelease(text, Qt::RightButton, modifiers, QPoint(200, 150));
       QCOMPARE(opened, std::optional<QPoint>(corner + QPoint(47, 80)));
     }
-    QCOMPARE(w.form.PopupMenu1().actions().size(), 9);
+    QCOMPARE(w.form->PopupMenu1().actions().size(), 9);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
       QCOMPARE(PopupOpenedBy([&] { QTest::mouseClick(text, button, {}, QPoint(200, 150)); }), std::nullopt);
     }
-    QCOMPARE(PopupOpenedBy([&] { QTest::keyClick(&w.form.RichEdit1(), Qt::Key_Menu); }), std::nullopt);
-    QCOMPARE(PopupOpenedBy([&] { QTest::mouseClick(&w.form.Memo1(), Qt::RightButton); }), std::nullopt);
+    QCOMPARE(PopupOpenedBy([&] { QTest::keyClick(&w.form->RichEdit1(), Qt::Key_Menu); }), std::nullopt);
+    QCOMPARE(PopupOpenedBy([&] { QTest::mouseClick(&w.form->Memo1(), Qt::RightButton); }), std::nullopt);
   }
 };
 

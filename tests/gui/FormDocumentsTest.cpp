@@ -2,38 +2,27 @@
 // commands, the command line and drops, with every box scripted.
 #include <QAction>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
 #include "FileName.h"
 #include "Locale.h"
 #include "LogoMain.h"
-#include "FormFixture.h"
 #include "StatusBar.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using tekpal::CommandId;
 using tekpal::Dialogs;
 using tekpal::FileDialogAnswer;
+using tekpal::FormFixture;
+using tekpal::TempFolder;
 
 namespace {
 
 std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 QString Caption(const std::string& name = {}) {
   return tekpal::Utf8(tekpal::kCaptionPrefix) + QString::fromStdString(name);
@@ -48,19 +37,6 @@ bool Drop(TTekpalForm& window, const QMimeData& data) {
   return drop.isAccepted();
 }
 
-// A window over scripted services, with its settings file written first when given.
-struct Fixture : tekpal::WindowServices {
-  explicit Fixture(std::vector<std::string> arguments = {}, const std::string& settings = {}) {
-    if (!settings.empty()) WriteFile(SettingsPath(), settings);
-    form = std::make_unique<TTekpalForm>(For(std::move(arguments)));
-  }
-  tekpal::EditModel& Document() { return form->Document(); }
-  void Run(CommandId id) { form->Action(id)->trigger(); }
-  void Type(const std::string& bytes) { Document().Type(bytes); }
-
-  std::unique_ptr<TTekpalForm> form;
-};
-
 }  // namespace
 
 class FormDocumentsTest : public QObject {
@@ -68,7 +44,7 @@ class FormDocumentsTest : public QObject {
 
  private slots:
   void StartsEmptyInCharacterMode() {
-    Fixture f;
+    FormFixture f;
     QCOMPARE(f.form->windowTitle(), Caption());
     QCOMPARE(f.form->Memo1().text(), QString("0"));
     QCOMPARE(f.form->Memo2().text(), QString(" 文字"));
@@ -90,13 +66,13 @@ class FormDocumentsTest : public QObject {
   void SettingsAreReadClampedAndWrittenBack() {
     QFETCH(QString, settings);
     QFETCH(QRect, expected);
-    Fixture f({}, settings.toStdString());
+    FormFixture f({.settings = settings.toStdString()});
     const QRect frame = f.form->frameGeometry();
     QCOMPARE(frame.topLeft(), expected.topLeft());
     if (expected.width() > 0) QCOMPARE(frame.width(), expected.width());
     QCOMPARE(frame.height(), expected.height());
     f.form.reset();
-    const QString written = QString::fromStdString(ReadFile(f.SettingsPath()));
+    const QString written = QString::fromStdString(TempFolder::Get(f.SettingsPath()));
     for (const QString& line : {QString("=%1\n").arg(frame.top()), QString("=%1\n").arg(frame.left()),
                                 QString("=%1\n").arg(frame.width()), QString("=%1\n").arg(frame.height())}) {
       QVERIFY2(written.contains(line), qPrintable(written));
@@ -104,7 +80,7 @@ class FormDocumentsTest : public QObject {
   }
 
   void FirstShowCentresAtTheStoredSize() {
-    Fixture f({}, "[Form]\nWidth=600\nHeight=400\n");
+    FormFixture f({.settings = "[Form]\nWidth=600\nHeight=400\n"});
     f.form->FirstShow();
     QCOMPARE(f.form->frameGeometry(), QRect((1280 - 600) / 2, (1024 - 400) / 2, 600, 400));
   }
@@ -112,22 +88,22 @@ class FormDocumentsTest : public QObject {
   // The outer size, frame included, is what the settings file keeps: runs that
   // do not move or resize the window write back what they read.
   void FirstStartIsCentredAtTheDesignedSizeAndRunsDoNotDrift() {
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
     QCOMPARE(f.form->frameGeometry(), QRect((1280 - 670) / 2, (1024 - 324) / 2, 670, 324));
     QVERIFY(f.form->frameGeometry() != f.form->geometry());  // the frame is not taken for the client
     f.form.reset();
-    const std::string first = ReadFile(f.SettingsPath());
+    const std::string first = TempFolder::Get(f.SettingsPath());
     for (int run = 0; run < 3; ++run) {
-      f.form = std::make_unique<TTekpalForm>(f.For());
+      f.Restart();
       f.form->FirstShow();
       f.form.reset();
-      QCOMPARE(ReadFile(f.SettingsPath()), first);
+      QCOMPARE(TempFolder::Get(f.SettingsPath()), first);
     }
   }
 
   void AWindowWiderThanTheScreenOpensAtTheLeftEdge() {
-    Fixture f({}, "[Form]\nWidth=2000\nHeight=400\n");
+    FormFixture f({.settings = "[Form]\nWidth=2000\nHeight=400\n"});
     f.form->FirstShow();
     QCOMPARE(f.form->frameGeometry().left(), 0);
   }
@@ -149,56 +125,55 @@ class FormDocumentsTest : public QObject {
     QFETCH(QString, settings);
     QFETCH(QRect, desktop);
     QFETCH(QSize, expected);
-    tekpal::WindowServices services;
-    services.screen.virtualDesktop = desktop;
-    WriteFile(services.SettingsPath(), settings.toStdString());
-    TTekpalForm form(services.For());
+    FormFixture f({.settings = settings.toStdString(), .virtualDesktop = desktop});
+    TTekpalForm& form = *f.form;
     QCOMPARE(form.frameGeometry().size(), expected);
-    if (expected.width() > services.screen.geometry.width()) return;  // not shown: gigabytes offscreen
+    if (expected.width() > f.screen.geometry.width()) return;  // not shown: gigabytes offscreen
     form.FirstShow();
     QVERIFY(desktop.contains(form.frameGeometry()));
   }
 
   void NoSettingsFileIsCreatedWithTheFourKeysAtExit() {
-    Fixture f;
+    FormFixture f;
     QVERIFY(!QFile::exists(QString::fromStdString(f.SettingsPath())));
     const QRect frame = f.form->frameGeometry();
     f.form.reset();
-    QCOMPARE(QString::fromStdString(ReadFile(f.SettingsPath())).remove('\r'),
+    QCOMPARE(QString::fromStdString(TempFolder::Get(f.SettingsPath())).remove('\r'),
              QString("[Form]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
                  .arg(frame.top()).arg(frame.left()).arg(frame.width()).arg(frame.height()));
   }
 
   void TwoArgumentsOpenInOrder() {
-    Fixture f;
-    WriteFile(f.Path("one.txt"), "one");
-    WriteFile(f.Path("two.txt"), "two\r\n");
-    Fixture g({f.Path("one.txt"), f.Path("two.txt")});
-    g.form->FirstShow();
-    QCOMPARE(g.Document().Text(), std::string("two\r\n"));
-    QCOMPARE(g.form->windowTitle(), Caption("two.txt"));
-    QCOMPARE(g.form->CurrentFile(), f.Path("two.txt"));
-    QVERIFY(g.dialogs.shown.empty());
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("one.txt"), "one");
+    TempFolder::Put(files.PathOf("two.txt"), "two\r\n");
+    FormFixture f({.arguments = {files.PathOf("one.txt"), files.PathOf("two.txt")}});
+    f.form->FirstShow();
+    QCOMPARE(f.Document().Text(), std::string("two\r\n"));
+    QCOMPARE(f.form->windowTitle(), Caption("two.txt"));
+    QCOMPARE(f.form->CurrentFile(), files.PathOf("two.txt"));
+    QVERIFY(f.dialogs.shown.empty());
   }
 
   void AMissingFirstArgumentStopsTheOpening() {
-    Fixture f;
-    WriteFile(f.Path("two.txt"), "two");
-    Fixture g({f.Path("missing.txt"), f.Path("two.txt")});
-    g.form->FirstShow();
-    QCOMPARE(g.dialogs.Kinds(), QStringList{"error box"});
-    QVERIFY(g.dialogs.shown[0].text.startsWith("ファイル \"" + QString::fromStdString(f.Path("missing.txt")) + "\". "));
-    QVERIFY(g.dialogs.shown[0].text.endsWith(" は開けません."));
-    QCOMPARE(g.Document().Text(), std::string());
-    QCOMPARE(g.form->windowTitle(), Caption());
-    QVERIFY(g.form->isVisible());
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("two.txt"), "two");
+    FormFixture f({.arguments = {files.PathOf("missing.txt"), files.PathOf("two.txt")}});
+    f.form->FirstShow();
+    QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
+    const QString missing = QString::fromStdString(files.PathOf("missing.txt"));
+    QVERIFY(f.dialogs.shown[0].text.startsWith("ファイル \"" + missing + "\". "));
+    QVERIFY(f.dialogs.shown[0].text.endsWith(" は開けません."));
+    QCOMPARE(f.Document().Text(), std::string());
+    QCOMPARE(f.form->windowTitle(), Caption());
+    QVERIFY(f.form->isVisible());
   }
 
   void ADropOpensOnlyTheFirstFileWithoutAsking() {
-    Fixture f;
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(f.Path(name), name);
+    FormFixture f;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) TempFolder::Put(f.Path(name), name);
     f.form->FirstShow();
-    f.Type("unsaved");
+    f.Document().Type("unsaved");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.Path("a.txt"))),
                   QUrl::fromLocalFile(QString::fromStdString(f.Path("b.txt"))),
@@ -214,10 +189,10 @@ class FormDocumentsTest : public QObject {
 
   // A file manager sends the name's bytes percent-encoded, whatever their encoding.
   void ADroppedNameIsTakenAsItsBytes() {
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
     const std::string path = f.Path("") + "\x83\x81\x83\x82.txt";  // メモ.txt in Shift-JIS
-    WriteFile(path, "memo");
+    TempFolder::Put(path, "memo");
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"),
                  "file://" + QUrl::toPercentEncoding(QString::fromStdString(f.Path("")), "/") + "%83%81%83%82.txt\r\n");
@@ -228,91 +203,98 @@ class FormDocumentsTest : public QObject {
   }
 
   void AnEmptyArgumentIsNoArgument() {
-    Fixture f;
-    WriteFile(f.Path("a.txt"), "a");
-    Fixture g({"", f.Path("a.txt"), ""});
-    g.form->FirstShow();
-    QVERIFY(g.dialogs.shown.empty());
-    QCOMPARE(g.form->CurrentFile(), f.Path("a.txt"));
-  }
-
-  void CloseQuestionNamesTheDocumentAndCancelKeepsTheWindow() {
-    Fixture f;
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("a.txt"), "a");
+    FormFixture f({.arguments = {"", files.PathOf("a.txt"), ""}});
     f.form->FirstShow();
-    f.Type("x");
-    f.dialogs.confirmations = {Dialogs::Answer::Cancel};
-    QVERIFY(!f.form->close());
-    QVERIFY(f.form->isVisible());
-    QCOMPARE(f.dialogs.beeps, 1);
-    QCOMPARE(f.dialogs.shown.back().text,
-             QString("『 新規文書 』 は保存されていません。\r\n\r\n 保存しますか？"));
-  }
-
-  void AnUnmodifiedDocumentClosesWithoutAQuestion() {
-    Fixture f;
-    f.form->FirstShow();
-    QVERIFY(f.form->close());
     QVERIFY(f.dialogs.shown.empty());
+    QCOMPARE(f.form->CurrentFile(), files.PathOf("a.txt"));
   }
 
-  void YesThenCancelledSaveAsKeepsTheWindowOpen() {
-    Fixture f;
+  // Closing asks about a modified document by its name, with a beep. Yes
+  // saves it first, through Save As when it has no file, and closes only when
+  // it was saved; No closes without saving; Cancel keeps the window.
+  void CloseAsksAboutAModifiedDocument_data() {
+    QTest::addColumn<bool>("named");  // opened from memo.txt, else a new document
+    QTest::addColumn<std::string>("typed");
+    QTest::addColumn<int>("answer");     // a Dialogs::Answer; -1: nothing may be asked
+    QTest::addColumn<QString>("saveAs");  // the name Save As is given in the folder; "cancel"; empty: not asked
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<std::string>("file");  // memo.txt, which held "old"
+    const QString newQuestion = "『 新規文書 』 は保存されていません。\r\n\r\n 保存しますか？";
+    const QString memoQuestion = "『 memo.txt 』 は保存されていません。\r\n\r\n 保存しますか？";
+    const int yes = static_cast<int>(Dialogs::Answer::Yes);
+    const QStringList asked{"confirm"};
+    QTest::newRow("unmodified: not asked") << false << std::string() << -1 << QString() << true << QStringList{}
+                                           << QString() << std::string("old");
+    QTest::newRow("cancel keeps the window") << false << std::string("x") << static_cast<int>(Dialogs::Answer::Cancel)
+                                             << QString() << false << asked << newQuestion << std::string("old");
+    QTest::newRow("no closes without saving") << true << std::string("new ") << static_cast<int>(Dialogs::Answer::No)
+                                              << QString() << true << asked << memoQuestion << std::string("old");
+    QTest::newRow("yes saves the file") << true << std::string("new ") << yes << QString() << true << asked
+                                        << memoQuestion << std::string("new old");
+    QTest::newRow("yes, then Save As cancelled") << false << std::string("keep me") << yes << "cancel" << false
+                                                 << QStringList{"confirm", "save"} << newQuestion << std::string("old");
+    QTest::newRow("yes, then a save that fails") << false << std::string("text") << yes << "no/such/folder/x.txt"
+                                                 << false << QStringList{"confirm", "save", "error box"} << newQuestion
+                                                 << std::string("old");
+  }
+  void CloseAsksAboutAModifiedDocument() {
+    QFETCH(bool, named);
+    QFETCH(std::string, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, question);
+    QFETCH(std::string, file);
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("memo.txt"), "old");
+    FormFixture f({.arguments = named ? std::vector{files.PathOf("memo.txt")} : std::vector<std::string>{}});
     f.form->FirstShow();
-    f.Type("keep me");
-    f.dialogs.confirmations = {Dialogs::Answer::Yes};
-    f.dialogs.fileAnswers = {std::nullopt};
-    QVERIFY(!f.form->close());
+    f.Document().Type(typed);
+    if (answer >= 0) f.dialogs.confirmations = {static_cast<Dialogs::Answer>(answer)};
+    if (saveAs == "cancel") {
+      f.dialogs.fileAnswers = {std::nullopt};
+    } else if (!saveAs.isEmpty()) {
+      f.dialogs.fileAnswers = {FileDialogAnswer{f.Path(saveAs.toStdString()), 1}};
+    }
+    QCOMPARE(f.form->close(), closes);
+    QCOMPARE(f.dialogs.Kinds(), boxes);
+    QCOMPARE(f.dialogs.beeps, answer >= 0 ? 1 : 0);
+    if (answer >= 0) QCOMPARE(f.dialogs.shown[0].text, question);
+    if (boxes.endsWith("error box")) QVERIFY(f.dialogs.shown.back().text.endsWith(" を作成できません."));
+    QCOMPARE(TempFolder::Get(files.PathOf("memo.txt")), file);
+    if (closes) return;
+    QVERIFY(f.form->isVisible());
     QVERIFY(f.Document().Modified());
-    QCOMPARE(f.Document().Text(), std::string("keep me"));
-  }
-
-  void YesSavesANamedDocumentAndCloses() {
-    Fixture f;
-    WriteFile(f.Path("memo.txt"), "old");
-    f.Document().SetText("");
-    Fixture g({f.Path("memo.txt")});
-    g.form->FirstShow();
-    g.Type("new ");
-    g.dialogs.confirmations = {Dialogs::Answer::Yes};
-    QVERIFY(g.form->close());
-    QCOMPARE(ReadFile(f.Path("memo.txt")), std::string("new old"));
-    QCOMPARE(g.dialogs.shown.back().text.left(12), QString("『 memo.txt 』"));
-  }
-
-  void ASaveErrorOnCloseIsShownAndRefusesTheClose() {
-    Fixture f;
-    f.form->FirstShow();
-    f.Type("text");
-    f.dialogs.confirmations = {Dialogs::Answer::Yes};
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("no/such/folder/x.txt"), 1}};
-    QVERIFY(!f.form->close());
-    QCOMPARE(f.dialogs.Kinds(), QStringList({"confirm", "save", "error box"}));
-    QVERIFY(f.dialogs.shown.back().text.endsWith(" を作成できません."));
-    QVERIFY(f.Document().Modified());
+    QCOMPARE(f.Document().Text(), typed);
   }
 
   void SaveAsOntoAnExistingFileAnsweredNoWritesNothing() {
-    Fixture f;
-    WriteFile(f.Path("there.txt"), "old");
+    FormFixture f;
+    TempFolder::Put(f.Path("there.txt"), "old");
     f.form->FirstShow();
-    f.Type("new");
+    f.Document().Type("new");
     f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("there.txt"), 1}};
     f.dialogs.confirmations = {Dialogs::Answer::No};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(f.dialogs.shown.back().text, "OK を押すと " + QString::fromStdString(f.Path("there.txt")) + " を上書きします。");
-    QCOMPARE(ReadFile(f.Path("there.txt")), std::string("old"));
+    QCOMPARE(TempFolder::Get(f.Path("there.txt")), std::string("old"));
     QCOMPARE(f.form->windowTitle(), Caption());
     QVERIFY(f.form->CurrentFile().empty());
     QVERIFY(f.Document().Modified());
   }
 
   void SaveAsRemembersPathAndFilterAndSetsTheNextDefaultExtension() {
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
-    f.Type("int main;");
+    f.Document().Type("int main;");
     f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("prog.c"), 2}, std::nullopt};
     f.Run(CommandId::kFileSaveAs1);
-    QCOMPARE(ReadFile(f.Path("prog.c")), std::string("int main;"));
+    QCOMPARE(TempFolder::Get(f.Path("prog.c")), std::string("int main;"));
     QCOMPARE(f.form->windowTitle(), QString("prog.c"));
     QVERIFY(!f.Document().Modified());
     f.Run(CommandId::kFileSaveAs1);
@@ -324,37 +306,37 @@ class FormDocumentsTest : public QObject {
   }
 
   void AFileWithoutExtensionIsSavedThroughSaveAs() {
-    Fixture f;
-    WriteFile(f.Path("README"), "read me");
-    Fixture g({f.Path("README")});
-    g.form->FirstShow();
-    QCOMPARE(g.form->windowTitle(), Caption("README"));
-    g.Type("please ");
-    g.dialogs.fileAnswers = {std::nullopt};
-    g.Run(CommandId::kFileSave1);
-    QCOMPARE(g.dialogs.Kinds(), QStringList{"save"});
-    QCOMPARE(ReadFile(f.Path("README")), std::string("read me"));
-    g.dialogs.confirmations = {Dialogs::Answer::No};
-    QVERIFY(g.form->close());
-    QVERIFY(g.dialogs.shown.back().text.startsWith("『 新規文書 』"));
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("README"), "read me");
+    FormFixture f({.arguments = {files.PathOf("README")}});
+    f.form->FirstShow();
+    QCOMPARE(f.form->windowTitle(), Caption("README"));
+    f.Document().Type("please ");
+    f.dialogs.fileAnswers = {std::nullopt};
+    f.Run(CommandId::kFileSave1);
+    QCOMPARE(f.dialogs.Kinds(), QStringList{"save"});
+    QCOMPARE(TempFolder::Get(files.PathOf("README")), std::string("read me"));
+    f.dialogs.confirmations = {Dialogs::Answer::No};
+    QVERIFY(f.form->close());
+    QVERIFY(f.dialogs.shown.back().text.startsWith("『 新規文書 』"));
   }
 
   void NewDiscardsWithoutAQuestion() {
-    Fixture f;
-    WriteFile(f.Path("a.txt"), "abc");
-    Fixture g({f.Path("a.txt")});
-    g.form->FirstShow();
-    g.Type("x");
-    g.Run(CommandId::kFileNew1);
-    QCOMPARE(g.Document().Text(), std::string());
-    QCOMPARE(g.form->windowTitle(), Caption());
-    QVERIFY(g.form->CurrentFile().empty());
-    QVERIFY(!g.Document().Modified());
-    QVERIFY(g.dialogs.shown.empty());
+    const TempFolder files;
+    TempFolder::Put(files.PathOf("a.txt"), "abc");
+    FormFixture f({.arguments = {files.PathOf("a.txt")}});
+    f.form->FirstShow();
+    f.Document().Type("x");
+    f.Run(CommandId::kFileNew1);
+    QCOMPARE(f.Document().Text(), std::string());
+    QCOMPARE(f.form->windowTitle(), Caption());
+    QVERIFY(f.form->CurrentFile().empty());
+    QVERIFY(!f.Document().Modified());
+    QVERIFY(f.dialogs.shown.empty());
   }
 
   void StatusFollowsTheCaretInBothModes() {
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
     f.Document().SetText("AB\r\n" + Sjis("あ") + "C");
     f.Document().SetSelectionStart(6);
@@ -382,7 +364,7 @@ class FormDocumentsTest : public QObject {
 
   void StatusCountsLinesOfLfAndCrFiles() {
     QFETCH(std::string, lineBreak);
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
     const tekpal::LineBreak style = lineBreak == "\n" ? tekpal::LineBreak::kLf : tekpal::LineBreak::kCr;
     f.Document().SetText("AB" + lineBreak + Sjis("あ") + "C" + lineBreak + "D", tekpal::Encoding::kShiftJis, style);
@@ -395,7 +377,7 @@ class FormDocumentsTest : public QObject {
   }
 
   void APressReleasedOutsideTheCounterDoesNotToggle() {
-    Fixture f;
+    FormFixture f;
     f.form->FirstShow();
     QTest::mousePress(&f.form->Memo1(), Qt::LeftButton);
     QTest::mouseRelease(&f.form->Memo1(), Qt::LeftButton, {}, QPoint(-20, -20));

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "EditArea.h"
-#include "EditAreaFixture.h"
-#include "FormFixture.h"
 #include "ReplaceDialog.h"
 #include "Locale.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using namespace std::string_literals;
 using tekpal::ByteOffset;
@@ -187,17 +187,16 @@ void InputMethodTest::compositionEndsOnceWhereTyped() {
 
 // Find and replace moves the caret to the start: the composition lands where it was typed.
 void InputMethodTest::commandEndsTheCompositionBeforeItRuns() {
-  tekpal::ScriptedPrinter printer;
-  tekpal::XdgEmail mail;
-  tekpal::FormFixture w(printer, mail);
+  tekpal::FormFixture w;
+  w.Show();
   InputMethod().commits = kCommitsOnResetAndFocusChange;
-  w.form.Document().SetText("abc");
-  w.form.Document().SetSelectionStart(3);
-  w.form.RichEdit1().setFocus();
+  w.form->Document().SetText("abc");
+  w.form->Document().SetSelectionStart(3);
+  w.form->RichEdit1().setFocus();
   InputMethod().Compose(QStringLiteral("かな"));
-  w.Trigger(tekpal::CommandId::kEditReplace);
-  QTRY_VERIFY(w.form.ReplaceDialog1().isActiveWindow());
-  QCOMPARE(w.form.Document().Text(), "abc" + Sjis("かな"));
+  w.Run(tekpal::CommandId::kEditReplace);
+  QTRY_VERIFY(w.form->ReplaceDialog1().isActiveWindow());
+  QCOMPARE(w.form->Document().Text(), "abc" + Sjis("かな"));
 }
 
 void InputMethodTest::compositionHidesTheSelection() {

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include "FormFixture.h"
 #include "Messages.h"
-#include "ScriptedPrinter.h"
 #include "TextCodec.h"
-#include "XdgEmail.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using namespace tekpal;
 
@@ -162,34 +162,32 @@ void MailTest::BodyIsTheLineText() {
   QFETCH(std::string, document);
   QFETCH(QByteArray, body);
   FakeMailCommand fake;
-  ScriptedPrinter printer;
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.form.Document().SetText(document);
-  f.form.Document().SelectAll();
-  f.Trigger(CommandId::kFileSend1);
+  FormFixture f;
+  f.Show(QSize(400, 300));
+  f.form->Document().SetText(document);
+  f.form->Document().SelectAll();
+  f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
   QVERIFY(f.dialogs.shown.empty());
-  QCOMPARE(f.form.Document().Text(), document);
-  QCOMPARE(f.form.Document().SelectionLength(), ByteOffset(document.size()));
-  QVERIFY(!f.form.Document().Modified());
+  QCOMPARE(f.form->Document().Text(), document);
+  QCOMPARE(f.form->Document().SelectionLength(), ByteOffset(document.size()));
+  QVERIFY(!f.form->Document().Modified());
 }
 
 void MailTest::ScreenWrapPointsBreakTheBody() {
   FakeMailCommand fake;
-  ScriptedPrinter printer;
-  XdgEmail mail;
-  FormFixture f(printer, mail);
+  FormFixture f;
+  f.Show(QSize(400, 300));
   QByteArray paragraph;
   for (int i = 0; i < 30; ++i) paragraph += "word" + QByteArray::number(i) + ' ';
-  f.form.Document().SetText(paragraph.toStdString());
-  const EditModel& model = f.form.Document();
+  f.form->Document().SetText(paragraph.toStdString());
+  const EditModel& model = f.form->Document();
   QVERIFY(model.LineCount() > 1);
   QByteArray body;
   for (LineIndex line = 0; line < model.LineCount(); ++line) {
     body += QByteArray::fromStdString(model.TextRange(model.LineStart(line), model.LineEnd(line))) + '\n';
   }
-  f.Trigger(CommandId::kFileSend1);
+  f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
   QCOMPARE(body.count('\n'), model.LineCount());
   QCOMPARE(QByteArray(body).replace('\n', ""), paragraph);
@@ -197,13 +195,12 @@ void MailTest::ScreenWrapPointsBreakTheBody() {
 
 void MailTest::FailuresShowTheErrorDialog() {
   FakeMailCommand fake;
-  ScriptedPrinter printer;
-  XdgEmail mail;
-  FormFixture f(printer, mail);
+  FormFixture f;
+  f.Show(QSize(400, 300));
   const QString failed = Utf8(kMailFailed);
-  f.form.Document().SetText("x");
+  f.form->Document().SetText("x");
   fake.SetExitCode(3);  // no mail program configured, or the user cancelled
-  f.Trigger(CommandId::kFileSend1);
+  f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
   QCOMPARE(fake.Arguments(), BodyArguments("x\n"));
   QCOMPARE(f.dialogs.shown.back().text, failed);
@@ -211,14 +208,14 @@ void MailTest::FailuresShowTheErrorDialog() {
   // A body past the kernel's limit for one argument: the command cannot start.
   fake.SetExitCode(0);
   fake.Forget();
-  f.form.Document().SetText(std::string(200 * 1024, 'a'));
-  f.Trigger(CommandId::kFileSend1);
+  f.form->Document().SetText(std::string(200 * 1024, 'a'));
+  f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
   QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
-  f.form.Document().SetText("y");  // and the next Send works again
-  f.Trigger(CommandId::kFileSend1);
+  f.form->Document().SetText("y");  // and the next Send works again
+  f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(fake.Arguments(), BodyArguments("y\n"));
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
 }
@@ -226,23 +223,22 @@ void MailTest::FailuresShowTheErrorDialog() {
 // The first Send of a run decides whether xdg-email is there, for the rest of the run.
 void MailTest::PresenceIsTestedOncePerRun() {
   FakeMailCommand fake;
-  ScriptedPrinter printer;
   {
-    XdgEmail mail;
-    FormFixture f(printer, mail);
+    FormFixture f;
+    f.Show(QSize(400, 300));
     fake.SetOnPath(false);
-    f.Trigger(CommandId::kFileSend1);
+    f.Run(CommandId::kFileSend1);
     fake.SetOnPath(true);
-    f.Trigger(CommandId::kFileSend1);
+    f.Run(CommandId::kFileSend1);
     QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
     QCOMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
   }
-  XdgEmail mail;  // a new run
-  FormFixture f(printer, mail);
-  f.Trigger(CommandId::kFileSend1);
+  FormFixture f;  // a new run
+  f.Show(QSize(400, 300));
+  f.Run(CommandId::kFileSend1);
   fake.SetOnPath(false);
   fake.Forget();
-  f.Trigger(CommandId::kFileSend1);  // the command found at the first Send still runs
+  f.Run(CommandId::kFileSend1);  // the command found at the first Send still runs
   QTRY_COMPARE(fake.Arguments(), BodyArguments(""));
   QVERIFY(f.dialogs.shown.empty());
 }
@@ -261,11 +257,10 @@ void MailTest::TheRealXdgEmailHandsOverTheTextIntact() {
   QFETCH(QString, received);
   if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) QSKIP("xdg-email is not installed");
   StandInMailClient client;
-  ScriptedPrinter printer;
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.form.Document().SetText(ToDocumentBytes(document, Encoding::kShiftJis));
-  f.Trigger(CommandId::kFileSend1);
+  FormFixture f;
+  f.Show(QSize(400, 300));
+  f.form->Document().SetText(ToDocumentBytes(document, Encoding::kShiftJis));
+  f.Run(CommandId::kFileSend1);
   QTRY_VERIFY_WITH_TIMEOUT(!client.Received().isNull(), 20000);
   const QByteArray uri = client.Received();
   const QByteArray prefix = received.isEmpty() ? "mailto:" : "mailto:?body=";

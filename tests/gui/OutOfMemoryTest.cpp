@@ -17,8 +17,8 @@
 #include "Application.h"
 #include "EditArea.h"
 #include "FileError.h"
-#include "FormFixture.h"
 #include "Messages.h"
+#include "WindowFixtures.h"
 
 namespace {
 
@@ -54,30 +54,27 @@ using tekpal::CommandId;
 class OutOfMemoryTest : public QObject {
   Q_OBJECT
 
-  struct StandIns {
-    tekpal::ScriptedPrinter printer;
-    tekpal::XdgEmail mail;
-  };
   // A window holding a modified document opened from a file, its edit area focused.
-  struct Window : StandIns, tekpal::FormFixture {
-    explicit Window(const std::string& typed = "typed ") : FormFixture(printer, mail) {
-      Open(QStringLiteral("old.txt"), "old text\r\n");
-      form.Document().Type(typed);
-      form.RichEdit1().setFocus();
+  struct Window : tekpal::FormFixture {
+    explicit Window(const std::string& typed = "typed ") {
+      Show(QSize(400, 300));
+      Open("old.txt", "old text\r\n");
+      form->Document().Type(typed);
+      form->RichEdit1().setFocus();
       QCoreApplication::processEvents();
-      text = form.Document().Text();
-      caption = form.windowTitle();
-      oldFile = form.CurrentFile();
-      lines = form.Document().LineCount();
-      lastLine = form.Document().LineStart(lines - 1);
+      text = form->Document().Text();
+      caption = form->windowTitle();
+      oldFile = form->CurrentFile();
+      lines = form->Document().LineCount();
+      lastLine = form->Document().LineStart(lines - 1);
     }
     // The document, its name, caption, modified flag and display lines as they were.
     void VerifyUnchanged() const {
-      const tekpal::EditModel& document = form.Document();
+      const tekpal::EditModel& document = form->Document();
       QCOMPARE(document.Text(), text);
       QVERIFY(document.Modified());
-      QCOMPARE(form.CurrentFile(), oldFile);
-      QCOMPARE(form.windowTitle(), caption);
+      QCOMPARE(form->CurrentFile(), oldFile);
+      QCOMPARE(form->windowTitle(), caption);
       QCOMPARE(document.LineCount(), lines);
       QCOMPARE(document.LineStart(lines - 1), lastLine);
     }
@@ -105,7 +102,7 @@ class OutOfMemoryTest : public QObject {
     QFETCH(bool, onMainThread);
     QFETCH(int, failFrom);
     Window w;
-    const std::string big = w.folder.filePath(QStringLiteral("big.txt")).toStdString();
+    const std::string big = w.Path("big.txt");
     std::ofstream(big, std::ios::binary) << [] {
       std::ostringstream lines;
       for (int i = 0; i < (4 << 20) / 3; ++i) lines << "x\r\n";
@@ -114,7 +111,7 @@ class OutOfMemoryTest : public QObject {
     w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
     {
       const FailingAllocations failing(std::size_t(failFrom), onMainThread);
-      w.Trigger(CommandId::kFileOpen1);
+      w.Run(CommandId::kFileOpen1);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
@@ -122,22 +119,22 @@ class OutOfMemoryTest : public QObject {
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
-    w.Trigger(CommandId::kFileSave1);
+    w.Run(CommandId::kFileSave1);
     std::ifstream saved(w.oldFile, std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(saved), {}), w.text);
     // Once there is memory, the same file opens.
     w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
-    w.Trigger(CommandId::kFileOpen1);
-    QCOMPARE(w.form.CurrentFile(), big);
-    QCOMPARE(w.form.Document().Length(), (4 << 20) / 3 * 3);
+    w.Run(CommandId::kFileOpen1);
+    QCOMPARE(w.form->CurrentFile(), big);
+    QCOMPARE(w.form->Document().Length(), (4 << 20) / 3 * 3);
   }
 
   void AnyCommandWithoutMemoryShowsTheSystemsText() {
     Window w(std::string(1 << 20, 'a'));
-    w.form.Document().SelectAll();
+    w.form->Document().SelectAll();
     {
       const FailingAllocations failing(512 << 10, true);  // the cut text does not fit
-      QTest::keyClick(&w.form.RichEdit1(), Qt::Key_X, Qt::ControlModifier);
+      QTest::keyClick(&w.form->RichEdit1(), Qt::Key_X, Qt::ControlModifier);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
@@ -148,8 +145,8 @@ class OutOfMemoryTest : public QObject {
   void AnEventWithoutMemoryShowsTheSystemsText() {
     Window w;
     auto* application = static_cast<tekpal::Application*>(QCoreApplication::instance());
-    application->SetDispatcher([&w](const std::function<void()>& handler) { w.form.Dispatch(handler); });
-    tekpal::EditArea& area = w.form.RichEdit1();
+    application->SetDispatcher([&w](const std::function<void()>& handler) { w.form->Dispatch(handler); });
+    tekpal::EditArea& area = w.form->RichEdit1();
     {
       const FailingAllocations failing(128 << 10, true);  // a layout's table of advances does not fit
       area.resize(area.size() + QSize(40, 0));

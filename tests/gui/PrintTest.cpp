@@ -5,17 +5,18 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 
 #include <csignal>
 
-#include "FormFixture.h"
 #include "Messages.h"
 #include "QtPrinter.h"
 #include "ScriptedPrinter.h"
 #include "TextCodec.h"
-#include "XdgEmail.h"
+#include "Utf8Text.h"
+#include "WindowFixtures.h"
 
 using namespace tekpal;
 
@@ -113,16 +114,16 @@ class PrintTest : public QObject {
 void PrintTest::PagesHoldTheScreenRowsInOrder() {
   QTemporaryDir out;
   QtPrinter printer(WriteTo(out.filePath(QStringLiteral("job.pdf"))));
-  XdgEmail mail;
-  FormFixture f(printer, mail);
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
   QString text =
       QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron\r\n");
   for (int i = 1; i <= 120; ++i) text += QStringLiteral("行 %1 日本語の文書\r\n").arg(i);
-  f.Open(QStringLiteral("表.txt"), QByteArray::fromStdString(ToDocumentBytes(text, Encoding::kShiftJis)));
-  const QStringList rows = ScreenRows(f.form.Document());
+  f.Open("表.txt", ToDocumentBytes(text, Encoding::kShiftJis));
+  const QStringList rows = ScreenRows(f.form->Document());
   QVERIFY2(rows.size() > 121, "the first paragraph wraps on screen");
 
-  f.Trigger(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.Kinds(), QStringList{"open"});
   const QList<QStringList> pages = PdfPages(out.filePath(QStringLiteral("job.pdf")));
   QVERIFY(pages.size() >= 3);
@@ -133,20 +134,20 @@ void PrintTest::PagesHoldTheScreenRowsInOrder() {
   for (qsizetype i = 1; i + 1 < pages.size(); ++i) QCOMPARE(pages[i].size(), pages[0].size());
   QVERIFY(pages.last().size() <= pages[0].size());
   QCOMPARE(PdfTitle(out.filePath(QStringLiteral("job.pdf"))), QStringLiteral("表.txt"));
-  QVERIFY(!f.form.Document().Modified());
+  QVERIFY(!f.form->Document().Modified());
 }
 
 void PrintTest::PaperBreaksARowWiderThanThePage() {
   QTemporaryDir out;
   QtPrinter printer(WriteTo(out.filePath(QStringLiteral("wide.pdf"))));
-  XdgEmail mail;
-  FormFixture f(printer, mail, {4000, 300});
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(4000, 300));
   QString row;
   for (int i = 0; i < 40; ++i) row += QStringLiteral("word%1 ").arg(i);
-  f.form.Document().SetText(ToDocumentBytes(row.trimmed(), Encoding::kShiftJis));
-  QCOMPARE(f.form.Document().LineCount(), 1);
+  f.form->Document().SetText(ToDocumentBytes(row.trimmed(), Encoding::kShiftJis));
+  QCOMPARE(f.form->Document().LineCount(), 1);
 
-  f.Trigger(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);
   const QList<QStringList> pages = PdfPages(out.filePath(QStringLiteral("wide.pdf")));
   QCOMPARE(pages.size(), 1);
   QVERIFY(pages[0].size() > 1);
@@ -156,9 +157,9 @@ void PrintTest::PaperBreaksARowWiderThanThePage() {
 void PrintTest::EmptyDocumentGivesOneEmptyPage() {
   QTemporaryDir out;
   QtPrinter printer(WriteTo(out.filePath(QStringLiteral("empty.pdf"))));
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.Trigger(CommandId::kFilePrint);
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(PdfPages(out.filePath(QStringLiteral("empty.pdf"))), QList<QStringList>{QStringList{}});
   QCOMPARE(PdfTitle(out.filePath(QStringLiteral("empty.pdf"))), QString());
   QVERIFY(f.dialogs.shown.empty());
@@ -175,10 +176,10 @@ void PrintTest::PageLowerThanALineStillHoldsOne() {
     dialog.printer()->setPageMargins({});
     return int(QDialog::Accepted);
   });
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.form.Document().SetText("one\r\ntwo\r\nthree");
-  f.Trigger(CommandId::kFilePrint);
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
+  f.form->Document().SetText("one\r\ntwo\r\nthree");
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(PdfPages(path).size(), 3);
 }
 
@@ -202,13 +203,13 @@ void PrintTest::DialogOffersItsChoicesAndKeepsThem() {
     }
     return int(showings.size() == 3 ? QDialog::Accepted : QDialog::Rejected);
   });
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.Open(QStringLiteral("memo.txt"), "x");
-  f.Trigger(CommandId::kFilePrint);
-  f.Trigger(CommandId::kFilePrint);  // cancelled: nothing is written
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
+  f.Open("memo.txt", "x");
+  f.Run(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);  // cancelled: nothing is written
   QVERIFY(!QFile::exists(home.filePath(QStringLiteral("memo.pdf"))));
-  f.Trigger(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(showings.size(), 3);
   QCOMPARE(showings[0].range, QAbstractPrintDialog::Selection);
   QCOMPARE(showings[0].options, QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
@@ -223,16 +224,16 @@ void PrintTest::DialogOffersItsChoicesAndKeepsThem() {
 void PrintTest::UnwritableOutputIsAnInvalidPrinter() {
   QTemporaryDir out;
   QtPrinter printer(WriteTo(out.filePath(QStringLiteral("missing/job.pdf"))));
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.form.Document().SetText("x");
-  f.Trigger(CommandId::kFilePrint);
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
+  f.form->Document().SetText("x");
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
   QCOMPARE(f.dialogs.shown[0].text, Utf8(kPrinterNotValid) + u'.');
   // The job was never opened, so the next print is not refused as one in progress.
-  f.form.Document().SetText("y");
+  f.form->Document().SetText("y");
   QVERIFY(QDir(out.path()).mkdir(QStringLiteral("missing")));
-  f.Trigger(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
   QCOMPARE(PdfPages(out.filePath(QStringLiteral("missing/job.pdf"))), QList<QStringList>{QStringList{"y"}});
 }
@@ -241,28 +242,28 @@ void PrintTest::OutputCutByAFullDiskIsAnInvalidPrinter() {
   QTemporaryDir out;
   const QString path = out.filePath(QStringLiteral("full.pdf"));
   QtPrinter printer(WriteTo(path));
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.form.Document().SetText("x");
+  FormFixture f({.printer = &printer});
+  f.Show(QSize(400, 300));
+  f.form->Document().SetText("x");
   {
     const FullDisk full(2048);  // less than the job
-    f.Trigger(CommandId::kFilePrint);
+    f.Run(CommandId::kFilePrint);
   }
   QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
   QCOMPARE(f.dialogs.shown[0].text, Utf8(kPrinterNotValid) + u'.');
   // The job was closed all the same: with room on the disk the next print is whole.
-  f.Trigger(CommandId::kFilePrint);
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
   QCOMPARE(PdfPages(path), QList<QStringList>{QStringList{"x"}});
 }
 
 void PrintTest::JobRunsPageByPage() {
-  ScriptedPrinter printer;
+  FormFixture f;
+  ScriptedPrinter& printer = f.printer;
   printer.answers = {true};
-  XdgEmail mail;
-  FormFixture f(printer, mail);
-  f.Open(QStringLiteral("notes.txt"), "0123456789abcdefghij\r\nXYZ");  // line text: 27 characters
-  f.Trigger(CommandId::kFilePrint);
+  f.Show(QSize(400, 300));
+  f.Open("notes.txt", "0123456789abcdefghij\r\nXYZ");  // line text: 27 characters
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(printer.log, (QStringList{"dialog notes.txt", "begin notes.txt", "page 0 in 4804x4802", "new page",
                                      "page 10 in 4804x4802", "new page", "page 20 in 4804x4802", "end"}));
   QCOMPARE(printer.printed, QStringLiteral("0123456789abcdefghij\r\nXYZ\r\n"));
@@ -309,25 +310,25 @@ void PrintTest::Failures() {
   QFETCH(int, charactersPerPage);
   QFETCH(QString, box);
   QFETCH(QStringList, log);
-  ScriptedPrinter printer;
+  FormFixture f;
+  ScriptedPrinter& printer = f.printer;
   printer.answers = {true};
   if (step >= 0) printer.failures[ScriptedPrinter::Step(step)] = message.toStdString();
   printer.failingPage = failingPage;
   printer.charactersPerPage = charactersPerPage;
-  XdgEmail mail;
-  FormFixture f(printer, mail);
+  f.Show(QSize(400, 300));
   const std::string text =
       longDocument ? std::string(EditModel::kDefaultTextLimit, 'a') : "0123456789abcdefghij";
-  f.form.Document().SetText(text);
-  f.form.Document().SetSelection(2, 5);
-  f.Trigger(CommandId::kFilePrint);
+  f.form->Document().SetText(text);
+  f.form->Document().SetSelection(2, 5);
+  f.Run(CommandId::kFilePrint);
   QCOMPARE(printer.log, log);
   QCOMPARE(f.dialogs.Kinds(), box.isEmpty() ? QStringList{} : QStringList{"error box"});
   if (!box.isEmpty()) QCOMPARE(f.dialogs.shown[0].text, box);
-  QCOMPARE(f.form.Document().Text(), text);
-  QCOMPARE(f.form.Document().Anchor(), 2);
-  QCOMPARE(f.form.Document().Caret(), 5);
-  QVERIFY(!f.form.Document().Modified());
+  QCOMPARE(f.form->Document().Text(), text);
+  QCOMPARE(f.form->Document().Anchor(), 2);
+  QCOMPARE(f.form->Document().Caret(), 5);
+  QVERIFY(!f.form->Document().Modified());
 }
 
 QTEST_MAIN(PrintTest)

@@ -1,9 +1,7 @@
 #pragma once
 // Scripted stand-ins for the boxes and the screen: answers are queued before
 // an action, and every box shown is recorded, so no test waits in a modal loop.
-#include <QEventLoop>
 #include <QRect>
-#include <QTimer>
 #include <QStringList>
 #include <deque>
 #include <stdexcept>
@@ -60,14 +58,6 @@ class ScriptedDialogs : public Dialogs {
     return answer;
   }
 };
-
-// Runs the event loop for `ms`, letting it fall idle the way the application's
-// own loop does (QTest::qWait never blocks, so it never reaches idle time).
-inline void IdleFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 class ScriptedScreen : public Screen {
  public:

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QSignalSpy>
@@ -15,20 +14,18 @@
 #include "EditArea.h"
 #include "Locale.h"
 #include "LogoMain.h"
-#include "FormFixture.h"
 #include "StatusBar.h"
+#include "WindowFixtures.h"
 
 using tekpal::CommandId;
 
 namespace {
 
-struct Fixture : tekpal::WindowServices {
-  Fixture() : form(std::make_unique<TTekpalForm>(For())) { form->FirstShow(); }
+struct Fixture : tekpal::FormFixture {
+  Fixture() { Show(); }
   QToolButton* Button(const char* name) { return form->findChild<QToolButton*>(name); }
   QMenu* Menu(const char* name) { return form->findChild<QMenu*>(name); }
   QString Panel0() { return form->Status().PanelText(0); }
-
-  std::unique_ptr<TTekpalForm> form;
 };
 
 QRect GeometryIn(QWidget* widget, QWidget* ancestor) {
@@ -131,7 +128,6 @@ class WindowShellTest : public QObject {
 
   void AltEOpensTheEditMenuAndYRunsFindAndReplace() {
     Fixture f;
-    QApplication::setActiveWindow(f.form.get());
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
     QTest::keyClick(&f.form->RichEdit1(), Qt::Key_E, Qt::AltModifier);
     QTRY_VERIFY(f.Menu("Edit1")->isVisible());
@@ -153,27 +149,28 @@ class WindowShellTest : public QObject {
     QCOMPARE(f.Panel0(), QString());
   }
 
+  // The hint follows the mouse when the program falls idle.
   void HoveringShowsTheLongHintAndTheEditAreaNone() {
     Fixture f;
     const auto hover = [](QWidget* widget, std::optional<QPoint> at = std::nullopt) {
       QCursor::setPos(widget->mapToGlobal(at.value_or(widget->rect().center())));
-      tekpal::IdleFor(20);
     };
     hover(f.Button("ToolButton9"));
-    QCOMPARE(f.Panel0(), QString("新規に文書を作成します。"));
+    IDLE_COMPARE(f.Panel0(), QString("新規に文書を作成します。"));
     hover(&f.form->RichEdit1());
-    QCOMPARE(f.Panel0(), QString());
+    IDLE_COMPARE(f.Panel0(), QString());
     hover(&f.form->Memo1());
-    QCOMPARE(f.Panel0(), QString("この文書の総文字(バイト)数を表示しています。"));
+    IDLE_COMPARE(f.Panel0(), QString("この文書の総文字(バイト)数を表示しています。"));
     hover(f.form->findChild<QFrame*>("Panel1"), QPoint(146, 1));  // the counter's bevel: no hint of its own
-    QCOMPARE(f.Panel0(), QString());
+    IDLE_COMPARE(f.Panel0(), QString());
     hover(f.form->centralWidget(), QPoint(78, 15));  // a separator
-    QCOMPARE(f.Panel0(), QString());
+    IDLE_COMPARE(f.Panel0(), QString());
     hover(f.Button("ToolButton9"));
+    IDLE_COMPARE(f.Panel0(), QString("新規に文書を作成します。"));
     hover(f.form->centralWidget(), QPoint(600, 15));  // the toolbar's free space
-    QCOMPARE(f.Panel0(), QString());
+    IDLE_COMPARE(f.Panel0(), QString());
     hover(&f.form->Status());
-    QCOMPARE(f.Panel0(), QString());
+    IDLE_COMPARE(f.Panel0(), QString());
     QCOMPARE(f.form->Memo1().toolTip(), QString("総文字数"));
     QCOMPARE(f.form->Memo2().toolTip(), QString("表示モード"));
   }
