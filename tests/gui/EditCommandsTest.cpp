@@ -23,6 +23,7 @@
 #include "ReplaceDialog.h"
 #include "TextCodec.h"
 #include "Utf8Text.h"
+#include "IdleWait.h"
 #include "WindowFixtures.h"
 
 using tekpal::CommandId;

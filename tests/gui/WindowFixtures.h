@@ -1,14 +1,10 @@
 #pragma once
 // The windows the tests drive, shown offscreen: the main window on scripted
-// services, and an edit area alone; and waits for what the program does when
-// its event loop falls idle.
+// services, and an edit area alone.
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
@@ -30,35 +26,6 @@ inline void Activate(QWidget& window) {
   QApplication::setActiveWindow(&window);
   if (!QTest::qWaitForWindowActive(&window)) qWarning("the window was not activated");
 }
-
-// Runs the event loop until `done` holds, letting it fall idle between events
-// as the program's own loop does (QTest's waits never block, so they never
-// reach idle time); it falls idle at least once even when `done` holds at
-// once. False when `done` still fails after five seconds.
-template <class Condition>
-bool IdleUntil(Condition done) {
-  QEventLoop loop;
-  const QDeadlineTimer deadline(5000);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done() || deadline.hasExpired()) loop.quit();
-  });
-  poll.start(10);
-  loop.exec();
-  return done();
-}
-
-// QTRY_VERIFY and QTRY_COMPARE for what the program does when it falls idle.
-#define IDLE_VERIFY(expression)                                  \
-  do {                                                           \
-    tekpal::IdleUntil([&] { return bool(expression); });         \
-    QVERIFY(expression);                                         \
-  } while (false)
-#define IDLE_COMPARE(actual, expected)                             \
-  do {                                                             \
-    tekpal::IdleUntil([&] { return (actual) == (expected); });     \
-    QCOMPARE(actual, expected);                                    \
-  } while (false)
 
 // How a test's main window starts; every field has the usual value unless set.
 struct WindowSetup {

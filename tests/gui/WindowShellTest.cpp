@@ -15,6 +15,7 @@
 #include "Locale.h"
 #include "LogoMain.h"
 #include "StatusBar.h"
+#include "IdleWait.h"
 #include "WindowFixtures.h"
 
 using tekpal::CommandId;
