@@ -19,6 +19,7 @@
 
 #include "CharBoundaries.h"
 #include "TextCodec.h"
+#include "Utf16Positions.h"
 #include "WordStops.h"
 
 namespace tekpal {
@@ -34,22 +35,6 @@ QFont EditFont() {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(kFontPixelSize);
   return font;
-}
-
-// UTF-16 units of FromDocumentBytes(bytes) before byte `pos`, and back: the
-// byte offset of the first character boundary at or after `unit` units.
-qsizetype UnitsBefore(std::string_view bytes, Encoding encoding, std::size_t pos) {
-  return FromDocumentBytes(bytes.substr(0, std::min(pos, bytes.size())), encoding).size();
-}
-
-ByteOffset OffsetOfUnit(std::string_view bytes, Encoding encoding, qsizetype unit) {
-  ByteOffset pos = 0;
-  for (qsizetype units = 0; pos < static_cast<ByteOffset>(bytes.size()) && units < unit;) {
-    const encoding::Character character = encoding::CharacterAt(encoding, bytes, pos);
-    units += TextOfCode(character.code).size();
-    pos += character.length;
-  }
-  return pos;
 }
 
 }  // namespace
@@ -586,9 +571,10 @@ void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
   const LineIndex line = CaretLine();
   const ByteOffset lineStart = model_->LineStart(line);
   const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
-  const qsizetype from = UnitsBefore(bytes, model_->TextEncoding(), static_cast<std::size_t>(model_->Caret() - lineStart)) + start;
-  MoveCaret(lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from)),
-            lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from + length)));
+  const Encoding encoding = model_->TextEncoding();
+  const std::ptrdiff_t from = Utf16FromOffset(bytes, encoding, model_->Caret() - lineStart) + start;
+  MoveCaret(lineStart + OffsetFromUtf16(bytes, encoding, from),
+            lineStart + OffsetFromUtf16(bytes, encoding, from + length));
 }
 
 // A composition is ended by its input method, never typed here: whatever the
@@ -686,9 +672,9 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImSurroundingText:
       return FromDocumentBytes(text, encoding);
     case Qt::ImCursorPosition:
-      return static_cast<int>(UnitsBefore(text, encoding, caret));
+      return static_cast<int>(Utf16FromOffset(text, encoding, static_cast<ByteOffset>(caret)));
     case Qt::ImAnchorPosition:
-      return static_cast<int>(UnitsBefore(text, encoding, anchor));
+      return static_cast<int>(Utf16FromOffset(text, encoding, static_cast<ByteOffset>(anchor)));
     case Qt::ImCurrentSelection:
       return FromDocumentBytes(text.substr(std::min(caret, anchor), std::max(caret, anchor) - std::min(caret, anchor)),
                                encoding);
