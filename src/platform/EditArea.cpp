@@ -39,40 +39,38 @@ QFont EditFont() {
 
 }  // namespace
 
-enum class EditArea::Command : int {
-  // Moves: Shift extends the selection.
-  kLeft, kRight, kWordLeft, kWordRight, kUp, kDown, kPageUp, kPageDown,
-  kLineStart, kLineEnd, kDocumentStart, kDocumentEnd,
-  // Edits and keys taken without effect.
-  kBackspace, kDelete, kNewLine, kUndo, kRedo, kInsertTab, kNothing,
-};
-
+// Adding a key is adding its row here.
 const EditArea::KeyBinding EditArea::kKeyBindings[] = {
-    {Qt::Key_Left, Qt::NoModifier, Command::kLeft},
-    {Qt::Key_Right, Qt::NoModifier, Command::kRight},
-    {Qt::Key_Left, Qt::ControlModifier, Command::kWordLeft},
-    {Qt::Key_Right, Qt::ControlModifier, Command::kWordRight},
-    {Qt::Key_Up, Qt::NoModifier, Command::kUp},
-    {Qt::Key_Down, Qt::NoModifier, Command::kDown},
-    {Qt::Key_PageUp, Qt::NoModifier, Command::kPageUp},
-    {Qt::Key_PageDown, Qt::NoModifier, Command::kPageDown},
-    {Qt::Key_Home, Qt::NoModifier, Command::kLineStart},
-    {Qt::Key_End, Qt::NoModifier, Command::kLineEnd},
-    {Qt::Key_Home, Qt::ControlModifier, Command::kDocumentStart},
-    {Qt::Key_End, Qt::ControlModifier, Command::kDocumentEnd},
-    {Qt::Key_Backspace, Qt::NoModifier, Command::kBackspace},
-    {Qt::Key_Backspace, Qt::ShiftModifier, Command::kBackspace},
-    {Qt::Key_Delete, Qt::NoModifier, Command::kDelete},
-    {Qt::Key_Return, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Return, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Z, Qt::ControlModifier, Command::kUndo},
-    {Qt::Key_Y, Qt::ControlModifier, Command::kRedo},
-    {Qt::Key_Tab, Qt::ControlModifier, Command::kInsertTab},
+    // Moves.
+    {Qt::Key_Left, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.Step(false, extend); }},
+    {Qt::Key_Right, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.Step(true, extend); }},
+    {Qt::Key_Left, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({PreviousWordStop(a.Bytes(), a.model_->Caret()), false}, extend); }},
+    {Qt::Key_Right, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({NextWordStop(a.Bytes(), a.model_->Caret()), false}, extend); }},
+    {Qt::Key_Up, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MoveVertically(-1, extend); }},
+    {Qt::Key_Down, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MoveVertically(1, extend); }},
+    {Qt::Key_PageUp, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(-1, extend); }},
+    {Qt::Key_PageDown, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(1, extend); }},
+    {Qt::Key_Home, Qt::NoModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineStart(a.CaretLine()), false}, extend); }},
+    {Qt::Key_End, Qt::NoModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineEnd(a.CaretLine()), true}, extend); }},
+    {Qt::Key_Home, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({0, false}, extend); }},
+    {Qt::Key_End, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->Length(), false}, extend); }},
+    // Edits. Type makes a line break the document's.
+    {Qt::Key_Backspace, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->DeleteBackward(); }},
+    {Qt::Key_Delete, Qt::NoModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->DeleteForward(); }},
+    {Qt::Key_Return, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->Type("\r\n"); }},
+    {Qt::Key_Enter, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->Type("\r\n"); }},
+    {Qt::Key_Z, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Undo(); }},
+    {Qt::Key_Y, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Redo(); }},
+    {Qt::Key_Tab, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Type("\t"); }},
     // Focus navigation finds only this control; whatever reaches it inserts nothing.
-    {Qt::Key_Tab, Qt::NoModifier, Command::kNothing},
-    {Qt::Key_Backtab, Qt::ShiftModifier, Command::kNothing},
+    {Qt::Key_Tab, Qt::NoModifier, Shift::kExact, nullptr},
+    {Qt::Key_Backtab, Qt::ShiftModifier, Shift::kExact, nullptr},
 };
 
 EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
@@ -305,8 +303,7 @@ const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   for (const KeyBinding& binding : kKeyBindings) {
     if (binding.key != event.key()) continue;
-    const bool isMove = binding.command <= Command::kDocumentEnd;
-    const Qt::KeyboardModifiers compared = isMove ? modifiers & ~Qt::ShiftModifier : modifiers;
+    const Qt::KeyboardModifiers compared = binding.shift == Shift::kEither ? modifiers & ~Qt::ShiftModifier : modifiers;
     if (compared == binding.modifiers) return &binding;
   }
   return nullptr;
@@ -336,7 +333,7 @@ void EditArea::keyPressEvent(QKeyEvent* event) {
   const KeyBinding* binding = FindBinding(*event);
   if (binding != nullptr || IsTypedText(*event)) EndComposition();  // a key the input method let through
   if (binding != nullptr) {
-    ShowAtOnce([&] { Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0); });
+    ShowAtOnce([&] { Run(*binding, (event->modifiers() & Qt::ShiftModifier) != 0); });
   } else if (IsTypedText(*event)) {
     ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text(), model_->TextEncoding())); });
   } else {
@@ -375,72 +372,31 @@ void EditArea::MoveVertically(LineIndex rows, bool extend) {
   MoveCaretTo({offset, offset == model_->LineEnd(target)}, extend, x);
 }
 
-void EditArea::Run(Command command, bool extend) {
-  EditModel& model = *model_;
-  const ModelBytes bytes{model};
-  const ByteOffset caret = model.Caret();
-  const ByteOffset selectionEnd = model.SelectionStart() + model.SelectionLength();
-  const bool collapse = !extend && model.SelectionLength() > 0;
-  switch (command) {
-    case Command::kLeft:
-      MoveCaretTo({collapse ? model.SelectionStart() : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret), false}, extend);
-      break;
-    case Command::kRight:
-      MoveCaretTo({collapse ? selectionEnd : encoding::NextCaretStop(bytes.encoding(), bytes, caret), false}, extend);
-      break;
-    case Command::kWordLeft:
-      MoveCaretTo({PreviousWordStop(bytes, caret), false}, extend);
-      break;
-    case Command::kWordRight:
-      MoveCaretTo({NextWordStop(bytes, caret), false}, extend);
-      break;
-    case Command::kUp:
-      MoveVertically(-1, extend);
-      break;
-    case Command::kDown:
-      MoveVertically(1, extend);
-      break;
-    case Command::kPageUp:
-    case Command::kPageDown: {
-      const int rows = command == Command::kPageUp ? -VisibleRows() : VisibleRows();
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
-      MoveVertically(rows, extend);
-      break;
-    }
-    case Command::kLineStart:
-      MoveCaretTo({model.LineStart(CaretLine()), false}, extend);
-      break;
-    case Command::kLineEnd:
-      MoveCaretTo({model.LineEnd(CaretLine()), true}, extend);
-      break;
-    case Command::kDocumentStart:
-      MoveCaretTo({0, false}, extend);
-      break;
-    case Command::kDocumentEnd:
-      MoveCaretTo({model.Length(), false}, extend);
-      break;
-    case Command::kBackspace:
-      model.DeleteBackward();
-      break;
-    case Command::kDelete:
-      model.DeleteForward();
-      break;
-    case Command::kNewLine:
-      model.Type("\r\n");
-      break;
-    case Command::kUndo:
-      model.Undo();
-      break;
-    case Command::kRedo:
-      model.Redo();
-      break;
-    case Command::kInsertTab:
-      model.Type("\t");
-      break;
-    case Command::kNothing:
-      return;
-  }
+void EditArea::Run(const KeyBinding& binding, bool extend) {
+  if (binding.run == nullptr) return;
+  binding.run(*this, extend);
   ScrollCaretIntoView();
+}
+
+// Left or Right: to the next caret stop, or a selection's end when Shift does not extend it.
+void EditArea::Step(bool forward, bool extend) {
+  const ModelBytes bytes = Bytes();
+  const ByteOffset caret = model_->Caret();
+  const ByteOffset low = model_->SelectionStart(), high = low + model_->SelectionLength();
+  ByteOffset to;
+  if (!extend && high > low) {
+    to = forward ? high : low;
+  } else {
+    to = forward ? encoding::NextCaretStop(bytes.encoding(), bytes, caret)
+                 : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret);
+  }
+  MoveCaretTo({to, false}, extend);
+}
+
+void EditArea::MovePage(int direction, bool extend) {
+  const int rows = direction * VisibleRows();
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+  MoveVertically(rows, extend);
 }
 
 // --- mouse ------------------------------------------------------------------

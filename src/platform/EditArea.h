@@ -14,10 +14,10 @@
 //
 // Keys the view handles itself: arrows, Home/End, Page Up/Down (Shift extends,
 // Ctrl moves by word or to the document's ends), Backspace, Delete, Enter
-// (CR LF), Ctrl+Z undo, Ctrl+Y redo, Ctrl+Tab (a tab), and printable text.
-// Tab and Shift+Tab insert nothing. Every other key, and every Ctrl or Alt
-// chord with a letter (cut, copy, paste, select all, the window's commands),
-// is left to the window.
+// (the document's line break), Ctrl+Z undo, Ctrl+Y redo, Ctrl+Tab (a tab),
+// and printable text. Tab and Shift+Tab insert nothing. Every other key, and
+// every Ctrl or Alt chord with a letter (cut, copy, paste, select all, the
+// window's commands), is left to the window.
 //
 // A screen reader reads the view through EditAreaAccessible.
 //
@@ -36,6 +36,7 @@
 #include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
+#include "WordStops.h"
 
 namespace tekpal {
 
@@ -93,11 +94,13 @@ class EditArea : public QAbstractScrollArea {
  private:
   friend class EditAreaAccessible;  // hit-testing and the visible rows
 
-  enum class Command : int;  // what a key does (EditArea.cpp)
+  // Every key the view takes, and what it does (EditArea.cpp).
+  enum class Shift { kEither, kExact };
   struct KeyBinding {
     int key;
-    Qt::KeyboardModifiers modifiers;  // for a move: besides Shift, which extends the selection
-    Command command;
+    Qt::KeyboardModifiers modifiers;
+    Shift shift;  // kEither: matched with or without Shift, which `run` gets as `extend`
+    void (*run)(EditArea& area, bool extend);  // null: taken, to no effect
   };
   static const KeyBinding kKeyBindings[];
   struct Hit {
@@ -139,8 +142,11 @@ class EditArea : public QAbstractScrollArea {
 
   static const KeyBinding* FindBinding(const QKeyEvent& event);
   static bool IsTypedText(const QKeyEvent& event);
-  void Run(Command command, bool extend);
+  void Run(const KeyBinding& binding, bool extend);
+  ModelBytes Bytes() const { return {*model_}; }
+  void Step(bool forward, bool extend);
   void MoveVertically(LineIndex rows, bool extend);
+  void MovePage(int direction, bool extend);
   void TypeBytes(const std::string& bytes);
 
   void SelectWordAt(ByteOffset pos);
