@@ -1,23 +1,20 @@
 #include "EditArea.h"
 
 #include <QFocusEvent>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "CharBoundaries.h"
+#include "EditAreaPainter.h"
 #include "TextCodec.h"
 #include "Utf16Positions.h"
 #include "WordStops.h"
@@ -643,7 +640,7 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 }
 
-// --- painting ---------------------------------------------------------------
+// --- size and scrolling -----------------------------------------------------
 
 void EditArea::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
@@ -656,123 +653,6 @@ void EditArea::scrollContentsBy(int, int) {
   UpdateInputMethod(Qt::ImCursorRectangle);
 }
 
-void EditArea::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  const QRect dirty = event->rect();
-  painter.fillRect(dirty, palette().color(QPalette::Base));
-  const int lineHeight = measurer_.LineHeight();
-  const LineIndex rows = RowCount();
-  const LineIndex caretLine = CaretLine();
-  for (LineIndex line = TopLine(); line < rows; ++line) {
-    const int y = RowTop(line);
-    if (y > dirty.bottom()) break;
-    const int height = (preedit_ && line == caretLine ? 1 + preedit_->extraRows : 1) * lineHeight;
-    if (y + height > dirty.top()) PaintRow(painter, line, y);
-  }
-  if (hasFocus() && caretOn_ && (!preedit_ || preedit_->cursorVisible)) {
-    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
-  }
-}
-
-// One display line: the selection's background, then each character at its x
-// from the measurer's advances and tab stops, as the layout places them (the
-// row is walked once instead of asking XFromOffset per character, and only as
-// far as the view is wide). On the caret's row the composition stands at the
-// caret and the rest of the row flows after it (Preedit).
-void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
-  const EditModel& model = *model_;
-  const ByteOffset start = model.LineStart(line);
-  const ByteOffset end = model.LineEnd(line);
-  const ByteOffset caret = model.Caret();
-  const bool composing = preedit_ && line == CaretLine();
-  std::optional<Flow> flow;
-  if (composing) flow = PreeditFlow();
-  const int lineHeight = measurer_.LineHeight();
-  const int baseline = y + measurer_.Ascent();
-  const int right = viewport()->width();
-  const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
-
-  ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
-  bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
-  if (selectionShown_ && model.SelectionLength() > 0 && !preedit_) {  // a composition replaces the selection
-    const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
-    selectedFrom = std::clamp(low, start, end);
-    selectedTo = std::clamp(high, start, end);
-    breakSelected = low <= end && high > end && (model.ByteAt(end) == '\r' || model.ByteAt(end) == '\n');
-  }
-  const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
-  int highlightLeft = -1, highlightRight = -1;
-
-  QList<quint32> glyphs[2];
-  QList<QPointF> positions[2];
-  struct Other {  // drawn one by one: placeholders and characters the primary font lacks
-    int x;
-    int y;
-    CharCode code;
-    int selected;
-  };
-  std::vector<Other> others;
-  // Every character advances at least one pixel, so this many bytes reach past the right edge.
-  const std::string bytes =
-      model.TextRange(start, std::min<ByteOffset>(end, start + encoding::kMaxCharLength * (right + 1)));
-  const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
-  Pixels layoutX = 0;
-  for (ByteOffset pos = 0;; ) {
-    const ByteOffset offset = start + pos;
-    int x = kMargin + layoutX;
-    if (offset == selectedFrom) highlightLeft = x;
-    if (offset == selectedTo) highlightRight = x;
-    if (offset >= shown || x > right) break;
-    const encoding::Character character = encoding::CharacterAt(model.TextEncoding(), bytes, pos);
-    const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
-    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
-    int rowY = y;
-    if (flow && offset >= caret) {
-      const auto [flowX, flowRow] = flow->Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
-      x = kMargin + flowX;
-      rowY = y + flowRow * lineHeight;
-    }
-    if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
-      glyphs[selected].append(look.glyph);
-      positions[selected].append(QPointF(x, rowY + measurer_.Ascent()));
-    } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
-      others.push_back({x, rowY, character.code, selected});
-    }
-    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
-    pos += character.length;
-  }
-  if (highlightLeft >= 0) {
-    if (highlightRight < 0) highlightRight = right;  // the selection runs on past the view's edge
-    if (breakSelected) highlightRight += measurer_.Advance(' ');
-    painter.fillRect(QRect(highlightLeft, y, highlightRight - highlightLeft, lineHeight),
-                     palette().color(QPalette::Highlight));
-  }
-  for (int selected : {0, 1}) {
-    if (glyphs[selected].isEmpty()) continue;
-    QGlyphRun run;
-    run.setRawFont(measurer_.RawFont());
-    run.setGlyphIndexes(glyphs[selected]);
-    run.setPositions(positions[selected]);
-    painter.setPen(colours[selected]);
-    painter.drawGlyphRun(QPointF(0, 0), run);
-  }
-  for (const Other& other : others) {
-    painter.setPen(colours[other.selected]);
-    const QString text = measurer_.TextOf(other.code);
-    if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
-      painter.setFont(measurer_.Font());
-      painter.drawText(QPoint(other.x, other.y + measurer_.Ascent()), text);
-    } else {
-      const QRect box(other.x + 1, other.y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
-      painter.drawRect(box.adjusted(0, 0, -1, -1));
-      painter.setFont(measurer_.PlaceholderFont());
-      painter.drawText(box, Qt::AlignCenter, text);
-    }
-  }
-  if (composing) {
-    painter.setPen(colours[0]);
-    preedit_->layout.draw(&painter, QPointF(kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
-  }
-}
+void EditArea::paintEvent(QPaintEvent* event) { EditAreaPainter(*this).Paint(event->rect()); }
 
 }  // namespace tekpal

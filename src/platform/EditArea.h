@@ -4,9 +4,10 @@
 //
 // The view owns the model and is the model's only observer; the window listens
 // to the signals below. The vertical scroll position is a display line (the
-// top row); the scroll range follows the model's line count. Painting asks the
-// model only for the visible rows (LineStart/LineEnd/XFromOffset), so a paint,
-// a keystroke and a caret move cost O(visible text + log n), never O(document).
+// top row); the scroll range follows the model's line count. Painting
+// (EditAreaPainter) asks the model only for the visible rows (LineStart,
+// LineEnd, XFromOffset), so a paint, a keystroke and a caret move cost
+// O(visible text + log n), never O(document).
 //
 // Characters are drawn one by one at the x the model gives from the measurer's
 // advances, the same advances the caret and hit-testing use. Bytes that do not
@@ -93,6 +94,7 @@ class EditArea : public QAbstractScrollArea {
 
  private:
   friend class EditAreaAccessible;  // hit-testing and the visible rows
+  friend class EditAreaPainter;     // the state it draws
 
   // Every key the view takes, and what it does (EditArea.cpp).
   enum class Shift { kEither, kExact };
@@ -181,7 +183,6 @@ class EditArea : public QAbstractScrollArea {
   Flow PreeditFlow() const;
   // The y of a row's top in the view; rows below a composition move down.
   int RowTop(LineIndex line) const;
-  void PaintRow(QPainter& painter, LineIndex line, int y) const;
 
   std::unique_ptr<EditModel> model_;
   EditAreaAnnouncer announcer_{*this};
