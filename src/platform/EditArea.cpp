@@ -1,24 +1,22 @@
 #include "EditArea.h"
 
 #include <QFocusEvent>
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "CharBoundaries.h"
+#include "EditAreaPainter.h"
 #include "TextCodec.h"
+#include "Utf16Positions.h"
 #include "WordStops.h"
 
 namespace tekpal {
@@ -36,58 +34,40 @@ QFont EditFont() {
   return font;
 }
 
-// UTF-16 units of FromDocumentBytes(bytes) before byte `pos`, and back: the
-// byte offset of the first character boundary at or after `unit` units.
-qsizetype UnitsBefore(std::string_view bytes, Encoding encoding, std::size_t pos) {
-  return FromDocumentBytes(bytes.substr(0, std::min(pos, bytes.size())), encoding).size();
-}
-
-ByteOffset OffsetOfUnit(std::string_view bytes, Encoding encoding, qsizetype unit) {
-  ByteOffset pos = 0;
-  for (qsizetype units = 0; pos < static_cast<ByteOffset>(bytes.size()) && units < unit;) {
-    const encoding::Character character = encoding::CharacterAt(encoding, bytes, pos);
-    units += TextOfCode(character.code).size();
-    pos += character.length;
-  }
-  return pos;
-}
-
 }  // namespace
 
-enum class EditArea::Command : int {
-  // Moves: Shift extends the selection.
-  kLeft, kRight, kWordLeft, kWordRight, kUp, kDown, kPageUp, kPageDown,
-  kLineStart, kLineEnd, kDocumentStart, kDocumentEnd,
-  // Edits and keys taken without effect.
-  kBackspace, kDelete, kNewLine, kUndo, kRedo, kInsertTab, kNothing,
-};
-
+// Adding a key is adding its row here.
 const EditArea::KeyBinding EditArea::kKeyBindings[] = {
-    {Qt::Key_Left, Qt::NoModifier, Command::kLeft},
-    {Qt::Key_Right, Qt::NoModifier, Command::kRight},
-    {Qt::Key_Left, Qt::ControlModifier, Command::kWordLeft},
-    {Qt::Key_Right, Qt::ControlModifier, Command::kWordRight},
-    {Qt::Key_Up, Qt::NoModifier, Command::kUp},
-    {Qt::Key_Down, Qt::NoModifier, Command::kDown},
-    {Qt::Key_PageUp, Qt::NoModifier, Command::kPageUp},
-    {Qt::Key_PageDown, Qt::NoModifier, Command::kPageDown},
-    {Qt::Key_Home, Qt::NoModifier, Command::kLineStart},
-    {Qt::Key_End, Qt::NoModifier, Command::kLineEnd},
-    {Qt::Key_Home, Qt::ControlModifier, Command::kDocumentStart},
-    {Qt::Key_End, Qt::ControlModifier, Command::kDocumentEnd},
-    {Qt::Key_Backspace, Qt::NoModifier, Command::kBackspace},
-    {Qt::Key_Backspace, Qt::ShiftModifier, Command::kBackspace},
-    {Qt::Key_Delete, Qt::NoModifier, Command::kDelete},
-    {Qt::Key_Return, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Return, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Z, Qt::ControlModifier, Command::kUndo},
-    {Qt::Key_Y, Qt::ControlModifier, Command::kRedo},
-    {Qt::Key_Tab, Qt::ControlModifier, Command::kInsertTab},
+    // Moves.
+    {Qt::Key_Left, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.Step(false, extend); }},
+    {Qt::Key_Right, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.Step(true, extend); }},
+    {Qt::Key_Left, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({PreviousWordStop(a.Bytes(), a.model_->Caret()), false}, extend); }},
+    {Qt::Key_Right, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({NextWordStop(a.Bytes(), a.model_->Caret()), false}, extend); }},
+    {Qt::Key_Up, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MoveVertically(-1, extend); }},
+    {Qt::Key_Down, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MoveVertically(1, extend); }},
+    {Qt::Key_PageUp, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(-1, extend); }},
+    {Qt::Key_PageDown, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(1, extend); }},
+    {Qt::Key_Home, Qt::NoModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineStart(a.CaretLine()), false}, extend); }},
+    {Qt::Key_End, Qt::NoModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineEnd(a.CaretLine()), true}, extend); }},
+    {Qt::Key_Home, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({0, false}, extend); }},
+    {Qt::Key_End, Qt::ControlModifier, Shift::kEither,
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->Length(), false}, extend); }},
+    // Edits. Type makes a line break the document's.
+    {Qt::Key_Backspace, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->DeleteBackward(); }},
+    {Qt::Key_Delete, Qt::NoModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->DeleteForward(); }},
+    {Qt::Key_Return, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->Type("\r\n"); }},
+    {Qt::Key_Enter, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->Type("\r\n"); }},
+    {Qt::Key_Z, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Undo(); }},
+    {Qt::Key_Y, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Redo(); }},
+    {Qt::Key_Tab, Qt::ControlModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->Type("\t"); }},
     // Focus navigation finds only this control; whatever reaches it inserts nothing.
-    {Qt::Key_Tab, Qt::NoModifier, Command::kNothing},
-    {Qt::Key_Backtab, Qt::ShiftModifier, Command::kNothing},
+    {Qt::Key_Tab, Qt::NoModifier, Shift::kExact, nullptr},
+    {Qt::Key_Backtab, Qt::ShiftModifier, Shift::kExact, nullptr},
 };
 
 EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
@@ -320,8 +300,7 @@ const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   for (const KeyBinding& binding : kKeyBindings) {
     if (binding.key != event.key()) continue;
-    const bool isMove = binding.command <= Command::kDocumentEnd;
-    const Qt::KeyboardModifiers compared = isMove ? modifiers & ~Qt::ShiftModifier : modifiers;
+    const Qt::KeyboardModifiers compared = binding.shift == Shift::kEither ? modifiers & ~Qt::ShiftModifier : modifiers;
     if (compared == binding.modifiers) return &binding;
   }
   return nullptr;
@@ -351,7 +330,7 @@ void EditArea::keyPressEvent(QKeyEvent* event) {
   const KeyBinding* binding = FindBinding(*event);
   if (binding != nullptr || IsTypedText(*event)) EndComposition();  // a key the input method let through
   if (binding != nullptr) {
-    ShowAtOnce([&] { Run(binding->command, (event->modifiers() & Qt::ShiftModifier) != 0); });
+    ShowAtOnce([&] { Run(*binding, (event->modifiers() & Qt::ShiftModifier) != 0); });
   } else if (IsTypedText(*event)) {
     ShowAtOnce([&] { TypeBytes(ToDocumentBytes(event->text(), model_->TextEncoding())); });
   } else {
@@ -390,72 +369,31 @@ void EditArea::MoveVertically(LineIndex rows, bool extend) {
   MoveCaretTo({offset, offset == model_->LineEnd(target)}, extend, x);
 }
 
-void EditArea::Run(Command command, bool extend) {
-  EditModel& model = *model_;
-  const ModelBytes bytes{model};
-  const ByteOffset caret = model.Caret();
-  const ByteOffset selectionEnd = model.SelectionStart() + model.SelectionLength();
-  const bool collapse = !extend && model.SelectionLength() > 0;
-  switch (command) {
-    case Command::kLeft:
-      MoveCaretTo({collapse ? model.SelectionStart() : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret), false}, extend);
-      break;
-    case Command::kRight:
-      MoveCaretTo({collapse ? selectionEnd : encoding::NextCaretStop(bytes.encoding(), bytes, caret), false}, extend);
-      break;
-    case Command::kWordLeft:
-      MoveCaretTo({PreviousWordStop(bytes, caret), false}, extend);
-      break;
-    case Command::kWordRight:
-      MoveCaretTo({NextWordStop(bytes, caret), false}, extend);
-      break;
-    case Command::kUp:
-      MoveVertically(-1, extend);
-      break;
-    case Command::kDown:
-      MoveVertically(1, extend);
-      break;
-    case Command::kPageUp:
-    case Command::kPageDown: {
-      const int rows = command == Command::kPageUp ? -VisibleRows() : VisibleRows();
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
-      MoveVertically(rows, extend);
-      break;
-    }
-    case Command::kLineStart:
-      MoveCaretTo({model.LineStart(CaretLine()), false}, extend);
-      break;
-    case Command::kLineEnd:
-      MoveCaretTo({model.LineEnd(CaretLine()), true}, extend);
-      break;
-    case Command::kDocumentStart:
-      MoveCaretTo({0, false}, extend);
-      break;
-    case Command::kDocumentEnd:
-      MoveCaretTo({model.Length(), false}, extend);
-      break;
-    case Command::kBackspace:
-      model.DeleteBackward();
-      break;
-    case Command::kDelete:
-      model.DeleteForward();
-      break;
-    case Command::kNewLine:
-      model.Type("\r\n");
-      break;
-    case Command::kUndo:
-      model.Undo();
-      break;
-    case Command::kRedo:
-      model.Redo();
-      break;
-    case Command::kInsertTab:
-      model.Type("\t");
-      break;
-    case Command::kNothing:
-      return;
-  }
+void EditArea::Run(const KeyBinding& binding, bool extend) {
+  if (binding.run == nullptr) return;
+  binding.run(*this, extend);
   ScrollCaretIntoView();
+}
+
+// Left or Right: to the next caret stop, or a selection's end when Shift does not extend it.
+void EditArea::Step(bool forward, bool extend) {
+  const ModelBytes bytes = Bytes();
+  const ByteOffset caret = model_->Caret();
+  const ByteOffset low = model_->SelectionStart(), high = low + model_->SelectionLength();
+  ByteOffset to;
+  if (!extend && high > low) {
+    to = forward ? high : low;
+  } else {
+    to = forward ? encoding::NextCaretStop(bytes.encoding(), bytes, caret)
+                 : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret);
+  }
+  MoveCaretTo({to, false}, extend);
+}
+
+void EditArea::MovePage(int direction, bool extend) {
+  const int rows = direction * VisibleRows();
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+  MoveVertically(rows, extend);
 }
 
 // --- mouse ------------------------------------------------------------------
@@ -586,9 +524,10 @@ void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
   const LineIndex line = CaretLine();
   const ByteOffset lineStart = model_->LineStart(line);
   const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
-  const qsizetype from = UnitsBefore(bytes, model_->TextEncoding(), static_cast<std::size_t>(model_->Caret() - lineStart)) + start;
-  MoveCaret(lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from)),
-            lineStart + static_cast<ByteOffset>(OffsetOfUnit(bytes, model_->TextEncoding(), from + length)));
+  const Encoding encoding = model_->TextEncoding();
+  const std::ptrdiff_t from = Utf16FromOffset(bytes, encoding, model_->Caret() - lineStart) + start;
+  MoveCaret(lineStart + OffsetFromUtf16(bytes, encoding, from),
+            lineStart + OffsetFromUtf16(bytes, encoding, from + length));
 }
 
 // A composition is ended by its input method, never typed here: whatever the
@@ -686,9 +625,9 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImSurroundingText:
       return FromDocumentBytes(text, encoding);
     case Qt::ImCursorPosition:
-      return static_cast<int>(UnitsBefore(text, encoding, caret));
+      return static_cast<int>(Utf16FromOffset(text, encoding, static_cast<ByteOffset>(caret)));
     case Qt::ImAnchorPosition:
-      return static_cast<int>(UnitsBefore(text, encoding, anchor));
+      return static_cast<int>(Utf16FromOffset(text, encoding, static_cast<ByteOffset>(anchor)));
     case Qt::ImCurrentSelection:
       return FromDocumentBytes(text.substr(std::min(caret, anchor), std::max(caret, anchor) - std::min(caret, anchor)),
                                encoding);
@@ -701,7 +640,7 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 }
 
-// --- painting ---------------------------------------------------------------
+// --- size and scrolling -----------------------------------------------------
 
 void EditArea::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
@@ -714,123 +653,6 @@ void EditArea::scrollContentsBy(int, int) {
   UpdateInputMethod(Qt::ImCursorRectangle);
 }
 
-void EditArea::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  const QRect dirty = event->rect();
-  painter.fillRect(dirty, palette().color(QPalette::Base));
-  const int lineHeight = measurer_.LineHeight();
-  const LineIndex rows = RowCount();
-  const LineIndex caretLine = CaretLine();
-  for (LineIndex line = TopLine(); line < rows; ++line) {
-    const int y = RowTop(line);
-    if (y > dirty.bottom()) break;
-    const int height = (preedit_ && line == caretLine ? 1 + preedit_->extraRows : 1) * lineHeight;
-    if (y + height > dirty.top()) PaintRow(painter, line, y);
-  }
-  if (hasFocus() && caretOn_ && (!preedit_ || preedit_->cursorVisible)) {
-    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
-  }
-}
-
-// One display line: the selection's background, then each character at its x
-// from the measurer's advances and tab stops, as the layout places them (the
-// row is walked once instead of asking XFromOffset per character, and only as
-// far as the view is wide). On the caret's row the composition stands at the
-// caret and the rest of the row flows after it (Preedit).
-void EditArea::PaintRow(QPainter& painter, LineIndex line, int y) const {
-  const EditModel& model = *model_;
-  const ByteOffset start = model.LineStart(line);
-  const ByteOffset end = model.LineEnd(line);
-  const ByteOffset caret = model.Caret();
-  const bool composing = preedit_ && line == CaretLine();
-  std::optional<Flow> flow;
-  if (composing) flow = PreeditFlow();
-  const int lineHeight = measurer_.LineHeight();
-  const int baseline = y + measurer_.Ascent();
-  const int right = viewport()->width();
-  const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
-
-  ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
-  bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
-  if (selectionShown_ && model.SelectionLength() > 0 && !preedit_) {  // a composition replaces the selection
-    const ByteOffset low = model.SelectionStart(), high = low + model.SelectionLength();
-    selectedFrom = std::clamp(low, start, end);
-    selectedTo = std::clamp(high, start, end);
-    breakSelected = low <= end && high > end && (model.ByteAt(end) == '\r' || model.ByteAt(end) == '\n');
-  }
-  const QColor colours[2] = {palette().color(QPalette::Text), palette().color(QPalette::HighlightedText)};
-  int highlightLeft = -1, highlightRight = -1;
-
-  QList<quint32> glyphs[2];
-  QList<QPointF> positions[2];
-  struct Other {  // drawn one by one: placeholders and characters the primary font lacks
-    int x;
-    int y;
-    CharCode code;
-    int selected;
-  };
-  std::vector<Other> others;
-  // Every character advances at least one pixel, so this many bytes reach past the right edge.
-  const std::string bytes =
-      model.TextRange(start, std::min<ByteOffset>(end, start + encoding::kMaxCharLength * (right + 1)));
-  const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
-  Pixels layoutX = 0;
-  for (ByteOffset pos = 0;; ) {
-    const ByteOffset offset = start + pos;
-    int x = kMargin + layoutX;
-    if (offset == selectedFrom) highlightLeft = x;
-    if (offset == selectedTo) highlightRight = x;
-    if (offset >= shown || x > right) break;
-    const encoding::Character character = encoding::CharacterAt(model.TextEncoding(), bytes, pos);
-    const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
-    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
-    int rowY = y;
-    if (flow && offset >= caret) {
-      const auto [flowX, flowRow] = flow->Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
-      x = kMargin + flowX;
-      rowY = y + flowRow * lineHeight;
-    }
-    if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
-      glyphs[selected].append(look.glyph);
-      positions[selected].append(QPointF(x, rowY + measurer_.Ascent()));
-    } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
-      others.push_back({x, rowY, character.code, selected});
-    }
-    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
-    pos += character.length;
-  }
-  if (highlightLeft >= 0) {
-    if (highlightRight < 0) highlightRight = right;  // the selection runs on past the view's edge
-    if (breakSelected) highlightRight += measurer_.Advance(' ');
-    painter.fillRect(QRect(highlightLeft, y, highlightRight - highlightLeft, lineHeight),
-                     palette().color(QPalette::Highlight));
-  }
-  for (int selected : {0, 1}) {
-    if (glyphs[selected].isEmpty()) continue;
-    QGlyphRun run;
-    run.setRawFont(measurer_.RawFont());
-    run.setGlyphIndexes(glyphs[selected]);
-    run.setPositions(positions[selected]);
-    painter.setPen(colours[selected]);
-    painter.drawGlyphRun(QPointF(0, 0), run);
-  }
-  for (const Other& other : others) {
-    painter.setPen(colours[other.selected]);
-    const QString text = measurer_.TextOf(other.code);
-    if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
-      painter.setFont(measurer_.Font());
-      painter.drawText(QPoint(other.x, other.y + measurer_.Ascent()), text);
-    } else {
-      const QRect box(other.x + 1, other.y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
-      painter.drawRect(box.adjusted(0, 0, -1, -1));
-      painter.setFont(measurer_.PlaceholderFont());
-      painter.drawText(box, Qt::AlignCenter, text);
-    }
-  }
-  if (composing) {
-    painter.setPen(colours[0]);
-    preedit_->layout.draw(&painter, QPointF(kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
-  }
-}
+void EditArea::paintEvent(QPaintEvent* event) { EditAreaPainter(*this).Paint(event->rect()); }
 
 }  // namespace tekpal

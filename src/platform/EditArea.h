@@ -4,9 +4,10 @@
 //
 // The view owns the model and is the model's only observer; the window listens
 // to the signals below. The vertical scroll position is a display line (the
-// top row); the scroll range follows the model's line count. Painting asks the
-// model only for the visible rows (LineStart/LineEnd/XFromOffset), so a paint,
-// a keystroke and a caret move cost O(visible text + log n), never O(document).
+// top row); the scroll range follows the model's line count. Painting
+// (EditAreaPainter) asks the model only for the visible rows (LineStart,
+// LineEnd, XFromOffset), so a paint, a keystroke and a caret move cost
+// O(visible text + log n), never O(document).
 //
 // Characters are drawn one by one at the x the model gives from the measurer's
 // advances, the same advances the caret and hit-testing use. Bytes that do not
@@ -14,10 +15,10 @@
 //
 // Keys the view handles itself: arrows, Home/End, Page Up/Down (Shift extends,
 // Ctrl moves by word or to the document's ends), Backspace, Delete, Enter
-// (CR LF), Ctrl+Z undo, Ctrl+Y redo, Ctrl+Tab (a tab), and printable text.
-// Tab and Shift+Tab insert nothing. Every other key, and every Ctrl or Alt
-// chord with a letter (cut, copy, paste, select all, the window's commands),
-// is left to the window.
+// (the document's line break), Ctrl+Z undo, Ctrl+Y redo, Ctrl+Tab (a tab),
+// and printable text. Tab and Shift+Tab insert nothing. Every other key, and
+// every Ctrl or Alt chord with a letter (cut, copy, paste, select all, the
+// window's commands), is left to the window.
 //
 // A screen reader reads the view through EditAreaAccessible.
 //
@@ -36,6 +37,7 @@
 #include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
+#include "WordStops.h"
 
 namespace tekpal {
 
@@ -92,12 +94,15 @@ class EditArea : public QAbstractScrollArea {
 
  private:
   friend class EditAreaAccessible;  // hit-testing and the visible rows
+  friend class EditAreaPainter;     // the state it draws
 
-  enum class Command : int;  // what a key does (EditArea.cpp)
+  // Every key the view takes, and what it does (EditArea.cpp).
+  enum class Shift { kEither, kExact };
   struct KeyBinding {
     int key;
-    Qt::KeyboardModifiers modifiers;  // for a move: besides Shift, which extends the selection
-    Command command;
+    Qt::KeyboardModifiers modifiers;
+    Shift shift;  // kEither: matched with or without Shift, which `run` gets as `extend`
+    void (*run)(EditArea& area, bool extend);  // null: taken, to no effect
   };
   static const KeyBinding kKeyBindings[];
   struct Hit {
@@ -139,8 +144,11 @@ class EditArea : public QAbstractScrollArea {
 
   static const KeyBinding* FindBinding(const QKeyEvent& event);
   static bool IsTypedText(const QKeyEvent& event);
-  void Run(Command command, bool extend);
+  void Run(const KeyBinding& binding, bool extend);
+  ModelBytes Bytes() const { return {*model_}; }
+  void Step(bool forward, bool extend);
   void MoveVertically(LineIndex rows, bool extend);
+  void MovePage(int direction, bool extend);
   void TypeBytes(const std::string& bytes);
 
   void SelectWordAt(ByteOffset pos);
@@ -175,7 +183,6 @@ class EditArea : public QAbstractScrollArea {
   Flow PreeditFlow() const;
   // The y of a row's top in the view; rows below a composition move down.
   int RowTop(LineIndex line) const;
-  void PaintRow(QPainter& painter, LineIndex line, int y) const;
 
   std::unique_ptr<EditModel> model_;
   EditAreaAnnouncer announcer_{*this};

@@ -2,12 +2,12 @@
 // screen row starts with, the same in every encoding. Half-width characters
 // are 8 px, full-width ones 16 px, tab stops every 32 px (FixedWidths).
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
 #include "EditModel.h"
+#include "EncodedText.h"
 #include "FixedWidths.h"
 #include "ReferenceChars.h"
 #include "TestText.h"
@@ -15,20 +15,6 @@
 
 namespace tekpal {
 namespace {
-
-// The UTF-8 text in `encoding`, by glibc's converters.
-std::string Encoded(const std::string& utf8, Encoding encoding) {
-  if (encoding == Encoding::kUtf8) return utf8;
-  iconv_t cd = iconv_open(encoding == Encoding::kShiftJis ? "CP932" : "EUC-JP", "UTF-8");
-  std::string in = utf8, out(utf8.size() * 2, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 TEST(WrapRulesTest, RowsStartWhereTheRuleBreaks) {
   const struct {
@@ -54,7 +40,7 @@ TEST(WrapRulesTest, RowsStartWhereTheRuleBreaks) {
   for (const auto& c : cases) {
     for (const Encoding encoding : testing::kEncodings) {
       SCOPED_TRACE(::testing::Message() << c.name << ", encoding " << static_cast<int>(encoding));
-      const std::string text = Encoded(c.text, encoding);
+      const std::string text = testing::Encoded(c.text, encoding);
       EditModel model(testing::Cp932LeadBytes());
       model.SetText(text, encoding, LineBreak::kCrLf, &widths, c.width);
       const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
@@ -74,7 +60,7 @@ TEST(WrapRulesTest, ALayoutReusedForAnotherEncodingForgetsTheFirstOnesCharacters
   testing::FixedWidths widths;
   WrapLayout layout;
   layout.SetMeasurer(&widths, 40);
-  layout.Rebuild(Encoded("ﾀﾀﾀﾀﾀﾀ", Encoding::kShiftJis), Encoding::kShiftJis);
+  layout.Rebuild(testing::Encoded("ﾀﾀﾀﾀﾀﾀ", Encoding::kShiftJis), Encoding::kShiftJis);
   layout.Rebuild("ab ÀÀÀÀ", Encoding::kUtf8);
   ASSERT_EQ(layout.Lines(), 2);
   EXPECT_EQ(layout.LineStart(1), 3);  // the word moves to the next row whole

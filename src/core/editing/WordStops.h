@@ -1,7 +1,7 @@
 #pragma once
-// Words of the edit area: a run of characters of one CharClass (Ctrl+Left and
-// Ctrl+Right, a double-click, and the words a screen reader reads). A CR LF
-// line break is a run of its own.
+// Words of a document: a run of characters of one CharClass (Ctrl+Left and
+// Ctrl+Right, a double-click, and the words a screen reader reads). A line
+// break (CR LF, LF or CR) is a run of its own.
 //
 // Each function walks one run or two, O(their length); positions must be
 // caret stops (CharBoundaries.h).
