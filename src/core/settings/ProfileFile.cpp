@@ -156,11 +156,7 @@ std::optional<Edit> EditFor(const Place& place, std::uint64_t fileSize, std::str
       std::string(needsBreak ? eol : "") + "[" + std::string(section) + "]" + std::string(eol) + keyLine};
 }
 
-Error WriteError(const std::string& path) {
-  std::string message(kSettingsWriteError);
-  message.replace(message.find("%s"), 2, path);
-  return Error(message);
-}
+Error WriteError(const std::string& path) { return Error(FormatText(kSettingsWriteError, {path})); }
 
 // The size of the regular file open at `fd`, or nothing for anything else.
 std::optional<std::uint64_t> RegularFileSize(int fd) {
