@@ -114,6 +114,9 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   setFocusProxy(richEdit1_);
   CreateSearchAndEditing();
 
+  // The one refresh of buttons, counter and caret panels: every change of the
+  // caret or the selection, and every load or conversion of the whole text
+  // (which puts the caret at 0), raises the event once.
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
@@ -172,7 +175,6 @@ void TTekpalForm::FormCreate() {
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   ShowDocumentFormat();
-  RichEdit1SelectionChange();
 }
 
 void TTekpalForm::FirstShow() {
@@ -280,7 +282,6 @@ void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> c
   format_ = format;
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
-  RichEdit1SelectionChange();
   currentFile_ = std::move(file);
   Document().SetModified(false);
   ShowDocumentFormat();
@@ -313,7 +314,6 @@ void TTekpalForm::FileNew1Execute() {
   SetCaption(std::string(kCaptionPrefix), false);
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
-  RichEdit1SelectionChange();
   Document().SetModified(false);
   ShowDocumentFormat();
 }
@@ -401,7 +401,6 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
   }
   format_.charset = charset;
-  RichEdit1SelectionChange();
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -413,7 +412,6 @@ void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
   if (lineBreak == format_.lineBreak && converted == text) return;
   Document().ReplaceText(std::move(converted), EncodingOf(format_.charset), lineBreak);
   format_.lineBreak = lineBreak;
-  RichEdit1SelectionChange();
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -473,6 +471,7 @@ void TTekpalForm::UpdateCounter() {
   // A field lays its text out again on every setText, even the same text.
   if (const QString unit = Utf8(counter.unit); memo2_->text() != unit) memo2_->setText(unit);
   UpdateCaretStatus();
+  emit statusRefreshed();
 }
 
 void TTekpalForm::UpdateCaretStatus() {

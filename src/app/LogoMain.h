@@ -79,6 +79,10 @@ class TTekpalForm : public QMainWindow {
   tekpal::ReplaceDialog& ReplaceDialog1() const { return *replaceDialog1_; }
   QMenu& PopupMenu1() const { return *popupMenu1_; }
 
+ signals:
+  // After the counter and the caret panels were written again.
+  void statusRefreshed();
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -2,9 +2,11 @@
 // commands, the command line and drops, with every box scripted.
 #include <QAction>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "CounterDisplay.h"
@@ -351,6 +353,46 @@ class FormDocumentsTest : public QObject {
     QVERIFY(g.form->CurrentFile().empty());
     QVERIFY(!g.Document().Modified());
     QVERIFY(g.dialogs.shown.empty());
+  }
+
+  // Every step that sets the whole text refreshes the counter and the caret
+  // panels once, whatever the text's length, and they show its result.
+  void AWholeTextStepRefreshesTheStatusOnce() {
+    Fixture f;
+    f.form->FirstShow();
+    WriteFile(f.Path("small.txt"), "ab\r\n");
+    WriteFile(f.Path("long.txt"), std::string(tekpal::EditArea::kBarExpectedBytes, 'a') + "\r\n");
+    const auto open = [&f](const char* name) {
+      f.dialogs.fileAnswers.push_back(FileDialogAnswer{f.Path(name), 1});
+      f.Run(CommandId::kFileOpen1);
+    };
+    const auto choose = [&f](tekpal::FormatMenuId menu, auto choice) {
+      f.form->FormatAction(menu, static_cast<std::size_t>(choice))->trigger();
+    };
+    const struct {
+      const char* step;
+      std::function<void()> run;
+      QString counter;
+    } steps[] = {
+        {"open", [&] { open("small.txt"); }, "4"},
+        {"convert the charset", [&] { choose(tekpal::FormatMenuId::kFileCharset, tekpal::Charset::kUtf8); }, "4"},
+        {"convert the line breaks", [&] { choose(tekpal::FormatMenuId::kFileLineBreak, tekpal::LineBreak::kLf); }, "3"},
+        {"reopen, the changes given up",
+         [&] {
+           f.dialogs.confirmations = {Dialogs::Answer::kNo};
+           choose(tekpal::FormatMenuId::kFileReopen, tekpal::Charset::kShiftJis);
+         },
+         "4"},
+        {"open a long text", [&] { open("long.txt"); }, QString::number(tekpal::EditArea::kBarExpectedBytes + 2)},
+        {"new", [&] { f.Run(CommandId::kFileNew1); }, "0"},
+    };
+    for (const auto& s : steps) {
+      QSignalSpy refreshed(f.form.get(), &TTekpalForm::statusRefreshed);
+      s.run();
+      QVERIFY2(refreshed.count() == 1, qPrintable(QString("%1: %2 refreshes").arg(s.step).arg(refreshed.count())));
+      QCOMPARE(f.form->Memo1().text(), s.counter);
+      QCOMPARE(f.form->Status().PanelText(2), QString("1 行　0 列   "));
+    }
   }
 
   void StatusFollowsTheCaretInBothModes() {
