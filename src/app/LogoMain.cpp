@@ -156,17 +156,16 @@ void TTekpalForm::Dispatch(const std::function<void()>& handler) {
 void TTekpalForm::FormCreate() {
   const QRect area = services_.screen.WorkArea();
   const WorkArea workArea{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-  {
-    const ProfileFile settings(services_.settingsPath);
-    const WindowBounds current = OuterBounds();
-    SetOuterBounds(ClampWindowPosition(ReadWindowBounds(settings, workArea, current.width, current.height), workArea));
-  }
+  const WindowBounds current = OuterBounds();
+  const StartSettings settings =
+      ReadStartSettings(ProfileFile(services_.settingsPath), workArea, current.width, current.height);
+  SetOuterBounds(ClampWindowPosition(settings.bounds, workArea));
   currentFile_.clear();
   SetCaption(std::string(kCaptionPrefix), false);
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
-  format_ = NewDocumentFormat();
+  format_ = NewDocumentFormat(settings.newDocument);
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   ShowDocumentFormat();
 }
@@ -281,10 +280,12 @@ void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> c
   ShowDocumentFormat();
 }
 
-// The format the settings remember for new documents, else the locale's.
+TextFormat TTekpalForm::NewDocumentFormat(std::optional<TextFormat> remembered) const {
+  return remembered.value_or(TextFormat{services_.localeCharset, DefaultLineBreak(services_.localeCharset)});
+}
+
 TextFormat TTekpalForm::NewDocumentFormat() const {
-  if (const auto remembered = ReadNewDocumentFormat(ProfileFile(services_.settingsPath))) return *remembered;
-  return {services_.localeCharset, DefaultLineBreak(services_.localeCharset)};
+  return NewDocumentFormat(ReadNewDocumentFormat(ProfileFile(services_.settingsPath)));
 }
 
 // The format panel, the checked items of the format submenus, and whether

@@ -102,6 +102,8 @@ class TTekpalForm : public QMainWindow {
   void FileSend1Execute();
 
   void OpenDocument(const std::string& path, std::optional<tekpal::Charset> chosen = {});
+  // The format the settings file remembers for new documents, else the locale's.
+  tekpal::TextFormat NewDocumentFormat(std::optional<tekpal::TextFormat> remembered) const;
   tekpal::TextFormat NewDocumentFormat() const;
   void ShowDocumentFormat();
   void FileNew1Execute();

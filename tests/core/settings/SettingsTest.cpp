@@ -94,6 +94,15 @@ TEST_F(SettingsFileTest, ReadTakesEachUnreadableKeyFromItsDefault) {
   EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{-16, 20, 670, 324}));
 }
 
+TEST_F(SettingsFileTest, StartReadsTheBoundsAndTheNewDocumentFormatTogether) {
+  Put("[NewDocument]\r\nCharset=EUC-JP\r\n[Form]\r\nTop=7\r\nWidth=0x10\r\n[Form]\r\nLeft=9\r\n");
+  const StartSettings read = ReadStartSettings(ProfileFile(path_), kArea, 670, 324);
+  EXPECT_EQ(read.bounds, (WindowBounds{7, -100, 16, 324}));
+  EXPECT_EQ(read.newDocument, (TextFormat{Charset::kEucJp, LineBreak::kLf}));
+  EXPECT_EQ(read.bounds, ReadWindowBounds(ProfileFile(path_), kArea, 670, 324));
+  EXPECT_EQ(read.newDocument, ReadNewDocumentFormat(ProfileFile(path_)));
+}
+
 TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
   const WindowBounds bounds{kMin, -8, 0, kMax};
   ProfileFile file(path_);
