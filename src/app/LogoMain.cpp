@@ -157,8 +157,8 @@ void TTekpalForm::FormCreate() {
   const QRect area = services_.screen.WorkArea();
   const WorkArea workArea{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
   const WindowBounds current = OuterBounds();
-  const StartSettings settings =
-      ReadStartSettings(ProfileFile(services_.settingsPath), workArea, current.width, current.height);
+  const StoredSettings settings =
+      ReadSettings(ProfileFile(services_.settingsPath), workArea, current.width, current.height);
   SetOuterBounds(ClampWindowPosition(settings.bounds, workArea));
   currentFile_.clear();
   SetCaption(std::string(kCaptionPrefix), false);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <vector>
@@ -28,25 +29,6 @@ constexpr std::array<BoundsKey, 4> kBoundsKeys{{
     {"Width", &WindowBounds::width},
     {"Height", &WindowBounds::height},
 }};
-
-// The bounds' keys, then `more`: what one pass reads.
-std::vector<ProfileKey> BoundsKeysAnd(std::span<const ProfileKey> more = {}) {
-  std::vector<ProfileKey> keys;
-  for (const BoundsKey& key : kBoundsKeys) keys.push_back({kFormSection, key.name});
-  keys.insert(keys.end(), more.begin(), more.end());
-  return keys;
-}
-
-// The bounds the values of kBoundsKeys, as read, give.
-WindowBounds BoundsOf(std::span<const std::optional<std::string>> values, const WorkArea& workArea,
-                      std::int32_t currentWidth, std::int32_t currentHeight) {
-  WindowBounds bounds{workArea.top, workArea.left, currentWidth, currentHeight};
-  for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
-    if (!values[i]) continue;
-    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i])) bounds.*kBoundsKeys[i].field = *value;
-  }
-  return bounds;
-}
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -97,17 +79,20 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                              std::int32_t currentHeight) {
-  return BoundsOf(file.Read(BoundsKeysAnd()), workArea, currentWidth, currentHeight);
-}
-
-StartSettings ReadStartSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                                std::int32_t currentHeight) {
-  const std::vector<std::optional<std::string>> values = file.Read(BoundsKeysAnd(kNewDocumentKeys));
-  const std::span<const std::optional<std::string>> all(values);
-  return {BoundsOf(all.first(kBoundsKeys.size()), workArea, currentWidth, currentHeight),
-          NewDocumentFormatOf(all.subspan(kBoundsKeys.size()))};
+StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
+                            std::int32_t currentHeight) {
+  std::vector<ProfileKey> keys;
+  for (const BoundsKey& key : kBoundsKeys) keys.push_back({kFormSection, key.name});
+  keys.insert(keys.end(), std::begin(kNewDocumentKeys), std::end(kNewDocumentKeys));
+  const std::vector<std::optional<std::string>> values = file.Read(keys);
+  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight},
+                          NewDocumentFormatOf(std::span(values).subspan(kBoundsKeys.size()))};
+  for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
+    if (!values[i]) continue;
+    if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i]))
+      settings.bounds.*kBoundsKeys[i].field = *value;
+  }
+  return settings;
 }
 
 WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea) {

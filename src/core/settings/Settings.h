@@ -44,20 +44,16 @@ struct WindowBounds {
 // follows them, or when the value lies outside the signed 32-bit range.
 std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
-// The stored bounds, each absent or unreadable key replaced by its default.
-// Width and height are taken as they stand, without any check.
-WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                              std::int32_t currentHeight);
-
-// What start-up reads, in one pass over the file: the bounds as
-// ReadWindowBounds gives them, the new-document format as
-// ReadNewDocumentFormat does (NewDocumentFormat.h).
-struct StartSettings {
+// What the file holds, read in one pass at start-up: the stored bounds, each
+// absent or unreadable key replaced by its default (width and height taken as
+// they stand, without any check), and the new-document format as
+// ReadNewDocumentFormat reads it (NewDocumentFormat.h).
+struct StoredSettings {
   WindowBounds bounds;
   std::optional<TextFormat> newDocument;
 };
-StartSettings ReadStartSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                                std::int32_t currentHeight);
+StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
+                            std::int32_t currentHeight);
 
 // Moves a window whose left edge lies in the last 100 pixels of the work area or
 // beyond either side, or whose top edge lies above the work area or in its last
