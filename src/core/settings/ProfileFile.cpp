@@ -88,7 +88,15 @@ Place Locate(int fd, std::span<const ProfileKey> keys) {
   place.keys.resize(keys.size());
   // Per key: its section's lines are being read now; its section has begun.
   std::vector<char> open(keys.size(), 0), begun(keys.size(), 0);
-  bool anyOpen = false;
+  // Whether the lines being read may hold a key not found yet; kept in
+  // `searching` from one change of `open` or of the keys found to the next.
+  const auto stillSearching = [&] {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (open[i] && !place.keys[i]) return true;
+    }
+    return false;
+  };
+  bool searching = false;
   std::size_t missing = keys.size();
   FileLines lines(fd);
   while (missing > 0) {
@@ -104,14 +112,13 @@ Place Locate(int fd, std::span<const ProfileKey> keys) {
     const bool cut = line->length > line->content.size();
     const std::uint64_t next = line->offset + line->length + line->ending.size();
     if (const std::optional<std::string_view> header = HeaderName(line->content)) {
-      anyOpen = false;
       bool pending = false;  // a key whose section may still come
       for (std::size_t i = 0; i < keys.size(); ++i) {
         open[i] = !begun[i] && SameName(*header, keys[i].section);
         begun[i] |= open[i];
-        anyOpen |= open[i] != 0;
         pending |= !place.keys[i] && (open[i] || !begun[i]);
       }
+      searching = stillSearching();
       if (open.front()) {
         place.sectionFound = true;
         place.appendAt = next;
@@ -120,7 +127,7 @@ Place Locate(int fd, std::span<const ProfileKey> keys) {
       if (!pending) break;
       continue;
     }
-    if (!anyOpen || (!cut && TrimBlanks(line->content).empty())) continue;
+    if (!searching || (!cut && TrimBlanks(line->content).empty())) continue;
     if (open.front()) {
       place.appendAt = next;
       place.appendNeedsBreak = line->ending.empty();
@@ -137,6 +144,7 @@ Place Locate(int fd, std::span<const ProfileKey> keys) {
                  std::string(raw.substr(0, ProfileFile::kMaxValueBytes + 1)), ValueText(raw)};
       --missing;
     }
+    searching = stillSearching();
   }
   place.failed = lines.Failed();
   return place;
