@@ -1,5 +1,5 @@
 // Start-up and shutdown against a 100 MB settings file of various shapes: open
-// it and read the four window keys; open it and write them.
+// it and read what start-up reads; open it and write the four window keys.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,7 +61,7 @@ void BM_OpenAndReadBounds(benchmark::State& state) {
   const std::string path = MakeFile(static_cast<Shape>(state.range(0)));
   for (auto _ : state) {
     const ProfileFile file(path);
-    benchmark::DoNotOptimize(ReadWindowBounds(file, WorkArea{0, 0, 1920, 1040}, 670, 324));
+    benchmark::DoNotOptimize(ReadSettings(file, WorkArea{0, 0, 1920, 1040}, 670, 324));
   }
   std::remove(path.c_str());
 }

@@ -2,15 +2,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QMimeData>
@@ -27,21 +25,23 @@
 #include <vector>
 
 #include "About.h"
-#include "AccessKeys.h"
+#include "CommandActions.h"
 #include "ConvertEncoding.h"
 #include "CounterDisplay.h"
 #include "EditArea.h"
 #include "EditAreaSearchView.h"
+#include "EditCommandEnabling.h"
+#include "EventHook.h"
 #include "Error.h"
 #include "FileError.h"
 #include "FileName.h"
 #include "FormatPanelText.h"
 #include "LineBreakStyle.h"
 #include "Mail.h"
+#include "Menus.h"
 #include "MailMessage.h"
 #include "NewDocumentFormat.h"
 #include "Messages.h"
-#include "Pictures.h"
 #include "DocumentFile.h"
 #include "PrintCopy.h"
 #include "Printer.h"
@@ -70,22 +70,6 @@ QString DialogFilter(const FileFilter& filter) {
   return Utf8(filter.shownAs) + QStringLiteral(" (") + Utf8(filter.pattern) + QStringLiteral(")");
 }
 
-// Runs `run` when a watched object is sent an event of one of `types`, before
-// the object itself sees it.
-class EventHook : public QObject {
- public:
-  EventHook(std::initializer_list<QEvent::Type> types, std::function<void()> run, QObject* parent)
-      : QObject(parent), types_(types), run_(std::move(run)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (std::find(types_.begin(), types_.end(), event->type()) != types_.end()) run_();
-    return false;
-  }
-
- private:
-  std::vector<QEvent::Type> types_;
-  std::function<void()> run_;
-};
-
 }  // namespace
 
 TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), richEdit2_(services_.leadBytes) {
@@ -94,7 +78,17 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  CreateCommands();
+  actions_ = CreateCommandActions(this, [this](CommandId id) {
+    richEdit1_->EndComposition();  // a composition in progress ends where it was typed before any command runs
+    Dispatch([this, id] { Execute(id); });
+  });
+  const auto choose = [this](FormatMenuId id, std::size_t index) {
+    richEdit1_->EndComposition();
+    Dispatch([&] { Choose(id, index); });
+    ShowDocumentFormat();  // the group checked the item; a refused or failed choice changed nothing
+  };
+  const auto hint = [this](const QString& text) { ApplicationEvents1Hint(text); };
+  menus_ = std::make_unique<Menus>(*menuBar(), actions_, Menus::Callbacks{choose, hint}, this);
   toolBar1_ = new ToolBar(actions_, client);
   richEdit1_ = new EditArea(services_.leadBytes, client);
   richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
@@ -114,6 +108,9 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   setFocusProxy(richEdit1_);
   CreateSearchAndEditing();
 
+  // The one refresh of buttons, counter and caret panels: every change of the
+  // caret or the selection, and every load or conversion of the whole text
+  // (which puts the caret at 0), raises the event once.
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
@@ -159,20 +156,18 @@ void TTekpalForm::Dispatch(const std::function<void()>& handler) {
 void TTekpalForm::FormCreate() {
   const QRect area = services_.screen.WorkArea();
   const WorkArea workArea{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-  {
-    const ProfileFile settings(services_.settingsPath);
-    const WindowBounds current = OuterBounds();
-    SetOuterBounds(ClampWindowPosition(ReadWindowBounds(settings, workArea, current.width, current.height), workArea));
-  }
+  const WindowBounds current = OuterBounds();
+  const StoredSettings settings =
+      ReadSettings(ProfileFile(services_.settingsPath), workArea, current.width, current.height);
+  SetOuterBounds(ClampWindowPosition(settings.bounds, workArea));
   currentFile_.clear();
   SetCaption(std::string(kCaptionPrefix), false);
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
-  format_ = NewDocumentFormat();
+  format_ = NewDocumentFormat(settings.newDocument);
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   ShowDocumentFormat();
-  RichEdit1SelectionChange();
 }
 
 void TTekpalForm::FirstShow() {
@@ -280,16 +275,17 @@ void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> c
   format_ = format;
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
-  RichEdit1SelectionChange();
   currentFile_ = std::move(file);
   Document().SetModified(false);
   ShowDocumentFormat();
 }
 
-// The format the settings remember for new documents, else the locale's.
+TextFormat TTekpalForm::NewDocumentFormat(std::optional<TextFormat> remembered) const {
+  return remembered.value_or(TextFormat{services_.localeCharset, DefaultLineBreak(services_.localeCharset)});
+}
+
 TextFormat TTekpalForm::NewDocumentFormat() const {
-  if (const auto remembered = ReadNewDocumentFormat(ProfileFile(services_.settingsPath))) return *remembered;
-  return {services_.localeCharset, DefaultLineBreak(services_.localeCharset)};
+  return NewDocumentFormat(ReadNewDocumentFormat(ProfileFile(services_.settingsPath)));
 }
 
 // The format panel, the checked items of the format submenus, and whether
@@ -299,13 +295,9 @@ void TTekpalForm::ShowDocumentFormat() {
   for (const tekpal::FormatMenu& menu : FormatMenus()) {
     const std::size_t index = menu.choices == FormatChoices::kCharsets ? static_cast<std::size_t>(format_.charset)
                                                                       : static_cast<std::size_t>(format_.lineBreak);
-    FormatAction(menu.id, index)->setChecked(true);
+    menus_->FormatAction(menu.id, index)->setChecked(true);
   }
-  formatMenus_.at(FormatMenuId::kFileReopen)->menuAction()->setEnabled(!currentFile_.empty());
-}
-
-QAction* TTekpalForm::FormatAction(FormatMenuId id, std::size_t index) const {
-  return formatMenus_.at(id)->actions().at(static_cast<qsizetype>(index));
+  menus_->FormatMenu(FormatMenuId::kFileReopen).menuAction()->setEnabled(!currentFile_.empty());
 }
 
 void TTekpalForm::FileNew1Execute() {
@@ -313,7 +305,6 @@ void TTekpalForm::FileNew1Execute() {
   SetCaption(std::string(kCaptionPrefix), false);
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
-  RichEdit1SelectionChange();
   Document().SetModified(false);
   ShowDocumentFormat();
 }
@@ -348,7 +339,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   if (::stat(answer->path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     const QString path = NativeName(answer->path);
     const QString question = Utf8(FormatText(kOverwriteQuestion, {path.toStdString()}));
-    if (services_.dialogs.Confirm(question) != Dialogs::Answer::Yes) return false;
+    if (services_.dialogs.Confirm(question) != Dialogs::Answer::kYes) return false;
   }
   if (answer->filterIndex >= 1 && answer->filterIndex <= 4) {
     saveDialog_.defaultSuffix = Utf8(kSaveFilters[answer->filterIndex - 1].defaultExtension);
@@ -368,11 +359,11 @@ bool TTekpalForm::FormCloseQuery() {
   const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileName(currentFile_)))
                                              : Utf8(kUnnamedDocument);
   switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
-    case Dialogs::Answer::Yes:
+    case Dialogs::Answer::kYes:
       return FileSave1Execute();
-    case Dialogs::Answer::No:
+    case Dialogs::Answer::kNo:
       return true;
-    case Dialogs::Answer::Cancel:
+    case Dialogs::Answer::kCancel:
       return false;
   }
   return false;
@@ -396,12 +387,11 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
       services_.dialogs.QuestionBeep();
       const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
                                                            converted.firstUnrepresentable - model.LineStart(line));
-      if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::Yes) return;
+      if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
   }
   format_.charset = charset;
-  RichEdit1SelectionChange();
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -413,7 +403,6 @@ void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
   if (lineBreak == format_.lineBreak && converted == text) return;
   Document().ReplaceText(std::move(converted), EncodingOf(format_.charset), lineBreak);
   format_.lineBreak = lineBreak;
-  RichEdit1SelectionChange();
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -457,7 +446,7 @@ void TTekpalForm::RichEdit1SelectionChange() {
     refreshPending_ = true;
     return;
   }
-  toolBar1_->Button(CommandId::kEditPaste1)->setEnabled(clipboardHasText_);
+  toolBar1_->Button(CommandId::kEditPaste1)->setEnabled(editCommands_->ClipboardHasText());
   const bool selected = Document().SelectionLength() > 0;
   toolBar1_->Button(CommandId::kEditCut1)->setEnabled(selected);
   toolBar1_->Button(CommandId::kEditCopy1)->setEnabled(selected);
@@ -473,6 +462,7 @@ void TTekpalForm::UpdateCounter() {
   // A field lays its text out again on every setText, even the same text.
   if (const QString unit = Utf8(counter.unit); memo2_->text() != unit) memo2_->setText(unit);
   UpdateCaretStatus();
+  emit statusRefreshed();
 }
 
 void TTekpalForm::UpdateCaretStatus() {
@@ -491,132 +481,51 @@ void TTekpalForm::MemoClick() {
 
 // --- commands ---
 
-// Each command's handler; a switch without default, so that a command added to
-// the table without a handler here is a compiler warning.
-std::function<void()> TTekpalForm::Handler(CommandId id) {
+// Runs a command's handler; a switch without default, so that a command added
+// to the table without a handler here is a compiler warning.
+void TTekpalForm::Execute(CommandId id) {
   switch (id) {
     case CommandId::kFileNew1:
-      return [this] { FileNew1Execute(); };
+      return FileNew1Execute();
     case CommandId::kFileOpen1:
-      return [this] { FileOpen1Execute(); };
+      return FileOpen1Execute();
     case CommandId::kFileSave1:
-      return [this] { FileSave1Execute(); };
+      FileSave1Execute();
+      return;
     case CommandId::kFileSaveAs1:
-      return [this] { FileSaveAs1Execute(); };
+      FileSaveAs1Execute();
+      return;
     case CommandId::kFileExit1:
-      return [this] { FileExit1Execute(); };
+      return FileExit1Execute();
     case CommandId::kFilePrint:
-      return [this] { FilePrintExecute(); };
+      return FilePrintExecute();
     case CommandId::kFileSend1:
-      return [this] { FileSend1Execute(); };
+      return FileSend1Execute();
     case CommandId::kHelpAbout1:
-      return [this] { HelpAbout1Execute(); };
+      return HelpAbout1Execute();
     case CommandId::kEditCut1:
     case CommandId::kEditCopy1:
     case CommandId::kEditPaste1:
-      return [this, id] { StandardEditExecute(id); };
+      return StandardEditExecute(id);
     case CommandId::kEditUndo:
-      return [this] { EditUndoExecute(); };
+      return EditUndoExecute();
     case CommandId::kEditReplace:
-      return [this] { EditReplaceExecute(); };
+      return EditReplaceExecute();
     case CommandId::kEditSelectAll:
-      return [this] { EditSelectAllExecute(); };
+      return EditSelectAllExecute();
   }
-  return {};
 }
 
-// The handler of a format submenu, given the chosen item's index.
-std::function<void(std::size_t)> TTekpalForm::Handler(FormatMenuId id) {
+// Runs a format submenu's handler with the chosen item's index.
+void TTekpalForm::Choose(FormatMenuId id, std::size_t index) {
   switch (id) {
     case FormatMenuId::kFileCharset:
-      return [this](std::size_t index) { FileCharset1Execute(kCharsets.at(index).charset); };
+      return FileCharset1Execute(kCharsets.at(index).charset);
     case FormatMenuId::kFileLineBreak:
-      return [this](std::size_t index) { FileLineBreak1Execute(kLineBreaks.at(index).lineBreak); };
+      return FileLineBreak1Execute(kLineBreaks.at(index).lineBreak);
     case FormatMenuId::kFileReopen:
-      return [this](std::size_t index) { FileReopen1Execute(kCharsets.at(index).charset); };
+      return FileReopen1Execute(kCharsets.at(index).charset);
   }
-  return {};
-}
-
-void TTekpalForm::CreateCommands() {
-  for (const Command& command : Commands()) {
-    auto* action = new QAction(Utf8(command.caption), this);
-    action->setObjectName(Utf8(command.name));
-    action->setIcon(Picture(command.image));
-    action->setToolTip(Utf8(ToolTip(command)));
-    action->setStatusTip(Utf8(LongHint(command.hint)));
-    if (command.shortcutKey != '\0') {
-      action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(command.shortcutKey)));
-      action->setShortcutContext(Qt::WindowShortcut);
-    }
-    // A composition in progress ends where it was typed before any command runs.
-    connect(action, &QAction::triggered, this, [this, run = Handler(command.id)] {
-      richEdit1_->EndComposition();
-      Dispatch(run);
-    });
-    actions_[command.id] = action;
-  }
-  for (const tekpal::FormatMenu& menu : FormatMenus()) formatMenus_[menu.id] = CreateFormatMenu(menu);
-  for (const Menu& menu : MainMenus()) {
-    QMenu* qmenu = menuBar()->addMenu(Utf8(menu.caption));
-    qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
-    connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu] { ApplicationEvents1Hint(qmenu->menuAction()->statusTip()); });
-    BuildMenu(menu, qmenu);
-  }
-}
-
-// Fills a menu from its table and gives it the behaviour every menu shares.
-void TTekpalForm::BuildMenu(const Menu& menu, QMenu* qmenu) {
-  qmenu->setObjectName(Utf8(menu.name));
-  for (const MenuItem& item : menu.items) {
-    if (item.command) {
-      qmenu->addAction(actions_.at(*item.command));
-    } else if (item.submenu) {
-      qmenu->addMenu(formatMenus_.at(*item.submenu));
-    } else {
-      qmenu->addSeparator()->setObjectName(Utf8(item.name));
-    }
-  }
-  AddMenuBehaviour(qmenu);
-}
-
-// One item a choice, captioned with its name; the document's own is checked
-// (ShowDocumentFormat), so the items are exclusive, radio style.
-QMenu* TTekpalForm::CreateFormatMenu(const tekpal::FormatMenu& menu) {
-  auto* qmenu = new QMenu(Utf8(menu.caption), this);
-  qmenu->setObjectName(Utf8(menu.name));
-  qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
-  auto* group = new QActionGroup(qmenu);
-  const std::span<const std::string_view> names = ChoiceNames(menu.choices);
-  for (std::size_t index = 0; index < names.size(); ++index) {
-    QAction* action = group->addAction(Utf8(names[index]));
-    action->setCheckable(true);
-    action->setStatusTip(Utf8(FormatText(menu.itemHint, {names[index]})));
-    connect(action, &QAction::triggered, this, [this, run = Handler(menu.id), index] {
-      richEdit1_->EndComposition();
-      Dispatch([&] { run(index); });
-      ShowDocumentFormat();  // the group checked the item; a refused or failed choice changed nothing
-    });
-  }
-  qmenu->addActions(group->actions());
-  AddMenuBehaviour(qmenu);
-  return qmenu;
-}
-
-// Access keys the first time a menu opens, and the highlighted item's hint.
-void TTekpalForm::AddMenuBehaviour(QMenu* qmenu) {
-  qmenu->setToolTipsVisible(false);
-  connect(qmenu, &QMenu::aboutToShow, this, [qmenu] {
-    std::vector<std::string> captions;
-    const QList<QAction*> items = qmenu->actions();
-    for (const QAction* action : items) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
-    const std::vector<std::string> keyed = WithAccessKeys(captions);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-      if (!items[i]->isSeparator()) items[i]->setText(Utf8(keyed[static_cast<std::size_t>(i)]));
-    }
-  });
-  connect(qmenu, &QMenu::hovered, this, [this](QAction* action) { ApplicationEvents1Hint(action->statusTip()); });
-  connect(qmenu, &QMenu::aboutToHide, this, [this] { ApplicationEvents1Hint(QString()); });
 }
 
 // --- hints ---
@@ -666,27 +575,14 @@ void TTekpalForm::CreateSearchAndEditing() {
   connect(replaceDialog1_, &ReplaceDialog::replaceRequested, this,
           [this](bool all) { Dispatch([this, all] { ReplaceDialog1Replace(all); }); });
 
-  popupMenu1_ = new QMenu(this);
-  BuildMenu(ContextMenu(), popupMenu1_);
+  popupMenu1_ = menus_->Create(ContextMenu(), this);
   connect(richEdit1_, &EditArea::mousePressed, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) {
     Dispatch([&] { RichEdit1MouseDown(button, at); });
   });
 
   clipboard_ = std::make_unique<QtClipboard>([this] { return Document().TextEncoding(); });
-  const auto followClipboard = [this] { clipboardHasText_ = clipboard_->HasText(); };
-  followClipboard();
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, followClipboard);
-  // Cut, Copy and Paste follow the focus and the clipboard whenever the program falls idle
-  // (not while a menu is open: its items keep what they showed when it opened), and
-  // once more before a shortcut is looked up or a command runs.
-  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-    if (QApplication::activePopupWidget() == nullptr) UpdateEditCommands();
-  });
-  auto* beforeShortcuts = new EventHook({QEvent::ShortcutOverride}, [this] { UpdateEditCommands(); }, this);
-  for (QWidget* field : std::initializer_list<QWidget*>{richEdit1_, memo1_, memo2_}) {
-    field->installEventFilter(beforeShortcuts);
-  }
-  UpdateEditCommands();
+  editCommands_ = std::make_unique<EditCommandEnabling>(actions_, *richEdit1_, std::vector<QLineEdit*>{memo1_, memo2_},
+                                                        *clipboard_);
 }
 
 void TTekpalForm::EditReplaceExecute() {
@@ -736,28 +632,12 @@ void TTekpalForm::EditUndoExecute() {
 
 void TTekpalForm::EditSelectAllExecute() { Document().SelectAll(); }
 
-// The field that Cut, Copy and Paste act on: the edit area or a counter
-// display with the keyboard focus, in the active window; null otherwise.
-QWidget* TTekpalForm::FocusedEditField() const {
-  QWidget* focus = QApplication::focusWidget();
-  return focus == richEdit1_ || focus == memo1_ || focus == memo2_ ? focus : nullptr;
-}
-
-void TTekpalForm::UpdateEditCommands() {
-  QWidget* field = FocusedEditField();
-  const bool selected = field == richEdit1_ ? Document().SelectionLength() > 0
-                                            : field != nullptr && static_cast<QLineEdit*>(field)->hasSelectedText();
-  actions_.at(CommandId::kEditCut1)->setEnabled(selected);
-  actions_.at(CommandId::kEditCopy1)->setEnabled(selected);
-  actions_.at(CommandId::kEditPaste1)->setEnabled(field != nullptr && clipboardHasText_);
-}
-
 // Whatever invoked it (menu, shortcut, or a toolbar button left enabled), a
 // command that is unavailable now does nothing. Counter displays are
 // read-only: there only Copy does something.
 void TTekpalForm::StandardEditExecute(CommandId id) {
-  UpdateEditCommands();
-  QWidget* field = FocusedEditField();
+  editCommands_->Update();
+  QWidget* field = editCommands_->FocusedField();
   if (!actions_.at(id)->isEnabled() || field == nullptr) return;
   const CommandKind kind = CommandFor(id).kind;
   if (field != richEdit1_) {

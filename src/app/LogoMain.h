@@ -16,6 +16,7 @@
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditModel.h"
+#include "Menus.h"
 #include "Settings.h"
 #include "TextFormat.h"
 
@@ -27,6 +28,7 @@ namespace tekpal {
 class Clipboard;
 class CounterDisplay;
 class EditArea;
+class EditCommandEnabling;
 class Mail;
 class Printer;
 class ReplaceDialog;
@@ -73,11 +75,15 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
-  QMenu& FormatMenu(tekpal::FormatMenuId id) const { return *formatMenus_.at(id); }
+  QMenu& FormatMenu(tekpal::FormatMenuId id) const { return menus_->FormatMenu(id); }
   // A format submenu's item for the choice at `index` (kCharsets' or kLineBreaks' order).
-  QAction* FormatAction(tekpal::FormatMenuId id, std::size_t index) const;
+  QAction* FormatAction(tekpal::FormatMenuId id, std::size_t index) const { return menus_->FormatAction(id, index); }
   tekpal::ReplaceDialog& ReplaceDialog1() const { return *replaceDialog1_; }
   QMenu& PopupMenu1() const { return *popupMenu1_; }
+
+ signals:
+  // After the counter and the caret panels were written again.
+  void statusRefreshed();
 
  protected:
   bool event(QEvent* event) override;
@@ -96,6 +102,8 @@ class TTekpalForm : public QMainWindow {
   void FileSend1Execute();
 
   void OpenDocument(const std::string& path, std::optional<tekpal::Charset> chosen = {});
+  // The format the settings file remembers for new documents, else the locale's.
+  tekpal::TextFormat NewDocumentFormat(std::optional<tekpal::TextFormat> remembered) const;
   tekpal::TextFormat NewDocumentFormat() const;
   void ShowDocumentFormat();
   void FileNew1Execute();
@@ -127,16 +135,10 @@ class TTekpalForm : public QMainWindow {
   void EditUndoExecute();
   void EditSelectAllExecute();
   void StandardEditExecute(tekpal::CommandId id);
-  void UpdateEditCommands();
-  QWidget* FocusedEditField() const;
   void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
 
-  void CreateCommands();
-  std::function<void()> Handler(tekpal::CommandId id);
-  std::function<void(std::size_t)> Handler(tekpal::FormatMenuId id);
-  void BuildMenu(const tekpal::Menu& menu, QMenu* qmenu);
-  QMenu* CreateFormatMenu(const tekpal::FormatMenu& menu);
-  void AddMenuBehaviour(QMenu* qmenu);
+  void Execute(tekpal::CommandId id);
+  void Choose(tekpal::FormatMenuId id, std::size_t index);
   void SetCaption(const std::string& utf8OrNative, bool native);
   void SaveTo(const std::string& path);
   tekpal::WindowBounds OuterBounds() const;
@@ -150,12 +152,12 @@ class TTekpalForm : public QMainWindow {
   tekpal::StatusBar* statusBar_ = nullptr;
   tekpal::ToolBar* toolBar1_ = nullptr;
   TAboutBox* aboutBox_ = nullptr;
-  std::map<tekpal::CommandId, QAction*> actions_;
-  std::map<tekpal::FormatMenuId, QMenu*> formatMenus_;
+  tekpal::CommandActions actions_;
+  std::unique_ptr<tekpal::Menus> menus_;
   tekpal::ReplaceDialog* replaceDialog1_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
   std::unique_ptr<tekpal::Clipboard> clipboard_;
-  bool clipboardHasText_ = false;  // follows the clipboard's changes
+  std::unique_ptr<tekpal::EditCommandEnabling> editCommands_;  // after the clipboard it reads
 
   std::string currentFile_;
   tekpal::TextFormat format_{};  // the document's character set and line-break style

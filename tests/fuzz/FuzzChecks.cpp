@@ -380,7 +380,9 @@ std::string CheckSettingsFile(std::string_view input) {
   constexpr std::string_view kKeys[] = {"Top", "Left", "Width", "Height"};
   const std::string_view section = kSections[choice % 4];
   const std::size_t written = (choice / 4) % 4;
-  const std::vector<std::optional<std::string>> before = profile.Read(section, kKeys);
+  std::vector<ProfileKey> keys;
+  for (const std::string_view key : kKeys) keys.push_back({section, key});
+  const std::vector<std::optional<std::string>> before = profile.Read(keys);
   for (std::size_t k = 0; k < 4; ++k) {
     if (auto d = Differ("one key against several", before[k], profile.Read(section, kKeys[k])); !d.empty()) return d;
     if (!before[k]) continue;

@@ -2,7 +2,10 @@
 // commands, the command line and drops, with every box scripted.
 #include <QAction>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
@@ -225,13 +228,13 @@ class FormDocumentsTest : public QObject {
     QTest::addColumn<std::string>("file");  // memo.txt, which held "old"
     const QString newQuestion = "『 新規文書 』 は保存されていません。\r\n\r\n 保存しますか？";
     const QString memoQuestion = "『 memo.txt 』 は保存されていません。\r\n\r\n 保存しますか？";
-    const int yes = static_cast<int>(Dialogs::Answer::Yes);
+    const int yes = static_cast<int>(Dialogs::Answer::kYes);
     const QStringList asked{"confirm"};
     QTest::newRow("unmodified: not asked") << false << std::string() << -1 << QString() << true << QStringList{}
                                            << QString() << std::string("old");
-    QTest::newRow("cancel keeps the window") << false << std::string("x") << static_cast<int>(Dialogs::Answer::Cancel)
+    QTest::newRow("cancel keeps the window") << false << std::string("x") << static_cast<int>(Dialogs::Answer::kCancel)
                                              << QString() << false << asked << newQuestion << std::string("old");
-    QTest::newRow("no closes without saving") << true << std::string("new ") << static_cast<int>(Dialogs::Answer::No)
+    QTest::newRow("no closes without saving") << true << std::string("new ") << static_cast<int>(Dialogs::Answer::kNo)
                                               << QString() << true << asked << memoQuestion << std::string("old");
     QTest::newRow("yes saves the file") << true << std::string("new ") << yes << QString() << true << asked
                                         << memoQuestion << std::string("new old");
@@ -279,7 +282,7 @@ class FormDocumentsTest : public QObject {
     f.form->FirstShow();
     f.Document().Type("new");
     f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("there.txt"), 1}};
-    f.dialogs.confirmations = {Dialogs::Answer::No};
+    f.dialogs.confirmations = {Dialogs::Answer::kNo};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(f.dialogs.shown.back().text, "OK を押すと " + QString::fromStdString(f.Path("there.txt")) + " を上書きします。");
     QCOMPARE(TempFolder::Get(f.Path("there.txt")), std::string("old"));
@@ -316,7 +319,7 @@ class FormDocumentsTest : public QObject {
     f.Run(CommandId::kFileSave1);
     QCOMPARE(f.dialogs.Kinds(), QStringList{"save"});
     QCOMPARE(TempFolder::Get(files.PathOf("README")), std::string("read me"));
-    f.dialogs.confirmations = {Dialogs::Answer::No};
+    f.dialogs.confirmations = {Dialogs::Answer::kNo};
     QVERIFY(f.form->close());
     QVERIFY(f.dialogs.shown.back().text.startsWith("『 新規文書 』"));
   }
@@ -333,6 +336,46 @@ class FormDocumentsTest : public QObject {
     QVERIFY(f.form->CurrentFile().empty());
     QVERIFY(!f.Document().Modified());
     QVERIFY(f.dialogs.shown.empty());
+  }
+
+  // Every step that sets the whole text refreshes the counter and the caret
+  // panels once, whatever the text's length, and they show its result.
+  void AWholeTextStepRefreshesTheStatusOnce() {
+    FormFixture f;
+    f.form->FirstShow();
+    TempFolder::Put(f.Path("small.txt"), "ab\r\n");
+    TempFolder::Put(f.Path("long.txt"), std::string(tekpal::EditArea::kBarExpectedBytes, 'a') + "\r\n");
+    const auto open = [&f](const char* name) {
+      f.dialogs.fileAnswers.push_back(FileDialogAnswer{f.Path(name), 1});
+      f.Run(CommandId::kFileOpen1);
+    };
+    const auto choose = [&f](tekpal::FormatMenuId menu, auto choice) {
+      f.form->FormatAction(menu, static_cast<std::size_t>(choice))->trigger();
+    };
+    const struct {
+      const char* step;
+      std::function<void()> run;
+      QString counter;
+    } steps[] = {
+        {"open", [&] { open("small.txt"); }, "4"},
+        {"convert the charset", [&] { choose(tekpal::FormatMenuId::kFileCharset, tekpal::Charset::kUtf8); }, "4"},
+        {"convert the line breaks", [&] { choose(tekpal::FormatMenuId::kFileLineBreak, tekpal::LineBreak::kLf); }, "3"},
+        {"reopen, the changes given up",
+         [&] {
+           f.dialogs.confirmations = {Dialogs::Answer::kNo};
+           choose(tekpal::FormatMenuId::kFileReopen, tekpal::Charset::kShiftJis);
+         },
+         "4"},
+        {"open a long text", [&] { open("long.txt"); }, QString::number(tekpal::EditArea::kBarExpectedBytes + 2)},
+        {"new", [&] { f.Run(CommandId::kFileNew1); }, "0"},
+    };
+    for (const auto& s : steps) {
+      QSignalSpy refreshed(f.form.get(), &TTekpalForm::statusRefreshed);
+      s.run();
+      QVERIFY2(refreshed.count() == 1, qPrintable(QString("%1: %2 refreshes").arg(s.step).arg(refreshed.count())));
+      QCOMPARE(f.form->Memo1().text(), s.counter);
+      QCOMPARE(f.form->Status().PanelText(2), QString("1 行　0 列   "));
+    }
   }
 
   void StatusFollowsTheCaretInBothModes() {

@@ -1,7 +1,6 @@
 #include "NewDocumentFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "LineBreakStyle.h"
@@ -9,10 +8,6 @@
 namespace tekpal {
 
 namespace {
-
-constexpr std::string_view kSection = "NewDocument";
-constexpr std::string_view kCharsetKey = "Charset";
-constexpr std::string_view kLineBreakKey = "LineBreak";
 
 // The entry of `table` whose shown name is `name`, or null.
 template <class Table>
@@ -25,8 +20,10 @@ const typename Table::value_type* Named(const Table& table, const std::optional<
 }  // namespace
 
 std::optional<TextFormat> ReadNewDocumentFormat(const ProfileFile& file) {
-  constexpr std::array<std::string_view, 2> kKeys{kCharsetKey, kLineBreakKey};
-  const std::vector<std::optional<std::string>> values = file.Read(kSection, kKeys);
+  return NewDocumentFormatOf(file.Read(kNewDocumentKeys));
+}
+
+std::optional<TextFormat> NewDocumentFormatOf(std::span<const std::optional<std::string>> values) {
   const CharsetName* charset = Named(kCharsets, values[0]);
   if (charset == nullptr) return std::nullopt;
   const LineBreakName* lineBreak = Named(kLineBreaks, values[1]);
@@ -34,8 +31,9 @@ std::optional<TextFormat> ReadNewDocumentFormat(const ProfileFile& file) {
 }
 
 void WriteNewDocumentFormat(ProfileFile& file, const TextFormat& format) {
-  file.Write(kSection, kCharsetKey, NameOf(format.charset).name);
-  file.Write(kSection, kLineBreakKey, NameOf(format.lineBreak).name);
+  const auto& [charset, lineBreak] = kNewDocumentKeys;
+  file.Write(charset.section, charset.key, NameOf(format.charset).name);
+  file.Write(lineBreak.section, lineBreak.key, NameOf(format.lineBreak).name);
 }
 
 }  // namespace tekpal

@@ -10,13 +10,19 @@
 // never fails; writing throws Error as ProfileFile::Write does. Costs are
 // ProfileFile's.
 #include <optional>
+#include <span>
+#include <string>
 
 #include "ProfileFile.h"
 #include "TextFormat.h"
 
 namespace tekpal {
 
+inline constexpr ProfileKey kNewDocumentKeys[] = {{"NewDocument", "Charset"}, {"NewDocument", "LineBreak"}};
+
 std::optional<TextFormat> ReadNewDocumentFormat(const ProfileFile& file);
+// The format the values of kNewDocumentKeys, as read, remember.
+std::optional<TextFormat> NewDocumentFormatOf(std::span<const std::optional<std::string>> values);
 
 // Writes Charset, then LineBreak; the first that cannot be written throws.
 void WriteNewDocumentFormat(ProfileFile& file, const TextFormat& format);

@@ -69,7 +69,8 @@ struct KeyHit {
   std::string value;    // as the reader hands it out
 };
 
-// What one pass learnt about a section and some of its keys.
+// What one pass learnt about some keys, and about the first key's section,
+// where a write adds its line.
 struct Place {
   bool failed = false;  // the file could not be read to where the pass had to go
   bool sectionFound = false;
@@ -80,14 +81,25 @@ struct Place {
   std::vector<std::optional<KeyHit>> keys;
 };
 
-// One pass from the top, up to the end of the first section named `section`
-// (or earlier, once every key is found).
-Place Locate(int fd, std::string_view section, std::span<const std::string_view> keys) {
+// One pass from the top, until every key is found or the first section of
+// each key has ended.
+Place Locate(int fd, std::span<const ProfileKey> keys) {
   Place place;
   place.keys.resize(keys.size());
+  // Per key: its section's lines are being read now; its section has begun.
+  std::vector<char> open(keys.size(), 0), begun(keys.size(), 0);
+  // Whether the lines being read may hold a key not found yet; kept in
+  // `searching` from one change of `open` or of the keys found to the next.
+  const auto stillSearching = [&] {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (open[i] && !place.keys[i]) return true;
+    }
+    return false;
+  };
+  bool searching = false;
   std::size_t missing = keys.size();
   FileLines lines(fd);
-  for (;;) {
+  while (missing > 0) {
     // Empty lines matter only for the first line ending; the file's last line,
     // if empty, has one, so `lastLineOpen` comes out right without them.
     if (!place.lineEnding.empty()) lines.SkipEmptyLines();
@@ -99,33 +111,40 @@ Place Locate(int fd, std::string_view section, std::span<const std::string_view>
     place.lastLineOpen = line->ending.empty();
     const bool cut = line->length > line->content.size();
     const std::uint64_t next = line->offset + line->length + line->ending.size();
-    const std::optional<std::string_view> header = HeaderName(line->content);
-    if (!place.sectionFound) {
-      if (header && SameName(*header, section)) {
+    if (const std::optional<std::string_view> header = HeaderName(line->content)) {
+      bool pending = false;  // a key whose section may still come
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        open[i] = !begun[i] && SameName(*header, keys[i].section);
+        begun[i] |= open[i];
+        pending |= !place.keys[i] && (open[i] || !begun[i]);
+      }
+      searching = stillSearching();
+      if (open.front()) {
         place.sectionFound = true;
         place.appendAt = next;
         place.appendNeedsBreak = line->ending.empty();
-        if (missing == 0) break;
       }
+      if (!pending) break;
       continue;
     }
-    if (header) break;
-    if (!cut && TrimBlanks(line->content).empty()) continue;
-    place.appendAt = next;
-    place.appendNeedsBreak = line->ending.empty();
+    if (!searching || (!cut && TrimBlanks(line->content).empty())) continue;
+    if (open.front()) {
+      place.appendAt = next;
+      place.appendNeedsBreak = line->ending.empty();
+    }
     if (cut) continue;  // too long to hold: kept as it is, like any line that is no key
     const std::size_t equals = line->content.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view name = TrimBlanks(line->content.substr(0, equals));
     const std::string_view raw = TrimBlanks(line->content.substr(equals + 1));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (place.keys[i] || !SameName(name, keys[i])) continue;
+      if (!open[i] || place.keys[i] || !SameName(name, keys[i].key)) continue;
       place.keys[i] =
           KeyHit{line->offset + static_cast<std::uint64_t>(raw.data() - line->content.data()), raw.size(),
                  std::string(raw.substr(0, ProfileFile::kMaxValueBytes + 1)), ValueText(raw)};
       --missing;
     }
-    if (missing == 0) break;
+    searching = stillSearching();
   }
   place.failed = lines.Failed();
   return place;
@@ -156,11 +175,7 @@ std::optional<Edit> EditFor(const Place& place, std::uint64_t fileSize, std::str
       std::string(needsBreak ? eol : "") + "[" + std::string(section) + "]" + std::string(eol) + keyLine};
 }
 
-Error WriteError(const std::string& path) {
-  std::string message(kSettingsWriteError);
-  message.replace(message.find("%s"), 2, path);
-  return Error(message);
-}
+Error WriteError(const std::string& path) { return Error(FormatText(kSettingsWriteError, {path})); }
 
 // The size of the regular file open at `fd`, or nothing for anything else.
 std::optional<std::uint64_t> RegularFileSize(int fd) {
@@ -190,11 +205,11 @@ int OpenForWriting(const std::string& path) {
   return fd;
 }
 
-// Repeats a pread or pwrite `call` until all `size` bytes are through.
-template <class Byte, class Call>
-bool TransferAll(Call call, Byte* data, std::size_t size, std::uint64_t offset) {
+// Repeats pread or pwrite until all `size` bytes are through.
+template <auto kTransfer, class Byte>
+bool TransferAll(int fd, Byte* data, std::size_t size, std::uint64_t offset) {
   while (size > 0) {
-    const ssize_t n = call(data, size, static_cast<off_t>(offset));
+    const ssize_t n = kTransfer(fd, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -202,16 +217,6 @@ bool TransferAll(Call call, Byte* data, std::size_t size, std::uint64_t offset) 
     offset += static_cast<std::uint64_t>(n);
   }
   return true;
-}
-
-bool ReadAll(int fd, char* data, std::size_t size, std::uint64_t offset) {
-  return TransferAll([fd](char* d, std::size_t n, off_t at) { return ::pread(fd, d, n, at); }, data, size,
-                     offset);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset) {
-  return TransferAll([fd](const char* d, std::size_t n, off_t at) { return ::pwrite(fd, d, n, at); }, data,
-                     size, offset);
 }
 
 // Moves the bytes [from, end) of the file to start at `to`, chunk by chunk, in
@@ -223,8 +228,10 @@ bool MoveTail(int fd, std::uint64_t from, std::uint64_t end, std::uint64_t to) {
     const std::uint64_t n = std::min<std::uint64_t>(chunk.size(), end - from - done);
     // Growing, move the last chunk first; shrinking, the first.
     const std::uint64_t source = to > from ? end - done - n : from + done;
-    if (!ReadAll(fd, chunk.data(), n, source) || !WriteAll(fd, chunk.data(), n, source - from + to))
+    if (!TransferAll<::pread>(fd, chunk.data(), n, source) ||
+        !TransferAll<::pwrite>(fd, chunk.data(), n, source - from + to)) {
       return false;
+    }
     done += n;
   }
   return true;
@@ -241,7 +248,7 @@ bool Apply(int fd, std::uint64_t size, const Edit& edit) {
   if (edit.inserted.size() != edit.removed && !MoveTail(fd, tailFrom, size, edit.at + edit.inserted.size())) {
     return false;
   }
-  if (!WriteAll(fd, edit.inserted.data(), edit.inserted.size(), edit.at)) return false;
+  if (!TransferAll<::pwrite>(fd, edit.inserted.data(), edit.inserted.size(), edit.at)) return false;
   if (newSize < size && ::ftruncate(fd, static_cast<off_t>(newSize)) != 0) return false;
   return ::fsync(fd) == 0;
 }
@@ -249,16 +256,15 @@ bool Apply(int fd, std::uint64_t size, const Edit& edit) {
 }  // namespace
 
 std::optional<std::string> ProfileFile::Read(std::string_view section, std::string_view key) const {
-  const std::string_view keys[] = {key};
-  return Read(section, keys).front();
+  const ProfileKey keys[] = {{section, key}};
+  return Read(keys).front();
 }
 
-std::vector<std::optional<std::string>> ProfileFile::Read(std::string_view section,
-                                                          std::span<const std::string_view> keys) const {
+std::vector<std::optional<std::string>> ProfileFile::Read(std::span<const ProfileKey> keys) const {
   std::vector<std::optional<std::string>> values(keys.size());
   const FileDescriptor file(::open(path_.c_str(), O_RDONLY | kOpenFlags));
   if (!RegularFileSize(file.Get())) return values;
-  const Place place = Locate(file.Get(), section, keys);
+  const Place place = Locate(file.Get(), keys);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (place.keys[i]) values[i] = place.keys[i]->value;
   }
@@ -269,8 +275,8 @@ void ProfileFile::Write(std::string_view section, std::string_view key, std::str
   FileDescriptor file(OpenForWriting(path_));
   const std::optional<std::uint64_t> size = RegularFileSize(file.Get());
   if (!size) throw WriteError(path_);
-  const std::string_view keys[] = {key};
-  const Place place = Locate(file.Get(), section, keys);
+  const ProfileKey keys[] = {{section, key}};
+  const Place place = Locate(file.Get(), keys);
   if (place.failed) throw WriteError(path_);
   const std::optional<Edit> edit = EditFor(place, *size, section, key, value);
   if (edit && !Apply(file.Get(), *size, *edit)) throw WriteError(path_);

@@ -46,8 +46,8 @@
 // its length changes, writes the change, truncates when the file shrinks and
 // syncs before it reports success.
 //
-// Costs: a read scans from the top to the end of the wanted section, O(file
-// size) whatever the file holds; a write scans the same way and then moves the
+// Costs: a read scans from the top until it has every key or every wanted
+// section has ended, O(file size) whatever the file holds; a write scans the same way and then moves the
 // bytes after the change, O(file size), in chunks of constant memory.
 #include <optional>
 #include <span>
@@ -60,22 +60,25 @@
 
 namespace tekpal {
 
+struct ProfileKey {
+  std::string_view section;
+  std::string_view key;
+};
+
 class ProfileFile {
  public:
   static constexpr std::size_t kMaxValueBytes = 2047;
 
   explicit ProfileFile(std::string path) : path_(std::move(path)) {}
 
-  const std::string& Path() const { return path_; }
-
   // The value of `key` in `section`, or nothing when either is absent. Never
   // fails: a file that is missing or cannot be read (no permission, a folder, a
   // device, a read error) holds no keys.
   std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
-  // The values of several keys of one section in one pass; result[i] is for keys[i].
-  std::vector<std::optional<std::string>> Read(std::string_view section,
-                                               std::span<const std::string_view> keys) const;
+  // The values of several keys, of one section or several, in one pass;
+  // result[i] is for keys[i].
+  std::vector<std::optional<std::string>> Read(std::span<const ProfileKey> keys) const;
 
   // Sets `key` of `section` to `value` in the file. `section` and `key` are
   // non-empty, and no argument holds a line break. Nothing is written when the

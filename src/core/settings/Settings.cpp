@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "FileName.h"
 
@@ -76,18 +79,20 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                              std::int32_t currentHeight) {
-  WindowBounds bounds{workArea.top, workArea.left, currentWidth, currentHeight};
-  std::array<std::string_view, kBoundsKeys.size()> names;
-  for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) names[i] = kBoundsKeys[i].name;
-  const std::vector<std::optional<std::string>> values = file.Read(kFormSection, names);
+StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
+                            std::int32_t currentHeight) {
+  std::vector<ProfileKey> keys;
+  for (const BoundsKey& key : kBoundsKeys) keys.push_back({kFormSection, key.name});
+  keys.insert(keys.end(), std::begin(kNewDocumentKeys), std::end(kNewDocumentKeys));
+  const std::vector<std::optional<std::string>> values = file.Read(keys);
+  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight},
+                          NewDocumentFormatOf(std::span(values).subspan(kBoundsKeys.size()))};
   for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
     if (!values[i]) continue;
     if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i]))
-      bounds.*kBoundsKeys[i].field = *value;
+      settings.bounds.*kBoundsKeys[i].field = *value;
   }
-  return bounds;
+  return settings;
 }
 
 WindowBounds ClampWindowPosition(WindowBounds bounds, const WorkArea& workArea) {

@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: where it lies, and the main window's bounds it keeps.
+// The settings file: where it lies, the main window's bounds it keeps, and
+// what start-up reads of it.
 //
 // Section "Form" holds "Top", "Left", "Width" and "Height", each a signed 32-bit
 // integer in screen pixels, written in decimal. A key that is absent or does not
@@ -13,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "ProfileFile.h"
 #include "Environment.h"
+#include "NewDocumentFormat.h"
+#include "ProfileFile.h"
 
 namespace tekpal {
 
@@ -42,10 +44,16 @@ struct WindowBounds {
 // follows them, or when the value lies outside the signed 32-bit range.
 std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
-// The stored bounds, each absent or unreadable key replaced by its default.
-// Width and height are taken as they stand, without any check.
-WindowBounds ReadWindowBounds(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
-                              std::int32_t currentHeight);
+// What the file holds, read in one pass at start-up: the stored bounds, each
+// absent or unreadable key replaced by its default (width and height taken as
+// they stand, without any check), and the new-document format as
+// ReadNewDocumentFormat reads it (NewDocumentFormat.h).
+struct StoredSettings {
+  WindowBounds bounds;
+  std::optional<TextFormat> newDocument;
+};
+StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
+                            std::int32_t currentHeight);
 
 // Moves a window whose left edge lies in the last 100 pixels of the work area or
 // beyond either side, or whose top edge lies above the work area or in its last

@@ -79,10 +79,13 @@ TEST_F(ProfileFileTest, ReadsTheValueThatTheProfileReaderWouldGive) {
 
 TEST_F(ProfileFileTest, ReadsSeveralKeysInOnePass) {
   const std::string path = PathOf("keys.ini");
-  Put(path, "[Form]\nWidth=3\nTop=1\n[Next]\nLeft=2\n");
-  const std::string_view keys[] = {"Top", "Left", "Width"};
-  const std::vector<std::optional<std::string>> expected = {"1", std::nullopt, "3"};
-  EXPECT_EQ(ProfileFile(path).Read("Form", keys), expected);
+  Put(path, "[Form]\nWidth=3\nTop=1\n[Next]\nLeft=2\n[form]\nHeight=4\n[NEXT]\nTop=5\n");
+  const ProfileKey keys[] = {{"Form", "Top"},  {"Form", "Left"}, {"Form", "Width"}, {"Next", "Left"},
+                             {"Next", "Top"}, {"Form", "Height"}, {"Other", "Top"}};
+  // The first of each section counts, whichever order the keys are asked in.
+  const std::vector<std::optional<std::string>> expected = {"1", std::nullopt, "3", "2",
+                                                            std::nullopt, std::nullopt, std::nullopt};
+  EXPECT_EQ(ProfileFile(path).Read(keys), expected);
 }
 
 struct WriteCase {
@@ -172,8 +175,8 @@ TEST_F(ProfileFileTest, AnOverLongLineCostsNoMoreMemoryThanItsStart) {
 #endif
     try {
       ProfileFile file(path);
-      const std::string_view keys[] = {"Top", "Left"};
-      const bool read = file.Read("Form", keys) == std::vector<std::optional<std::string>>{"1", "2"};
+      const ProfileKey keys[] = {{"Form", "Top"}, {"Form", "Left"}};
+      const bool read = file.Read(keys) == std::vector<std::optional<std::string>>{"1", "2"};
       file.Write("Form", "Top", "5");
       ::_exit(read && file.Read("Form", "Top") == "5" ? 0 : 1);
     } catch (const std::exception& e) {

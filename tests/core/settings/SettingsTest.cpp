@@ -88,10 +88,18 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFileTest, ReadTakesEachUnreadableKeyFromItsDefault) {
-  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{40, -100, 670, 324}));
+  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{40, -100, 670, 324}));
 
   Put("[form]\r\nLEFT=0x14\r\nWidth=abc\r\nHeight=2147483648\r\ntop=-$10\r\n");
-  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{-16, 20, 670, 324}));
+  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{-16, 20, 670, 324}));
+}
+
+TEST_F(SettingsFileTest, StartReadsTheBoundsAndTheNewDocumentFormatTogether) {
+  Put("[NewDocument]\r\nCharset=EUC-JP\r\n[Form]\r\nTop=7\r\nWidth=0x10\r\n[Form]\r\nLeft=9\r\n");
+  const StoredSettings read = ReadSettings(ProfileFile(path_), kArea, 670, 324);
+  EXPECT_EQ(read.bounds, (WindowBounds{7, -100, 16, 324}));
+  EXPECT_EQ(read.newDocument, (TextFormat{Charset::kEucJp, LineBreak::kLf}));
+  EXPECT_EQ(read.newDocument, ReadNewDocumentFormat(ProfileFile(path_)));
 }
 
 TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
@@ -99,7 +107,7 @@ TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
   ProfileFile file(path_);
   WriteWindowBounds(file, bounds);
   EXPECT_EQ(Get(), "[Form]\nTop=-2147483648\nLeft=-8\nWidth=0\nHeight=2147483647\n");
-  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 1, 1), bounds);
+  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 1, 1).bounds, bounds);
 }
 
 // 100 MB of binary bytes before the section, then repeated sections and keys:
@@ -113,7 +121,7 @@ TEST_F(SettingsFileTest, AHugeBinaryFileWithRepeatsReadsAndWrites) {
   bytes.reserve(100 * block.size());
   while (bytes.size() < 100 * block.size()) bytes += block;
   Put(bytes + "\r\n[Form]\r\nTop=7\r\nTop=8\r\n[Form]\r\nLeft=9\r\n");
-  EXPECT_EQ(ReadWindowBounds(ProfileFile(path_), kArea, 670, 324), (WindowBounds{7, -100, 670, 324}));
+  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{7, -100, 670, 324}));
   ProfileFile file(path_);
   WriteWindowBounds(file, {1, 2, 3, 4});
   const std::string after = Get();

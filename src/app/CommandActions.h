@@ -1,0 +1,20 @@
+#pragma once
+// The window's actions, one per row of the command table, each with the row's
+// caption, picture, tooltip, status tip and Ctrl shortcut; menu items and tool
+// bar buttons share them. Triggering one runs `run` with its command. Building
+// them is O(commands).
+#include <functional>
+#include <map>
+
+#include "CommandTable.h"
+
+class QAction;
+class QObject;
+
+namespace tekpal {
+
+using CommandActions = std::map<CommandId, QAction*>;
+
+CommandActions CreateCommandActions(QObject* owner, const std::function<void(CommandId)>& run);
+
+}  // namespace tekpal
