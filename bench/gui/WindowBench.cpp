@@ -11,18 +11,14 @@
 #include <QTest>
 
 #include "EditArea.h"
-#include "FormFixture.h"
+#include "WindowFixtures.h"
 #include "GuiBench.h"
 #include "ReplaceDialog.h"
 
 namespace {
 
-struct StandIns {
-  tekpal::ScriptedPrinter printer;
-  tekpal::XdgEmail mail;
-};
-struct Window : StandIns, tekpal::FormFixture {
-  Window() : FormFixture(printer, mail, {662, 300}) {}
+struct Window : tekpal::FormFixture {
+  Window() { Show(QSize(662, 300)); }
 };
 
 void BM_ReplaceAllInWindow(benchmark::State& state) {
@@ -31,13 +27,13 @@ void BM_ReplaceAllInWindow(benchmark::State& state) {
   QString notice;
   for (auto _ : state) {
     state.PauseTiming();
-    window.form.RichEdit1().LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
-    window.form.Action(tekpal::CommandId::kEditReplace)->trigger();
-    window.form.ReplaceDialog1().FindField().setText(QStringLiteral("速く"));
-    window.form.ReplaceDialog1().ReplaceField().setText(QStringLiteral("早く"));
+    window.form->RichEdit1().LoadText(text, tekpal::Encoding::kShiftJis, tekpal::LineBreak::kCrLf);
+    window.form->Action(tekpal::CommandId::kEditReplace)->trigger();
+    window.form->ReplaceDialog1().FindField().setText(QStringLiteral("速く"));
+    window.form->ReplaceDialog1().ReplaceField().setText(QStringLiteral("早く"));
     QApplication::processEvents();
     state.ResumeTiming();
-    QTest::mouseClick(&window.form.ReplaceDialog1().ReplaceAllButton(), Qt::LeftButton);
+    QTest::mouseClick(&window.form->ReplaceDialog1().ReplaceAllButton(), Qt::LeftButton);
     QApplication::processEvents();  // the repaint after the run
     state.PauseTiming();
     notice = window.dialogs.shown.empty() ? QString() : window.dialogs.shown.back().text;
