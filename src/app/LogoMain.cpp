@@ -392,10 +392,10 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
     ConvertedText converted = ConvertEncoding(Document().Contiguous(), from, to);
     if (converted.unrepresentable > 0) {
       const EditModel& model = Document();
-      const LineIndex line = model.LineFromOffset(converted.firstUnrepresentable);
+      const RowIndex line = model.RowFromOffset(converted.firstUnrepresentable);
       services_.dialogs.QuestionBeep();
       const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
-                                                           converted.firstUnrepresentable - model.LineStart(line));
+                                                           converted.firstUnrepresentable - model.RowStart(line));
       if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::Yes) return;
     }
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
@@ -478,8 +478,8 @@ void TTekpalForm::UpdateCounter() {
 void TTekpalForm::UpdateCaretStatus() {
   const EditModel& model = Document();
   const ByteOffset start = model.SelectionStart();
-  const LineIndex line = model.LineFromOffset(start);
-  statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.LineStart(line))));
+  const RowIndex line = model.RowFromOffset(start);
+  statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.RowStart(line))));
   statusBar_->SetPanelText(1, Utf8(OffsetPanelText(countInChars_, countInChars_ ? model.CountCharacters(start) : start)));
 }
 

@@ -34,9 +34,9 @@ struct EditAreaFixture {
   EditModel& Model() { return area->Model(); }
   // The point in the text area where the character at `pos` begins.
   QPoint PointAt(ByteOffset pos) {
-    const auto line = Model().LineFromOffset(pos);
+    const auto line = Model().RowFromOffset(pos);
     return {EditArea::kMargin + Model().XFromOffset(line, pos),
-            static_cast<int>(line - area->TopLine()) * area->Measurer().LineHeight() + 4};
+            static_cast<int>(line - area->TopRow()) * area->Measurer().LineHeight() + 4};
   }
 
   QWidget window;

@@ -68,8 +68,8 @@ class OutOfMemoryTest : public QObject {
       text = form.Document().Text();
       caption = form.windowTitle();
       oldFile = form.CurrentFile();
-      lines = form.Document().LineCount();
-      lastLine = form.Document().LineStart(lines - 1);
+      lines = form.Document().LineTextRowCount();
+      lastLine = form.Document().RowStart(lines - 1);
     }
     // The document, its name, caption, modified flag and display lines as they were.
     void VerifyUnchanged() const {
@@ -78,14 +78,14 @@ class OutOfMemoryTest : public QObject {
       QVERIFY(document.Modified());
       QCOMPARE(form.CurrentFile(), oldFile);
       QCOMPARE(form.windowTitle(), caption);
-      QCOMPARE(document.LineCount(), lines);
-      QCOMPARE(document.LineStart(lines - 1), lastLine);
+      QCOMPARE(document.LineTextRowCount(), lines);
+      QCOMPARE(document.RowStart(lines - 1), lastLine);
     }
 
     std::string text;
     QString caption;
     std::string oldFile;
-    tekpal::LineIndex lines = 0;
+    tekpal::RowIndex lines = 0;
     tekpal::ByteOffset lastLine = 0;
   };
 
