@@ -348,7 +348,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   if (::stat(answer->path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     const QString path = NativeName(answer->path);
     const QString question = Utf8(FormatText(kOverwriteQuestion, {path.toStdString()}));
-    if (services_.dialogs.Confirm(question) != Dialogs::Answer::Yes) return false;
+    if (services_.dialogs.Confirm(question) != Dialogs::Answer::kYes) return false;
   }
   if (answer->filterIndex >= 1 && answer->filterIndex <= 4) {
     saveDialog_.defaultSuffix = Utf8(kSaveFilters[answer->filterIndex - 1].defaultExtension);
@@ -368,11 +368,11 @@ bool TTekpalForm::FormCloseQuery() {
   const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileName(currentFile_)))
                                              : Utf8(kUnnamedDocument);
   switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
-    case Dialogs::Answer::Yes:
+    case Dialogs::Answer::kYes:
       return FileSave1Execute();
-    case Dialogs::Answer::No:
+    case Dialogs::Answer::kNo:
       return true;
-    case Dialogs::Answer::Cancel:
+    case Dialogs::Answer::kCancel:
       return false;
   }
   return false;
@@ -396,7 +396,7 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
       services_.dialogs.QuestionBeep();
       const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
                                                            converted.firstUnrepresentable - model.RowStart(line));
-      if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::Yes) return;
+      if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
   }

@@ -24,7 +24,7 @@ struct FileDialogAnswer {
 
 class Dialogs {
  public:
-  enum class Answer { Yes, No, Cancel };
+  enum class Answer { kYes, kNo, kCancel };
 
   virtual ~Dialogs() = default;
   // Error box: application title, error icon, OK.

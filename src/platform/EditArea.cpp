@@ -54,7 +54,7 @@ ByteOffset OffsetOfUnit(std::string_view bytes, Encoding encoding, qsizetype uni
 
 }  // namespace
 
-enum class EditArea::Command : int {
+enum class EditArea::KeyAction : int {
   // Moves: Shift extends the selection.
   kLeft, kRight, kWordLeft, kWordRight, kUp, kDown, kPageUp, kPageDown,
   kLineStart, kLineEnd, kDocumentStart, kDocumentEnd,
@@ -63,31 +63,31 @@ enum class EditArea::Command : int {
 };
 
 const EditArea::KeyBinding EditArea::kKeyBindings[] = {
-    {Qt::Key_Left, Qt::NoModifier, Command::kLeft},
-    {Qt::Key_Right, Qt::NoModifier, Command::kRight},
-    {Qt::Key_Left, Qt::ControlModifier, Command::kWordLeft},
-    {Qt::Key_Right, Qt::ControlModifier, Command::kWordRight},
-    {Qt::Key_Up, Qt::NoModifier, Command::kUp},
-    {Qt::Key_Down, Qt::NoModifier, Command::kDown},
-    {Qt::Key_PageUp, Qt::NoModifier, Command::kPageUp},
-    {Qt::Key_PageDown, Qt::NoModifier, Command::kPageDown},
-    {Qt::Key_Home, Qt::NoModifier, Command::kLineStart},
-    {Qt::Key_End, Qt::NoModifier, Command::kLineEnd},
-    {Qt::Key_Home, Qt::ControlModifier, Command::kDocumentStart},
-    {Qt::Key_End, Qt::ControlModifier, Command::kDocumentEnd},
-    {Qt::Key_Backspace, Qt::NoModifier, Command::kBackspace},
-    {Qt::Key_Backspace, Qt::ShiftModifier, Command::kBackspace},
-    {Qt::Key_Delete, Qt::NoModifier, Command::kDelete},
-    {Qt::Key_Return, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Return, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::NoModifier, Command::kNewLine},
-    {Qt::Key_Enter, Qt::ShiftModifier, Command::kNewLine},
-    {Qt::Key_Z, Qt::ControlModifier, Command::kUndo},
-    {Qt::Key_Y, Qt::ControlModifier, Command::kRedo},
-    {Qt::Key_Tab, Qt::ControlModifier, Command::kInsertTab},
+    {Qt::Key_Left, Qt::NoModifier, KeyAction::kLeft},
+    {Qt::Key_Right, Qt::NoModifier, KeyAction::kRight},
+    {Qt::Key_Left, Qt::ControlModifier, KeyAction::kWordLeft},
+    {Qt::Key_Right, Qt::ControlModifier, KeyAction::kWordRight},
+    {Qt::Key_Up, Qt::NoModifier, KeyAction::kUp},
+    {Qt::Key_Down, Qt::NoModifier, KeyAction::kDown},
+    {Qt::Key_PageUp, Qt::NoModifier, KeyAction::kPageUp},
+    {Qt::Key_PageDown, Qt::NoModifier, KeyAction::kPageDown},
+    {Qt::Key_Home, Qt::NoModifier, KeyAction::kLineStart},
+    {Qt::Key_End, Qt::NoModifier, KeyAction::kLineEnd},
+    {Qt::Key_Home, Qt::ControlModifier, KeyAction::kDocumentStart},
+    {Qt::Key_End, Qt::ControlModifier, KeyAction::kDocumentEnd},
+    {Qt::Key_Backspace, Qt::NoModifier, KeyAction::kBackspace},
+    {Qt::Key_Backspace, Qt::ShiftModifier, KeyAction::kBackspace},
+    {Qt::Key_Delete, Qt::NoModifier, KeyAction::kDelete},
+    {Qt::Key_Return, Qt::NoModifier, KeyAction::kNewLine},
+    {Qt::Key_Return, Qt::ShiftModifier, KeyAction::kNewLine},
+    {Qt::Key_Enter, Qt::NoModifier, KeyAction::kNewLine},
+    {Qt::Key_Enter, Qt::ShiftModifier, KeyAction::kNewLine},
+    {Qt::Key_Z, Qt::ControlModifier, KeyAction::kUndo},
+    {Qt::Key_Y, Qt::ControlModifier, KeyAction::kRedo},
+    {Qt::Key_Tab, Qt::ControlModifier, KeyAction::kInsertTab},
     // Focus navigation finds only this control; whatever reaches it inserts nothing.
-    {Qt::Key_Tab, Qt::NoModifier, Command::kNothing},
-    {Qt::Key_Backtab, Qt::ShiftModifier, Command::kNothing},
+    {Qt::Key_Tab, Qt::NoModifier, KeyAction::kNothing},
+    {Qt::Key_Backtab, Qt::ShiftModifier, KeyAction::kNothing},
 };
 
 EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
@@ -320,7 +320,7 @@ const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   for (const KeyBinding& binding : kKeyBindings) {
     if (binding.key != event.key()) continue;
-    const bool isMove = binding.command <= Command::kDocumentEnd;
+    const bool isMove = binding.command <= KeyAction::kDocumentEnd;
     const Qt::KeyboardModifiers compared = isMove ? modifiers & ~Qt::ShiftModifier : modifiers;
     if (compared == binding.modifiers) return &binding;
   }
@@ -390,69 +390,69 @@ void EditArea::MoveVertically(RowIndex rows, bool extend) {
   MoveCaretTo({offset, offset == model_->RowEnd(target)}, extend, x);
 }
 
-void EditArea::Run(Command command, bool extend) {
+void EditArea::Run(KeyAction command, bool extend) {
   EditModel& model = *model_;
   const ModelBytes bytes{model};
   const ByteOffset caret = model.Caret();
   const ByteOffset selectionEnd = model.SelectionStart() + model.SelectionLength();
   const bool collapse = !extend && model.SelectionLength() > 0;
   switch (command) {
-    case Command::kLeft:
+    case KeyAction::kLeft:
       MoveCaretTo({collapse ? model.SelectionStart() : encoding::PreviousCaretStop(bytes.encoding(), bytes, caret), false}, extend);
       break;
-    case Command::kRight:
+    case KeyAction::kRight:
       MoveCaretTo({collapse ? selectionEnd : encoding::NextCaretStop(bytes.encoding(), bytes, caret), false}, extend);
       break;
-    case Command::kWordLeft:
+    case KeyAction::kWordLeft:
       MoveCaretTo({PreviousWordStop(bytes, caret), false}, extend);
       break;
-    case Command::kWordRight:
+    case KeyAction::kWordRight:
       MoveCaretTo({NextWordStop(bytes, caret), false}, extend);
       break;
-    case Command::kUp:
+    case KeyAction::kUp:
       MoveVertically(-1, extend);
       break;
-    case Command::kDown:
+    case KeyAction::kDown:
       MoveVertically(1, extend);
       break;
-    case Command::kPageUp:
-    case Command::kPageDown: {
-      const int rows = command == Command::kPageUp ? -VisibleRows() : VisibleRows();
+    case KeyAction::kPageUp:
+    case KeyAction::kPageDown: {
+      const int rows = command == KeyAction::kPageUp ? -VisibleRows() : VisibleRows();
       verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
       MoveVertically(rows, extend);
       break;
     }
-    case Command::kLineStart:
+    case KeyAction::kLineStart:
       MoveCaretTo({model.RowStart(CaretRow()), false}, extend);
       break;
-    case Command::kLineEnd:
+    case KeyAction::kLineEnd:
       MoveCaretTo({model.RowEnd(CaretRow()), true}, extend);
       break;
-    case Command::kDocumentStart:
+    case KeyAction::kDocumentStart:
       MoveCaretTo({0, false}, extend);
       break;
-    case Command::kDocumentEnd:
+    case KeyAction::kDocumentEnd:
       MoveCaretTo({model.Length(), false}, extend);
       break;
-    case Command::kBackspace:
+    case KeyAction::kBackspace:
       model.DeleteBackward();
       break;
-    case Command::kDelete:
+    case KeyAction::kDelete:
       model.DeleteForward();
       break;
-    case Command::kNewLine:
+    case KeyAction::kNewLine:
       model.Type("\r\n");
       break;
-    case Command::kUndo:
+    case KeyAction::kUndo:
       model.Undo();
       break;
-    case Command::kRedo:
+    case KeyAction::kRedo:
       model.Redo();
       break;
-    case Command::kInsertTab:
+    case KeyAction::kInsertTab:
       model.Type("\t");
       break;
-    case Command::kNothing:
+    case KeyAction::kNothing:
       return;
   }
   ScrollCaretIntoView();

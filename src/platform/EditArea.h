@@ -93,11 +93,11 @@ class EditArea : public QAbstractScrollArea {
  private:
   friend class EditAreaAccessible;  // hit-testing and the visible rows
 
-  enum class Command : int;  // what a key does (EditArea.cpp)
+  enum class KeyAction : int;  // what a key does (EditArea.cpp)
   struct KeyBinding {
     int key;
     Qt::KeyboardModifiers modifiers;  // for a move: besides Shift, which extends the selection
-    Command command;
+    KeyAction command;
   };
   static const KeyBinding kKeyBindings[];
   struct Hit {
@@ -139,7 +139,7 @@ class EditArea : public QAbstractScrollArea {
 
   static const KeyBinding* FindBinding(const QKeyEvent& event);
   static bool IsTypedText(const QKeyEvent& event);
-  void Run(Command command, bool extend);
+  void Run(KeyAction command, bool extend);
   void MoveVertically(RowIndex rows, bool extend);
   void TypeBytes(const std::string& bytes);
 

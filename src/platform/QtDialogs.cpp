@@ -84,9 +84,9 @@ Dialogs::Answer QtDialogs::Confirm(const QString& text) {
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   Run(box);
-  if (box.clickedButton() == yes) return Answer::Yes;
-  if (box.clickedButton() == no) return Answer::No;
-  return Answer::Cancel;
+  if (box.clickedButton() == yes) return Answer::kYes;
+  if (box.clickedButton() == no) return Answer::kNo;
+  return Answer::kCancel;
 }
 
 std::optional<FileDialogAnswer> QtDialogs::AskOpenFile(const FileDialogRequest& request) {

@@ -213,9 +213,9 @@ class DocumentFormatTest : public QObject {
   void UnrepresentableCharactersAreAskedAbout_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("converted");
-    QTest::newRow("yes") << static_cast<int>(Dialogs::Answer::Yes) << true;
-    QTest::newRow("no") << static_cast<int>(Dialogs::Answer::No) << false;
-    QTest::newRow("cancel") << static_cast<int>(Dialogs::Answer::Cancel) << false;
+    QTest::newRow("yes") << static_cast<int>(Dialogs::Answer::kYes) << true;
+    QTest::newRow("no") << static_cast<int>(Dialogs::Answer::kNo) << false;
+    QTest::newRow("cancel") << static_cast<int>(Dialogs::Answer::kCancel) << false;
   }
   void UnrepresentableCharactersAreAskedAbout() {
     QFETCH(int, answer);
@@ -278,9 +278,9 @@ class DocumentFormatTest : public QObject {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<QString>("panel");
     const std::string edited = "x" + kSjis;
-    QTest::newRow("cancel") << static_cast<int>(Dialogs::Answer::Cancel) << kSjis << edited << "Shift_JIS  CR+LF";
-    QTest::newRow("no") << static_cast<int>(Dialogs::Answer::No) << kSjis << kSjis << "EUC-JP  LF";
-    QTest::newRow("yes") << static_cast<int>(Dialogs::Answer::Yes) << edited << edited << "EUC-JP  LF";
+    QTest::newRow("cancel") << static_cast<int>(Dialogs::Answer::kCancel) << kSjis << edited << "Shift_JIS  CR+LF";
+    QTest::newRow("no") << static_cast<int>(Dialogs::Answer::kNo) << kSjis << kSjis << "EUC-JP  LF";
+    QTest::newRow("yes") << static_cast<int>(Dialogs::Answer::kYes) << edited << edited << "EUC-JP  LF";
   }
   void ReopeningAModifiedDocumentAsksFirst() {
     QFETCH(int, answer);
@@ -298,7 +298,7 @@ class DocumentFormatTest : public QObject {
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(file));
     QCOMPARE(w.Text(), QByteArray::fromStdString(text));
     QCOMPARE(w.Panel(), panel);
-    QCOMPARE(w.form->Document().Modified(), answer == static_cast<int>(Dialogs::Answer::Cancel));
+    QCOMPARE(w.form->Document().Modified(), answer == static_cast<int>(Dialogs::Answer::kCancel));
   }
 
   // New documents take the locale's format until one is chosen for a new

@@ -102,12 +102,12 @@ class FileFailuresTest : public QObject {
 
     // Save As onto a device that is full and onto a FIFO that nobody reads
     // (each asked to overwrite), and onto a folder.
-    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::Yes);
+    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);
     f.Choose(CommandId::kFileSaveAs1, "/dev/full");
     QCOMPARE(f.dialogs.shown.back().text, QString::fromStdString(tekpal::ErrorBoxText(tekpal::kWriteError)));
     const std::string fifo = f.Path("fifo");
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
-    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::Yes);
+    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);
     f.Choose(CommandId::kFileSaveAs1, fifo);
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, fifo, EINVAL));
     f.Choose(CommandId::kFileSaveAs1, f.Path("sub"));
@@ -121,7 +121,7 @@ class FileFailuresTest : public QObject {
     std::filesystem::remove_all(f.Path("sub"));
     f.form.Action(CommandId::kFileSave1)->trigger();
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, doc, ENOENT));
-    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::Yes);
+    f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);
     QVERIFY(!f.form.close());
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, doc, ENOENT));
     QCOMPARE(f.form.CurrentFile(), doc);

@@ -240,7 +240,7 @@ class FormDocumentsTest : public QObject {
     Fixture f;
     f.form->FirstShow();
     f.Type("x");
-    f.dialogs.confirmations = {Dialogs::Answer::Cancel};
+    f.dialogs.confirmations = {Dialogs::Answer::kCancel};
     QVERIFY(!f.form->close());
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.dialogs.beeps, 1);
@@ -259,7 +259,7 @@ class FormDocumentsTest : public QObject {
     Fixture f;
     f.form->FirstShow();
     f.Type("keep me");
-    f.dialogs.confirmations = {Dialogs::Answer::Yes};
+    f.dialogs.confirmations = {Dialogs::Answer::kYes};
     f.dialogs.fileAnswers = {std::nullopt};
     QVERIFY(!f.form->close());
     QVERIFY(f.Document().Modified());
@@ -273,7 +273,7 @@ class FormDocumentsTest : public QObject {
     Fixture g({f.Path("memo.txt")});
     g.form->FirstShow();
     g.Type("new ");
-    g.dialogs.confirmations = {Dialogs::Answer::Yes};
+    g.dialogs.confirmations = {Dialogs::Answer::kYes};
     QVERIFY(g.form->close());
     QCOMPARE(ReadFile(f.Path("memo.txt")), std::string("new old"));
     QCOMPARE(g.dialogs.shown.back().text.left(12), QString("『 memo.txt 』"));
@@ -283,7 +283,7 @@ class FormDocumentsTest : public QObject {
     Fixture f;
     f.form->FirstShow();
     f.Type("text");
-    f.dialogs.confirmations = {Dialogs::Answer::Yes};
+    f.dialogs.confirmations = {Dialogs::Answer::kYes};
     f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("no/such/folder/x.txt"), 1}};
     QVERIFY(!f.form->close());
     QCOMPARE(f.dialogs.Kinds(), QStringList({"confirm", "save", "error box"}));
@@ -297,7 +297,7 @@ class FormDocumentsTest : public QObject {
     f.form->FirstShow();
     f.Type("new");
     f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("there.txt"), 1}};
-    f.dialogs.confirmations = {Dialogs::Answer::No};
+    f.dialogs.confirmations = {Dialogs::Answer::kNo};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(f.dialogs.shown.back().text, "OK を押すと " + QString::fromStdString(f.Path("there.txt")) + " を上書きします。");
     QCOMPARE(ReadFile(f.Path("there.txt")), std::string("old"));
@@ -334,7 +334,7 @@ class FormDocumentsTest : public QObject {
     g.Run(CommandId::kFileSave1);
     QCOMPARE(g.dialogs.Kinds(), QStringList{"save"});
     QCOMPARE(ReadFile(f.Path("README")), std::string("read me"));
-    g.dialogs.confirmations = {Dialogs::Answer::No};
+    g.dialogs.confirmations = {Dialogs::Answer::kNo};
     QVERIFY(g.form->close());
     QVERIFY(g.dialogs.shown.back().text.startsWith("『 新規文書 』"));
   }

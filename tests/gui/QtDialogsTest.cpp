@@ -63,7 +63,7 @@ class QtDialogsTest : public QObject {
         [&] { dialogs.ShowErrorBox(text); },
         [&] { dialogs.ShowErrorDialog(text); },
         [&] { dialogs.ShowNotice(text); },
-        [&] { QCOMPARE(dialogs.Confirm(text), tekpal::Dialogs::Answer::Cancel); },
+        [&] { QCOMPARE(dialogs.Confirm(text), tekpal::Dialogs::Answer::kCancel); },
     };
     const OpenBox box = Inspect(shows[kind]);
     QVERIFY(!box.title.isEmpty());
