@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
@@ -54,15 +53,13 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "NativeName.h"
 #include "Utf8Text.h"
 #include "WindowFrame.h"
 
 using namespace tekpal;
 
 namespace {
-
-// A path's bytes as the file system names them, for captions and messages.
-QString NativeName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // A dialog filter as Qt takes it: the shown text, then the pattern, which the
 // dialog keeps out of sight.
@@ -164,8 +161,8 @@ void TTekpalForm::FormCreate() {
     const WindowBounds current = OuterBounds();
     SetOuterBounds(ClampWindowPosition(ReadWindowBounds(settings, workArea, current.width, current.height), workArea));
   }
-  currentFile_.clear();
-  SetCaption(std::string(kCaptionPrefix), false);
+  currentFile_ = {};
+  setWindowTitle(Utf8(kCaptionPrefix));
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
@@ -188,12 +185,12 @@ void TTekpalForm::FirstShow() {
 }
 
 void TTekpalForm::FormShow() {
-  for (const std::string& argument : services_.arguments) {
+  for (const NativePath& argument : services_.arguments) {
     if (!argument.empty()) OpenDocument(argument);  // an empty argument is no argument
   }
 }
 
-void TTekpalForm::WMDropFiles(const std::string& path) {
+void TTekpalForm::WMDropFiles(const NativePath& path) {
   raise();
   activateWindow();
   OpenDocument(path);
@@ -232,7 +229,7 @@ void TTekpalForm::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     event->acceptProposedAction();
-    const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    const NativePath path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     richEdit1_->EndComposition();
     QTimer::singleShot(0, this, [this, path] { Dispatch([&] { WMDropFiles(path); }); });
     return;
@@ -259,16 +256,12 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
 
 // --- documents ---
 
-void TTekpalForm::SetCaption(const std::string& text, bool native) {
-  setWindowTitle(native ? NativeName(text) : Utf8(text));
-}
-
 // All or nothing: a file that cannot be read or held leaves the document,
 // its format, caption, CurrentFile and modified flag as they were. The
 // character set is detected unless `chosen`.
-void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> chosen) {
-  std::string file = path;
-  const QString caption = Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path)));
+void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> chosen) {
+  NativePath file = path;
+  const QString caption = Utf8(kCaptionPrefix) + NativeName(FileName(path));
   TextFormat format{};
   try {
     DocumentText text = ReadDocumentFile(path, NewDocumentFormat().charset, chosen);
@@ -309,8 +302,8 @@ QAction* TTekpalForm::FormatAction(FormatMenuId id, std::size_t index) const {
 }
 
 void TTekpalForm::FileNew1Execute() {
-  currentFile_.clear();
-  SetCaption(std::string(kCaptionPrefix), false);
+  currentFile_ = {};
+  setWindowTitle(Utf8(kCaptionPrefix));
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   RichEdit1SelectionChange();
@@ -326,7 +319,7 @@ void TTekpalForm::FileOpen1Execute() {
   OpenDocument(answer->path);
 }
 
-void TTekpalForm::SaveTo(const std::string& path) {
+void TTekpalForm::SaveTo(const NativePath& path) {
   std::vector<std::string_view> pieces;
   Document().ForEachPiece([&](std::string_view piece) { pieces.push_back(piece); });
   WriteDocumentFile(path, pieces, format_.charset);
@@ -355,7 +348,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   }
   SaveTo(answer->path);
   currentFile_ = answer->path;
-  SetCaption(std::string(FileName(currentFile_)), true);
+  setWindowTitle(NativeName(FileName(currentFile_)));
   Document().SetModified(false);
   ShowDocumentFormat();
   return true;
@@ -365,8 +358,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
 bool TTekpalForm::FormCloseQuery() {
   if (!Document().Modified()) return true;
   services_.dialogs.QuestionBeep();
-  const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileName(currentFile_)))
-                                             : Utf8(kUnnamedDocument);
+  const QString name = IsNamed(currentFile_) ? NativeName(FileName(currentFile_)) : Utf8(kUnnamedDocument);
   switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
     case Dialogs::Answer::kYes:
       return FileSave1Execute();
@@ -436,7 +428,7 @@ void TTekpalForm::RememberNewDocumentFormat() {
 // --- output hand-offs ---
 
 void TTekpalForm::FilePrintExecute() {
-  const QString title = NativeName(std::string(FileName(currentFile_)));
+  const QString title = NativeName(FileName(currentFile_));
   if (!services_.printer.ExecuteDialog(title)) return;
   RebuildPrintCopy(Document(), richEdit2_);
   PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text(), richEdit2_.TextEncoding()));

@@ -379,7 +379,7 @@ std::string CheckDocumentFile(std::string_view input) {
   const std::size_t mark = ByteOrderMarkLength(file, expected);
   DocumentText read;
   try {
-    read = ReadDocumentFile(ScratchPath(), forNewDocuments, chosen);
+    read = ReadDocumentFile(NativePath(ScratchPath()), forNewDocuments, chosen);
   } catch (const Error& e) {
     if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return {};
     return std::string("read failed: ") + e.what();
@@ -409,7 +409,7 @@ std::string CheckDocumentFile(std::string_view input) {
   const std::string_view text = read.bytes;
   const std::size_t cut = choice % (text.size() + 1);
   try {
-    WriteDocumentFile(ScratchPath(), {text.substr(0, cut), text.substr(cut)}, expected);
+    WriteDocumentFile(NativePath(ScratchPath()), {text.substr(0, cut), text.substr(cut)}, expected);
   } catch (const Error& e) {
     return std::string("write failed: ") + e.what();
   }
@@ -428,7 +428,7 @@ std::string CheckSettingsFile(std::string_view input) {
   if (auto d = Differ("whole number of the file", ReferenceProfileInt(file), ParseProfileInt(file)); !d.empty()) return d;
 
   PutScratch(file);
-  ProfileFile profile(ScratchPath());
+  ProfileFile profile{NativePath(ScratchPath())};
   constexpr std::string_view kSections[] = {"Form", "fORM", "Other", "\x83\x5D"};
   constexpr std::string_view kKeys[] = {"Top", "Left", "Width", "Height"};
   const std::string_view section = kSections[choice % 4];
@@ -448,7 +448,7 @@ std::string CheckSettingsFile(std::string_view input) {
   } catch (const Error& e) {
     return std::string("write failed: ") + e.what();
   }
-  const ProfileFile reread(ScratchPath());
+  const ProfileFile reread{NativePath(ScratchPath())};
   for (std::size_t k = 0; k < 4; ++k) {
     const std::optional<std::string> expected = k == written ? std::optional<std::string>(value) : before[k];
     const std::string what = std::string(kKeys[k]) + " after writing " + std::string(kKeys[written]);

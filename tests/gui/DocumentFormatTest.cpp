@@ -24,6 +24,7 @@ using tekpal::Dialogs;
 using tekpal::FileDialogAnswer;
 using tekpal::FormatMenuId;
 using tekpal::LineBreak;
+using tekpal::NativePath;
 
 namespace {
 
@@ -59,7 +60,7 @@ struct Window : tekpal::WindowServices {
   std::string File() const { return Path("document.txt"); }
   void Open(const std::string& bytes) {
     WriteFile(File(), bytes);
-    dialogs.fileAnswers.push_back(FileDialogAnswer{File(), 1});
+    dialogs.fileAnswers.push_back(FileDialogAnswer{NativePath(File()), 1});
     Run(CommandId::kFileOpen1);
   }
   void Run(CommandId id) { form->Action(id)->trigger(); }

@@ -19,6 +19,7 @@
 using tekpal::CommandId;
 using tekpal::Dialogs;
 using tekpal::FileDialogAnswer;
+using tekpal::NativePath;
 
 namespace {
 
@@ -177,7 +178,7 @@ class FormDocumentsTest : public QObject {
     g.form->FirstShow();
     QCOMPARE(g.Document().Text(), std::string("two\r\n"));
     QCOMPARE(g.form->windowTitle(), Caption("two.txt"));
-    QCOMPARE(g.form->CurrentFile(), f.Path("two.txt"));
+    QCOMPARE(g.form->CurrentFile().Bytes(), f.Path("two.txt"));
     QVERIFY(g.dialogs.shown.empty());
   }
 
@@ -207,7 +208,7 @@ class FormDocumentsTest : public QObject {
     QVERIFY(Drop(*f.form, data));
     QCOMPARE(QString::fromStdString(f.Document().Text()), QString("unsaved"));
     QTRY_COMPARE(QString::fromStdString(f.Document().Text()), QString("a.txt"));
-    QCOMPARE(f.form->CurrentFile(), f.Path("a.txt"));
+    QCOMPARE(f.form->CurrentFile().Bytes(), f.Path("a.txt"));
     QVERIFY(!f.Document().Modified());
     QVERIFY(f.dialogs.shown.empty());
   }
@@ -222,7 +223,7 @@ class FormDocumentsTest : public QObject {
     data.setData(QStringLiteral("text/uri-list"),
                  "file://" + QUrl::toPercentEncoding(QString::fromStdString(f.Path("")), "/") + "%83%81%83%82.txt\r\n");
     QVERIFY(Drop(*f.form, data));
-    QTRY_COMPARE(f.form->CurrentFile(), path);
+    QTRY_COMPARE(f.form->CurrentFile().Bytes(), path);
     QCOMPARE(f.Document().Text(), std::string("memo"));
     QVERIFY(f.dialogs.shown.empty());
   }
@@ -233,7 +234,7 @@ class FormDocumentsTest : public QObject {
     Fixture g({"", f.Path("a.txt"), ""});
     g.form->FirstShow();
     QVERIFY(g.dialogs.shown.empty());
-    QCOMPARE(g.form->CurrentFile(), f.Path("a.txt"));
+    QCOMPARE(g.form->CurrentFile().Bytes(), f.Path("a.txt"));
   }
 
   void CloseQuestionNamesTheDocumentAndCancelKeepsTheWindow() {
@@ -284,7 +285,7 @@ class FormDocumentsTest : public QObject {
     f.form->FirstShow();
     f.Type("text");
     f.dialogs.confirmations = {Dialogs::Answer::kYes};
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("no/such/folder/x.txt"), 1}};
+    f.dialogs.fileAnswers = {FileDialogAnswer{NativePath(f.Path("no/such/folder/x.txt")), 1}};
     QVERIFY(!f.form->close());
     QCOMPARE(f.dialogs.Kinds(), QStringList({"confirm", "save", "error box"}));
     QVERIFY(f.dialogs.shown.back().text.endsWith(" を作成できません."));
@@ -296,7 +297,7 @@ class FormDocumentsTest : public QObject {
     WriteFile(f.Path("there.txt"), "old");
     f.form->FirstShow();
     f.Type("new");
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("there.txt"), 1}};
+    f.dialogs.fileAnswers = {FileDialogAnswer{NativePath(f.Path("there.txt")), 1}};
     f.dialogs.confirmations = {Dialogs::Answer::kNo};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(f.dialogs.shown.back().text, "OK を押すと " + QString::fromStdString(f.Path("there.txt")) + " を上書きします。");
@@ -310,7 +311,7 @@ class FormDocumentsTest : public QObject {
     Fixture f;
     f.form->FirstShow();
     f.Type("int main;");
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("prog.c"), 2}, std::nullopt};
+    f.dialogs.fileAnswers = {FileDialogAnswer{NativePath(f.Path("prog.c")), 2}, std::nullopt};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(ReadFile(f.Path("prog.c")), std::string("int main;"));
     QCOMPARE(f.form->windowTitle(), QString("prog.c"));
@@ -320,7 +321,7 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.dialogs.fileRequests[0].defaultSuffix, QString("txt"));
     QCOMPARE(f.dialogs.fileRequests[1].filterIndex, 2);
     QCOMPARE(f.dialogs.fileRequests[1].defaultSuffix, QString("c"));
-    QCOMPARE(f.dialogs.fileRequests[1].path, f.Path("prog.c"));
+    QCOMPARE(f.dialogs.fileRequests[1].path.Bytes(), f.Path("prog.c"));
   }
 
   void AFileWithoutExtensionIsSavedThroughSaveAs() {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "Locale.h"
+#include "NativeName.h"
 #include "LogoMain.h"
 #include "Scripted.h"
 #include "ScriptedPrinter.h"
@@ -22,7 +23,8 @@ struct WindowServices {
   std::string Path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
   std::string SettingsPath() const { return Path("tekpal.ini"); }
   TTekpalForm::Services For(std::vector<std::string> arguments = {}) {
-    return {dialogs, screen, SettingsPath(), LeadBytesOf(932), localeCharset, std::move(arguments), printer, mail};
+    return {dialogs, screen, NativePath(SettingsPath()), LeadBytesOf(932), localeCharset,
+            std::vector<NativePath>(arguments.begin(), arguments.end()), printer, mail};
   }
 
   // A Japanese Shift_JIS locale, as the lead bytes above, unless a test chooses another.
@@ -39,7 +41,7 @@ struct FormFixture {
   FormFixture(Printer& printer, Mail& mail, QSize size = {400, 300})
       : form({dialogs,
               screen,
-              folder.filePath(QStringLiteral("tekpal.ini")).toStdString(),
+              PathOfName(folder.filePath(QStringLiteral("tekpal.ini"))),
               LeadBytesOf(932),
               Charset::kShiftJis,
               {},
@@ -60,7 +62,7 @@ struct FormFixture {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
       qWarning("cannot write the test file");
     file.close();
-    dialogs.fileAnswers.push_back(FileDialogAnswer{QFile::encodeName(file.fileName()).toStdString(), 1});
+    dialogs.fileAnswers.push_back(FileDialogAnswer{PathOfName(file.fileName()), 1});
     Trigger(CommandId::kFileOpen1);
   }
 

@@ -67,7 +67,7 @@ class OutOfMemoryTest : public QObject {
       QCoreApplication::processEvents();
       text = form.Document().Text();
       caption = form.windowTitle();
-      oldFile = form.CurrentFile();
+      oldFile = form.CurrentFile().Bytes();
       lines = form.Document().LineTextRowCount();
       lastLine = form.Document().RowStart(lines - 1);
     }
@@ -76,7 +76,7 @@ class OutOfMemoryTest : public QObject {
       const tekpal::EditModel& document = form.Document();
       QCOMPARE(document.Text(), text);
       QVERIFY(document.Modified());
-      QCOMPARE(form.CurrentFile(), oldFile);
+      QCOMPARE(form.CurrentFile().Bytes(), oldFile);
       QCOMPARE(form.windowTitle(), caption);
       QCOMPARE(document.LineTextRowCount(), lines);
       QCOMPARE(document.RowStart(lines - 1), lastLine);
@@ -111,14 +111,15 @@ class OutOfMemoryTest : public QObject {
       for (int i = 0; i < (4 << 20) / 3; ++i) lines << "x\r\n";
       return lines.str();
     }();
-    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
+    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     {
       const FailingAllocations failing(std::size_t(failFrom), onMainThread);
       w.Trigger(CommandId::kFileOpen1);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             QString::fromStdString(tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, big, ENOMEM).what())));
+             QString::fromStdString(
+                 tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).what())));
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
@@ -126,9 +127,9 @@ class OutOfMemoryTest : public QObject {
     std::ifstream saved(w.oldFile, std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(saved), {}), w.text);
     // Once there is memory, the same file opens.
-    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
+    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     w.Trigger(CommandId::kFileOpen1);
-    QCOMPARE(w.form.CurrentFile(), big);
+    QCOMPARE(w.form.CurrentFile().Bytes(), big);
     QCOMPARE(w.form.Document().Length(), (4 << 20) / 3 * 3);
   }
 
