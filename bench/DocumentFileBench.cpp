@@ -63,11 +63,11 @@ void BM_Open(benchmark::State& state, Charset charset) {
   const bool generated = path.empty();
   if (generated) {
     path = TempPath();
-    tekpal::WriteDocumentFile(path, {Document(charset)}, charset);
+    tekpal::WriteDocumentFile(tekpal::NativePath(path), {Document(charset)}, charset);
   }
   const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
   for (auto _ : state) {
-    const tekpal::DocumentText text = tekpal::ReadDocumentFile(path, Charset::kUtf8);
+    const tekpal::DocumentText text = tekpal::ReadDocumentFile(tekpal::NativePath(path), Charset::kUtf8);
     if (text.format.charset != charset) state.SkipWithError("detected another character set");
     benchmark::DoNotOptimize(text.bytes.data());
   }
@@ -82,8 +82,8 @@ BENCHMARK_CAPTURE(BM_Open, Utf16Le, Charset::kUtf16Le)->Unit(benchmark::kMillise
 // The file's bytes alone, without detection: what detection adds to an open.
 void BM_ReadBytes(benchmark::State& state) {
   const std::string path = TempPath();
-  tekpal::WriteDocumentFile(path, {Document(Charset::kUtf8)}, Charset::kUtf8);
-  for (auto _ : state) benchmark::DoNotOptimize(tekpal::ReadFileBytes(path).data());
+  tekpal::WriteDocumentFile(tekpal::NativePath(path), {Document(Charset::kUtf8)}, Charset::kUtf8);
+  for (auto _ : state) benchmark::DoNotOptimize(tekpal::ReadFileBytes(tekpal::NativePath(path)).data());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
   std::filesystem::remove(path);
 }
@@ -102,7 +102,8 @@ void BM_Save(benchmark::State& state, Charset charset) {
   const std::string text = Document(charset);
   const std::string_view view = text;
   for (auto _ : state) {
-    tekpal::WriteDocumentFile(path, {view.substr(0, view.size() / 2), view.substr(view.size() / 2)}, charset);
+    tekpal::WriteDocumentFile(tekpal::NativePath(path), {view.substr(0, view.size() / 2), view.substr(view.size() / 2)},
+                              charset);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   std::filesystem::remove(path);

@@ -147,7 +147,7 @@ void BM_Load(benchmark::State& state) {
     model.SetWrap(&kWidths, kWidth);
     model.SetText(ReadFile(path), encoding, lf ? LineBreak::kLf : LineBreak::kCrLf);
     bytes = model.Length();
-    benchmark::DoNotOptimize(model.LineCount());
+    benchmark::DoNotOptimize(model.LineTextRowCount());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   rusage usage;
@@ -172,7 +172,7 @@ void BM_SelectionRefresh(benchmark::State& state) {
     const ByteOffset caret = carets[i++ % carets.size()];
     benchmark::DoNotOptimize(model.CountCharacters(model.Length()));
     benchmark::DoNotOptimize(model.CountCharacters(caret));
-    benchmark::DoNotOptimize(model.LineStart(model.LineFromOffset(caret)));
+    benchmark::DoNotOptimize(model.RowStart(model.RowFromOffset(caret)));
   }
 }
 BENCHMARK(BM_SelectionRefresh)

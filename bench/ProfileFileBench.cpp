@@ -60,7 +60,7 @@ std::string MakeFile(Shape shape) {
 void BM_OpenAndReadBounds(benchmark::State& state) {
   const std::string path = MakeFile(static_cast<Shape>(state.range(0)));
   for (auto _ : state) {
-    const ProfileFile file(path);
+    const ProfileFile file{NativePath(path)};
     benchmark::DoNotOptimize(ReadSettings(file, WorkArea{0, 0, 1920, 1040}, 670, 324));
   }
   std::remove(path.c_str());
@@ -74,7 +74,7 @@ void BM_OpenAndWriteBounds(benchmark::State& state) {
   const std::string path = MakeFile(static_cast<Shape>(state.range(0)));
   bool wide = false;
   for (auto _ : state) {
-    ProfileFile file(path);
+    ProfileFile file{tekpal::NativePath(path)};
     wide = !wide;  // a value of another length each time, so that the bytes after it move
     WriteWindowBounds(file, WindowBounds{wide ? 1000000 : 1, 20, 670, 324});
   }

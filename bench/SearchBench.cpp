@@ -109,8 +109,8 @@ struct Editor {
   }
   void Refresh() {
     const ByteOffset start = model.SelectionStart();
-    const LineIndex line = model.LineFromOffset(start);
-    benchmark::DoNotOptimize(LinePanelText(line, start - model.LineStart(line)));
+    const RowIndex line = model.RowFromOffset(start);
+    benchmark::DoNotOptimize(LinePanelText(line, start - model.RowStart(line)));
     benchmark::DoNotOptimize(OffsetPanelText(true, model.CountCharacters(start)));
     benchmark::DoNotOptimize(CounterFor(true, model.CountCharacters(model.Length())));
   }

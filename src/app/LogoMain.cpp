@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDropEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -54,15 +53,14 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
+#include "NativeName.h"
+#include "NativeName.h"
 #include "Utf8Text.h"
 #include "WindowFrame.h"
 
 using namespace tekpal;
 
 namespace {
-
-// A path's bytes as the file system names them, for captions and messages.
-QString NativeName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // A dialog filter as Qt takes it: the shown text, then the pattern, which the
 // dialog keeps out of sight.
@@ -160,8 +158,8 @@ void TTekpalForm::FormCreate() {
   const StoredSettings settings =
       ReadSettings(ProfileFile(services_.settingsPath), workArea, current.width, current.height);
   SetOuterBounds(ClampWindowPosition(settings.bounds, workArea));
-  currentFile_.clear();
-  SetCaption(std::string(kCaptionPrefix), false);
+  currentFile_ = {};
+  setWindowTitle(Utf8(kCaptionPrefix));
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
@@ -183,12 +181,12 @@ void TTekpalForm::FirstShow() {
 }
 
 void TTekpalForm::FormShow() {
-  for (const std::string& argument : services_.arguments) {
+  for (const NativePath& argument : services_.arguments) {
     if (!argument.empty()) OpenDocument(argument);  // an empty argument is no argument
   }
 }
 
-void TTekpalForm::WMDropFiles(const std::string& path) {
+void TTekpalForm::WMDropFiles(const NativePath& path) {
   raise();
   activateWindow();
   OpenDocument(path);
@@ -227,7 +225,7 @@ void TTekpalForm::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     event->acceptProposedAction();
-    const std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    const NativePath path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     richEdit1_->EndComposition();
     QTimer::singleShot(0, this, [this, path] { Dispatch([&] { WMDropFiles(path); }); });
     return;
@@ -254,16 +252,12 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
 
 // --- documents ---
 
-void TTekpalForm::SetCaption(const std::string& text, bool native) {
-  setWindowTitle(native ? NativeName(text) : Utf8(text));
-}
-
 // All or nothing: a file that cannot be read or held leaves the document,
 // its format, caption, CurrentFile and modified flag as they were. The
 // character set is detected unless `chosen`.
-void TTekpalForm::OpenDocument(const std::string& path, std::optional<Charset> chosen) {
-  std::string file = path;
-  const QString caption = Utf8(kCaptionPrefix) + NativeName(std::string(FileName(path)));
+void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> chosen) {
+  NativePath file = path;
+  const QString caption = Utf8(kCaptionPrefix) + NativeName(FileName(path));
   TextFormat format{};
   try {
     DocumentText text = ReadDocumentFile(path, NewDocumentFormat().charset, chosen);
@@ -301,8 +295,8 @@ void TTekpalForm::ShowDocumentFormat() {
 }
 
 void TTekpalForm::FileNew1Execute() {
-  currentFile_.clear();
-  SetCaption(std::string(kCaptionPrefix), false);
+  currentFile_ = {};
+  setWindowTitle(Utf8(kCaptionPrefix));
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   Document().SetModified(false);
@@ -317,7 +311,7 @@ void TTekpalForm::FileOpen1Execute() {
   OpenDocument(answer->path);
 }
 
-void TTekpalForm::SaveTo(const std::string& path) {
+void TTekpalForm::SaveTo(const NativePath& path) {
   std::vector<std::string_view> pieces;
   Document().ForEachPiece([&](std::string_view piece) { pieces.push_back(piece); });
   WriteDocumentFile(path, pieces, format_.charset);
@@ -346,7 +340,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   }
   SaveTo(answer->path);
   currentFile_ = answer->path;
-  SetCaption(std::string(FileName(currentFile_)), true);
+  setWindowTitle(NativeName(FileName(currentFile_)));
   Document().SetModified(false);
   ShowDocumentFormat();
   return true;
@@ -356,8 +350,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
 bool TTekpalForm::FormCloseQuery() {
   if (!Document().Modified()) return true;
   services_.dialogs.QuestionBeep();
-  const QString name = IsNamed(currentFile_) ? NativeName(std::string(FileName(currentFile_)))
-                                             : Utf8(kUnnamedDocument);
+  const QString name = IsNamed(currentFile_) ? NativeName(FileName(currentFile_)) : Utf8(kUnnamedDocument);
   switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
     case Dialogs::Answer::kYes:
       return FileSave1Execute();
@@ -383,10 +376,10 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
     ConvertedText converted = ConvertEncoding(Document().Contiguous(), from, to);
     if (converted.unrepresentable > 0) {
       const EditModel& model = Document();
-      const LineIndex line = model.LineFromOffset(converted.firstUnrepresentable);
+      const RowIndex line = model.RowFromOffset(converted.firstUnrepresentable);
       services_.dialogs.QuestionBeep();
       const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
-                                                           converted.firstUnrepresentable - model.LineStart(line));
+                                                           converted.firstUnrepresentable - model.RowStart(line));
       if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
@@ -425,7 +418,7 @@ void TTekpalForm::RememberNewDocumentFormat() {
 // --- output hand-offs ---
 
 void TTekpalForm::FilePrintExecute() {
-  const QString title = NativeName(std::string(FileName(currentFile_)));
+  const QString title = NativeName(FileName(currentFile_));
   if (!services_.printer.ExecuteDialog(title)) return;
   RebuildPrintCopy(Document(), richEdit2_);
   PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text(), richEdit2_.TextEncoding()));
@@ -468,8 +461,8 @@ void TTekpalForm::UpdateCounter() {
 void TTekpalForm::UpdateCaretStatus() {
   const EditModel& model = Document();
   const ByteOffset start = model.SelectionStart();
-  const LineIndex line = model.LineFromOffset(start);
-  statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.LineStart(line))));
+  const RowIndex line = model.RowFromOffset(start);
+  statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.RowStart(line))));
   statusBar_->SetPanelText(1, Utf8(OffsetPanelText(countInChars_, countInChars_ ? model.CountCharacters(start) : start)));
 }
 

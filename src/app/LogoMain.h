@@ -44,10 +44,10 @@ class TTekpalForm : public QMainWindow {
   struct Services {
     tekpal::Dialogs& dialogs;
     tekpal::Screen& screen;
-    std::string settingsPath;
+    tekpal::NativePath settingsPath;
     tekpal::LeadByteSet leadBytes;
     tekpal::Charset localeCharset;  // new documents take it unless the settings remember a format
-    std::vector<std::string> arguments;  // the command line after the program's own path
+    std::vector<tekpal::NativePath> arguments;  // the command line after the program's own path
     tekpal::Printer& printer;
     tekpal::Mail& mail;
   };
@@ -69,7 +69,7 @@ class TTekpalForm : public QMainWindow {
   // For the shell and for tests.
   tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
   tekpal::EditModel& Document() const;
-  const std::string& CurrentFile() const { return currentFile_; }
+  const tekpal::NativePath& CurrentFile() const { return currentFile_; }
   bool CountInChars() const { return countInChars_; }
   tekpal::CounterDisplay& Memo1() const { return *memo1_; }
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
@@ -94,14 +94,14 @@ class TTekpalForm : public QMainWindow {
  private:
   void FormCreate();
   void FormShow();
-  void WMDropFiles(const std::string& path);
+  void WMDropFiles(const tekpal::NativePath& path);
   void FileExit1Execute();
   void FormDestroy();
 
   void FilePrintExecute();
   void FileSend1Execute();
 
-  void OpenDocument(const std::string& path, std::optional<tekpal::Charset> chosen = {});
+  void OpenDocument(const tekpal::NativePath& path, std::optional<tekpal::Charset> chosen = {});
   // The format the settings file remembers for new documents, else the locale's.
   tekpal::TextFormat NewDocumentFormat(std::optional<tekpal::TextFormat> remembered) const;
   tekpal::TextFormat NewDocumentFormat() const;
@@ -139,8 +139,7 @@ class TTekpalForm : public QMainWindow {
 
   void Execute(tekpal::CommandId id);
   void Choose(tekpal::FormatMenuId id, std::size_t index);
-  void SetCaption(const std::string& utf8OrNative, bool native);
-  void SaveTo(const std::string& path);
+  void SaveTo(const tekpal::NativePath& path);
   tekpal::WindowBounds OuterBounds() const;
   void SetOuterBounds(const tekpal::WindowBounds& bounds);
 
@@ -159,7 +158,7 @@ class TTekpalForm : public QMainWindow {
   std::unique_ptr<tekpal::Clipboard> clipboard_;
   std::unique_ptr<tekpal::EditCommandEnabling> editCommands_;  // after the clipboard it reads
 
-  std::string currentFile_;
+  tekpal::NativePath currentFile_;
   tekpal::TextFormat format_{};  // the document's character set and line-break style
   bool countInChars_ = true;
   bool shown_ = false;

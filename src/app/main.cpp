@@ -1,7 +1,6 @@
 // Program entry: the application title, the main window and the About box,
 // then the message loop, whose start shows the main window; every event is
 // dispatched through the main window.
-#include <QFile>
 #include <QTimer>
 #include <clocale>
 
@@ -11,6 +10,7 @@
 #include "LocaleCharset.h"
 #include "LogoMain.h"
 #include "Messages.h"
+#include "NativeName.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
 #include "QtPrinter.h"
@@ -42,8 +42,9 @@ int main(int argc, char* argv[]) {
   tekpal::QtPrinter printer;
   tekpal::XdgEmail mail;
   // Arguments are taken as the bytes they came as, never converted.
-  TTekpalForm form({dialogs, screen, tekpal::SettingsPath(QFile::encodeName(QApplication::applicationFilePath()).toStdString()),
-                    locale.leadBytes, tekpal::LocaleCharset(), std::vector<std::string>(argv + 1, argv + argc), printer, mail});
+  const std::vector<tekpal::NativePath> arguments(argv + 1, argv + argc);
+  TTekpalForm form({dialogs, screen, tekpal::SettingsPath(tekpal::PathOfName(QApplication::applicationFilePath())),
+                    locale.leadBytes, tekpal::LocaleCharset(), arguments, printer, mail});
   TAboutBox aboutBox;  // destroyed before the main window
   form.SetAboutBox(&aboutBox);
   QTimer::singleShot(0, &form, &TTekpalForm::FirstShow);

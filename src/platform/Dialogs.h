@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <string>
+
+#include "NativePath.h"
 
 namespace tekpal {
 
@@ -13,12 +14,12 @@ namespace tekpal {
 struct FileDialogRequest {
   QStringList filters;        // shown texts, each ending in its "(pattern)"
   int filterIndex = 1;        // 1-based, the filter to preselect
-  std::string path;           // native bytes; empty for none
+  NativePath path;            // empty for none
   QString defaultSuffix;      // appended to a new name typed without an extension
 };
 
 struct FileDialogAnswer {
-  std::string path;           // native bytes of the full path chosen
+  NativePath path;  // the full path chosen
   int filterIndex = 1;
 };
 

@@ -50,9 +50,9 @@ const EditArea::KeyBinding EditArea::kKeyBindings[] = {
     {Qt::Key_PageUp, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(-1, extend); }},
     {Qt::Key_PageDown, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool extend) { a.MovePage(1, extend); }},
     {Qt::Key_Home, Qt::NoModifier, Shift::kEither,
-     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineStart(a.CaretLine()), false}, extend); }},
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->RowStart(a.CaretRow()), false}, extend); }},
     {Qt::Key_End, Qt::NoModifier, Shift::kEither,
-     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->LineEnd(a.CaretLine()), true}, extend); }},
+     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->RowEnd(a.CaretRow()), true}, extend); }},
     {Qt::Key_Home, Qt::ControlModifier, Shift::kEither,
      [](EditArea& a, bool extend) { a.MoveCaretTo({0, false}, extend); }},
     {Qt::Key_End, Qt::ControlModifier, Shift::kEither,
@@ -111,16 +111,16 @@ EditArea::~EditArea() { model_->SetObserver({}); }
 
 // --- geometry -------------------------------------------------------------
 
-LineIndex EditArea::TopLine() const { return verticalScrollBar()->value(); }
+RowIndex EditArea::TopRow() const { return verticalScrollBar()->value(); }
 
-LineIndex EditArea::RowCount() const { return model_->LineFromOffset(model_->Length()) + 1; }
+RowIndex EditArea::RowCount() const { return model_->RowCount(); }
 
 int EditArea::VisibleRows() const { return std::max(1, viewport()->height() / measurer_.LineHeight()); }
 
-LineIndex EditArea::CaretLine() const {
+RowIndex EditArea::CaretRow() const {
   const ByteOffset caret = model_->Caret();
-  LineIndex line = model_->LineFromOffset(caret);
-  if (caretAtLineEnd_ && line > 0 && model_->LineStart(line) == caret && model_->LineEnd(line - 1) == caret) {
+  RowIndex line = model_->RowFromOffset(caret);
+  if (caretAtLineEnd_ && line > 0 && model_->RowStart(line) == caret && model_->RowEnd(line - 1) == caret) {
     --line;
   }
   return line;
@@ -128,14 +128,14 @@ LineIndex EditArea::CaretLine() const {
 
 EditArea::Hit EditArea::HitTest(QPoint position) const {
   const int lineHeight = measurer_.LineHeight();
-  const auto row = static_cast<LineIndex>(std::floor(static_cast<double>(position.y()) / lineHeight));
-  const LineIndex line = std::clamp<LineIndex>(TopLine() + row, 0, RowCount() - 1);
+  const auto row = static_cast<RowIndex>(std::floor(static_cast<double>(position.y()) / lineHeight));
+  const RowIndex line = std::clamp<RowIndex>(TopRow() + row, 0, RowCount() - 1);
   const ByteOffset offset = model_->OffsetFromX(line, position.x() - kMargin);
-  return {offset, offset == model_->LineEnd(line)};
+  return {offset, offset == model_->RowEnd(line)};
 }
 
 QRect EditArea::CaretRect() const {
-  const LineIndex line = CaretLine();
+  const RowIndex line = CaretRow();
   const int lineHeight = measurer_.LineHeight();
   if (preedit_) {
     const QTextLine row = preedit_->layout.lineForTextPosition(preedit_->cursor);
@@ -145,17 +145,17 @@ QRect EditArea::CaretRect() const {
   return {kMargin + model_->XFromOffset(line, model_->Caret()), RowTop(line), kCaretWidth, lineHeight};
 }
 
-int EditArea::RowTop(LineIndex line) const {
-  const int extra = preedit_ && line > CaretLine() ? preedit_->extraRows : 0;
-  return static_cast<int>(line - TopLine() + extra) * measurer_.LineHeight();
+int EditArea::RowTop(RowIndex line) const {
+  const int extra = preedit_ && line > CaretRow() ? preedit_->extraRows : 0;
+  return static_cast<int>(line - TopRow() + extra) * measurer_.LineHeight();
 }
 
 void EditArea::ScrollCaretIntoView() {
-  LineIndex line = CaretLine();
+  RowIndex line = CaretRow();
   if (preedit_) {  // the row of the composition's caret
-    line += static_cast<LineIndex>(preedit_->layout.lineForTextPosition(preedit_->cursor).y()) / measurer_.LineHeight();
+    line += static_cast<RowIndex>(preedit_->layout.lineForTextPosition(preedit_->cursor).y()) / measurer_.LineHeight();
   }
-  const LineIndex top = TopLine();
+  const RowIndex top = TopRow();
   const int rows = VisibleRows();
   if (line < top) {
     verticalScrollBar()->setValue(static_cast<int>(line));
@@ -169,12 +169,12 @@ void EditArea::ScrollCaretIntoView() {
 void EditArea::Rewrap() {
   const Pixels width = std::max(1, viewport()->width() - 2 * kMargin);
   if (width == wrapWidth_) return;
-  const ByteOffset topOffset = model_->LineStart(TopLine());
+  const ByteOffset topOffset = model_->RowStart(TopRow());
   model_->SetWrap(&measurer_, width);
   wrapWidth_ = width;
   if (preedit_) LayOutPreedit();
   UpdateScrollRange();
-  verticalScrollBar()->setValue(static_cast<int>(model_->LineFromOffset(topOffset)));
+  verticalScrollBar()->setValue(static_cast<int>(model_->RowFromOffset(topOffset)));
   viewport()->update();
 }
 
@@ -194,7 +194,7 @@ void EditArea::UpdateScrollRange() {
   const int rows = VisibleRows();
   QScrollBar* bar = verticalScrollBar();
   const int extra = preedit_ ? preedit_->extraRows : 0;
-  bar->setRange(0, static_cast<int>(std::max<LineIndex>(0, RowCount() + extra - rows)));
+  bar->setRange(0, static_cast<int>(std::max<RowIndex>(0, RowCount() + extra - rows)));
   bar->setPageStep(rows);
   bar->setSingleStep(1);
 }
@@ -202,9 +202,9 @@ void EditArea::UpdateScrollRange() {
 // The rows holding offsets from..to, and the row above (where a caret at a
 // wrap point may stand), as far as they are visible.
 void EditArea::RepaintRows(ByteOffset from, ByteOffset to) {
-  const LineIndex top = TopLine();
-  const LineIndex first = std::max(top, model_->LineFromOffset(from) - 1);
-  const LineIndex last = std::min<LineIndex>(top + VisibleRows(), model_->LineFromOffset(to));
+  const RowIndex top = TopRow();
+  const RowIndex first = std::max(top, model_->RowFromOffset(from) - 1);
+  const RowIndex last = std::min<RowIndex>(top + VisibleRows(), model_->RowFromOffset(to));
   if (first > last) return;
   const int lineHeight = measurer_.LineHeight();
   viewport()->update(0, static_cast<int>(first - top) * lineHeight, viewport()->width(),
@@ -212,8 +212,8 @@ void EditArea::RepaintRows(ByteOffset from, ByteOffset to) {
 }
 
 void EditArea::RepaintFrom(ByteOffset from) {
-  const LineIndex row = std::max<LineIndex>(0, model_->LineFromOffset(from) - 1 - TopLine());
-  const int y = static_cast<int>(std::min<LineIndex>(row, VisibleRows() + 1)) * measurer_.LineHeight();
+  const RowIndex row = std::max<RowIndex>(0, model_->RowFromOffset(from) - 1 - TopRow());
+  const int y = static_cast<int>(std::min<RowIndex>(row, VisibleRows() + 1)) * measurer_.LineHeight();
   viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
 }
 
@@ -361,12 +361,12 @@ void EditArea::TypeBytes(const std::string& bytes) {
   ScrollCaretIntoView();
 }
 
-void EditArea::MoveVertically(LineIndex rows, bool extend) {
-  const LineIndex line = CaretLine();
+void EditArea::MoveVertically(RowIndex rows, bool extend) {
+  const RowIndex line = CaretRow();
   const Pixels x = desiredX_ >= 0 ? desiredX_ : model_->XFromOffset(line, model_->Caret());
-  const LineIndex target = std::clamp<LineIndex>(line + rows, 0, RowCount() - 1);
+  const RowIndex target = std::clamp<RowIndex>(line + rows, 0, RowCount() - 1);
   const ByteOffset offset = model_->OffsetFromX(target, x);
-  MoveCaretTo({offset, offset == model_->LineEnd(target)}, extend, x);
+  MoveCaretTo({offset, offset == model_->RowEnd(target)}, extend, x);
 }
 
 void EditArea::Run(const KeyBinding& binding, bool extend) {
@@ -521,9 +521,9 @@ void EditArea::ApplyInputMethod(const QInputMethodEvent& event) {
 
 // Selects `length` UTF-16 units from `start` units after the caret, on the caret's row.
 void EditArea::ReplaceAroundCaret(qsizetype start, qsizetype length) {
-  const LineIndex line = CaretLine();
-  const ByteOffset lineStart = model_->LineStart(line);
-  const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
+  const RowIndex line = CaretRow();
+  const ByteOffset lineStart = model_->RowStart(line);
+  const std::string bytes = model_->TextRange(lineStart, model_->RowEnd(line));
   const Encoding encoding = model_->TextEncoding();
   const std::ptrdiff_t from = Utf16FromOffset(bytes, encoding, model_->Caret() - lineStart) + start;
   MoveCaret(lineStart + OffsetFromUtf16(bytes, encoding, from),
@@ -566,7 +566,7 @@ EditArea::Flow EditArea::PreeditFlow() const {
 // Places the composition's lines from the caret on, then counts the rows the
 // rest of the caret's row takes after it.
 void EditArea::LayOutPreedit() {
-  const LineIndex line = CaretLine();
+  const RowIndex line = CaretRow();
   const ByteOffset caret = model_->Caret();
   const int lineHeight = measurer_.LineHeight();
   QTextLayout& layout = preedit_->layout;
@@ -589,7 +589,7 @@ void EditArea::LayOutPreedit() {
   layout.endLayout();
 
   Flow flow = PreeditFlow();
-  const std::string tail = model_->TextRange(caret, model_->LineEnd(line));
+  const std::string tail = model_->TextRange(caret, model_->RowEnd(line));
   for (std::size_t pos = 0; pos < tail.size();) {
     const encoding::Character character = encoding::CharacterAt(model_->TextEncoding(), tail, static_cast<ByteOffset>(pos));
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
@@ -611,9 +611,9 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
 
   // The rest in UTF-16 units of the caret's row.
-  const LineIndex line = CaretLine();
-  const ByteOffset lineStart = model_->LineStart(line);
-  const std::string bytes = model_->TextRange(lineStart, model_->LineEnd(line));
+  const RowIndex line = CaretRow();
+  const ByteOffset lineStart = model_->RowStart(line);
+  const std::string bytes = model_->TextRange(lineStart, model_->RowEnd(line));
   const auto within = [&](ByteOffset pos) {
     return static_cast<std::size_t>(std::clamp<ByteOffset>(pos - lineStart, 0, static_cast<ByteOffset>(bytes.size())));
   };

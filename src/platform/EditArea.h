@@ -1,12 +1,12 @@
 #pragma once
-// The edit control's Qt view: draws an EditModel through its display lines and
+// The edit control's Qt view: draws an EditModel through its rows and
 // turns mouse, keyboard and input-method input into model edits.
 //
 // The view owns the model and is the model's only observer; the window listens
 // to the signals below. The vertical scroll position is a display line (the
 // top row); the scroll range follows the model's line count. Painting
-// (EditAreaPainter) asks the model only for the visible rows (LineStart,
-// LineEnd, XFromOffset), so a paint, a keystroke and a caret move cost
+// (EditAreaPainter) asks the model only for the visible rows (RowStart,
+// RowEnd, XFromOffset), so a paint, a keystroke and a caret move cost
 // O(visible text + log n), never O(document).
 //
 // Characters are drawn one by one at the x the model gives from the measurer's
@@ -67,7 +67,7 @@ class EditArea : public QAbstractScrollArea {
   // the caret or changes the text.
   void EndComposition();
 
-  LineIndex TopLine() const;
+  RowIndex TopRow() const;
   // Scrolls the least that brings the caret's row fully into view.
   void ScrollCaretIntoView();
 
@@ -133,9 +133,9 @@ class EditArea : public QAbstractScrollArea {
     std::pair<Pixels, int> Place(Pixels advance, bool tab);
   };
 
-  // Rows: every display line, plus the empty row after a final line break.
-  LineIndex RowCount() const;
-  LineIndex CaretLine() const;
+  // Every row, the empty one after a final line break included.
+  RowIndex RowCount() const;
+  RowIndex CaretRow() const;
   int VisibleRows() const;
   Hit HitTest(QPoint position) const;
   QRect CaretRect() const;
@@ -147,7 +147,7 @@ class EditArea : public QAbstractScrollArea {
   void Run(const KeyBinding& binding, bool extend);
   ModelBytes Bytes() const { return {*model_}; }
   void Step(bool forward, bool extend);
-  void MoveVertically(LineIndex rows, bool extend);
+  void MoveVertically(RowIndex rows, bool extend);
   void MovePage(int direction, bool extend);
   void TypeBytes(const std::string& bytes);
 
@@ -182,7 +182,7 @@ class EditArea : public QAbstractScrollArea {
   void LayOutPreedit();
   Flow PreeditFlow() const;
   // The y of a row's top in the view; rows below a composition move down.
-  int RowTop(LineIndex line) const;
+  int RowTop(RowIndex line) const;
 
   std::unique_ptr<EditModel> model_;
   EditAreaAnnouncer announcer_{*this};

@@ -28,10 +28,10 @@ bool IsLine(QAccessible::TextBoundaryType type) {
 }
 
 // The last display row: the empty one after a final line break counts.
-LineIndex LastRow(const EditModel& model) { return model.LineFromOffset(model.Length()); }
+RowIndex LastRow(const EditModel& model) { return model.RowFromOffset(model.Length()); }
 
-ByteOffset RowEnd(const EditModel& model, LineIndex row) {
-  return row < LastRow(model) ? model.LineStart(row + 1) : model.Length();
+ByteOffset NextRowStart(const EditModel& model, RowIndex row) {
+  return row < LastRow(model) ? model.RowStart(row + 1) : model.Length();
 }
 
 QAccessibleInterface* Create(const QString&, QObject* object) {
@@ -115,8 +115,8 @@ EditAreaAccessible::Span EditAreaAccessible::UnitAt(ByteOffset pos, QAccessible:
   const ModelBytes bytes{model};
   if (type == QAccessible::NoBoundary) return {0, model.Length()};
   if (IsLine(type)) {
-    const LineIndex row = model.LineFromOffset(pos);
-    return {model.LineStart(row), RowEnd(model, row)};
+    const RowIndex row = model.RowFromOffset(pos);
+    return {model.RowStart(row), NextRowStart(model, row)};
   }
   if (type == QAccessible::WordBoundary) {
     // The last word stop at or before pos, and the next one.
@@ -130,7 +130,7 @@ EditAreaAccessible::Span EditAreaAccessible::UnitAt(ByteOffset pos, QAccessible:
 EditAreaAccessible::Span EditAreaAccessible::UnitBefore(Span unit, QAccessible::TextBoundaryType type) const {
   const EditModel& model = Area().Model();
   if (unit.from == 0 || type == QAccessible::NoBoundary) return {0, 0};
-  if (IsLine(type)) return {model.LineStart(model.LineFromOffset(unit.from) - 1), unit.from};
+  if (IsLine(type)) return {model.RowStart(model.RowFromOffset(unit.from) - 1), unit.from};
   const ModelBytes bytes{model};
   if (type == QAccessible::WordBoundary) return {PreviousWordStop(bytes, unit.from), unit.from};
   return {encoding::CharStart(bytes.encoding(), bytes, unit.from - 1), unit.from};
@@ -178,12 +178,12 @@ QRect EditAreaAccessible::characterRect(int offset) const {
   EditArea& area = Area();
   const EditModel& model = area.Model();
   const ByteOffset pos = ByteOf(offset);
-  const LineIndex row = model.LineFromOffset(pos);
+  const RowIndex row = model.RowFromOffset(pos);
   const Pixels x = model.XFromOffset(row, pos);
   const ByteOffset next = encoding::NextCaretStop(model.TextEncoding(), ModelBytes{model}, pos);
-  const Pixels width = next <= model.LineEnd(row) && next > pos ? model.XFromOffset(row, next) - x : 1;
+  const Pixels width = next <= model.RowEnd(row) && next > pos ? model.XFromOffset(row, next) - x : 1;
   const int lineHeight = area.Measurer().LineHeight();
-  const QPoint topLeft(EditArea::kMargin + x, static_cast<int>(row - area.TopLine()) * lineHeight);
+  const QPoint topLeft(EditArea::kMargin + x, static_cast<int>(row - area.TopRow()) * lineHeight);
   return {area.viewport()->mapToGlobal(topLeft), QSize(std::max(1, width), lineHeight)};
 }
 
@@ -195,9 +195,9 @@ int EditAreaAccessible::offsetAtPoint(const QPoint& point) const {
   // point is the one before it when the point lies left of that stop.
   const EditModel& model = area.Model();
   ByteOffset pos = area.HitTest(local).offset;
-  const LineIndex row = std::clamp<LineIndex>(area.TopLine() + local.y() / area.Measurer().LineHeight(), 0,
-                                              LastRow(model));
-  if (pos > model.LineStart(row) && EditArea::kMargin + model.XFromOffset(row, pos) > local.x()) {
+  const RowIndex row =
+      std::clamp<RowIndex>(area.TopRow() + local.y() / area.Measurer().LineHeight(), 0, LastRow(model));
+  if (pos > model.RowStart(row) && EditArea::kMargin + model.XFromOffset(row, pos) > local.x()) {
     pos = encoding::PreviousCaretStop(model.TextEncoding(), ModelBytes{model}, pos);
   }
   return OffsetOf(pos);
@@ -205,8 +205,8 @@ int EditAreaAccessible::offsetAtPoint(const QPoint& point) const {
 
 void EditAreaAccessible::scrollToSubstring(int startIndex, int) {
   EditArea& area = Area();
-  const LineIndex row = area.Model().LineFromOffset(ByteOf(startIndex));
-  const LineIndex top = area.TopLine();
+  const RowIndex row = area.Model().RowFromOffset(ByteOf(startIndex));
+  const RowIndex top = area.TopRow();
   if (row < top || row >= top + area.VisibleRows()) area.verticalScrollBar()->setValue(static_cast<int>(row));
 }
 

@@ -20,9 +20,9 @@ EditAreaPainter::EditAreaPainter(const EditArea& area)
 void EditAreaPainter::Paint(const QRect& dirty) {
   painter_.fillRect(dirty, area_.palette().color(QPalette::Base));
   const int lineHeight = measurer_.LineHeight();
-  const LineIndex rows = area_.RowCount();
-  const LineIndex caretLine = area_.CaretLine();
-  for (LineIndex line = area_.TopLine(); line < rows; ++line) {
+  const RowIndex rows = area_.RowCount();
+  const RowIndex caretLine = area_.CaretRow();
+  for (RowIndex line = area_.TopRow(); line < rows; ++line) {
     const int y = area_.RowTop(line);
     if (y > dirty.bottom()) break;
     const int height = (preedit_ && line == caretLine ? 1 + preedit_->extraRows : 1) * lineHeight;
@@ -38,11 +38,11 @@ void EditAreaPainter::Paint(const QRect& dirty) {
 // row is walked once instead of asking XFromOffset per character, and only as
 // far as the view is wide). On the caret's row the composition stands at the
 // caret and the rest of the row flows after it (Preedit).
-void EditAreaPainter::PaintRow(LineIndex line, int y) {
-  const ByteOffset start = model_.LineStart(line);
-  const ByteOffset end = model_.LineEnd(line);
+void EditAreaPainter::PaintRow(RowIndex line, int y) {
+  const ByteOffset start = model_.RowStart(line);
+  const ByteOffset end = model_.RowEnd(line);
   const ByteOffset caret = model_.Caret();
-  const bool composing = preedit_ && line == area_.CaretLine();
+  const bool composing = preedit_ && line == area_.CaretRow();
   std::optional<EditArea::Flow> flow;
   if (composing) flow = area_.PreeditFlow();
   const int lineHeight = measurer_.LineHeight();

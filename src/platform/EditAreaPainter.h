@@ -21,7 +21,7 @@ class EditAreaPainter {
   void Paint(const QRect& dirty);
 
  private:
-  void PaintRow(LineIndex line, int y);
+  void PaintRow(RowIndex line, int y);
 
   const EditArea& area_;
   const EditModel& model_;

@@ -1,7 +1,6 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "FileName.h"
 #include "Messages.h"
+#include "NativeName.h"
 #include "Utf8Text.h"
 #include "WindowFrame.h"
 
@@ -48,12 +48,12 @@ std::optional<FileDialogAnswer> AskFile(const FileDialogRequest& request, QFileD
   if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size()) {
     dialog.selectNameFilter(request.filters[request.filterIndex - 1]);
   }
-  if (!request.path.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.path)));
+  if (!request.path.empty()) dialog.selectFile(NativeName(request.path));
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The default extension is the program's to add: the dialog's own would turn an
   // existing README into README.rtf.
-  const std::string typed = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  const NativePath typed = PathOfName(dialog.selectedFiles().first());
   struct stat status {};
   const bool exists = ::lstat(typed.c_str(), &status) == 0;
   return FileDialogAnswer{WithDefaultExtension(typed, request.defaultSuffix.toStdString(), exists),

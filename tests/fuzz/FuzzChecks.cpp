@@ -255,24 +255,24 @@ std::unique_ptr<EditModel> ModelOf(std::string_view text, const LeadByteSet& lea
 
 std::string CheckLines(const EditModel& model, std::string_view text, bool wrapped) {
   const std::vector<bool> stops = CaretStops(text, model.TextEncoding());
-  const LineIndex lines = model.LineCount();
-  for (LineIndex line = 0; line < lines; ++line) {
-    const ByteOffset start = model.LineStart(line);
-    const ByteOffset end = model.LineEnd(line);
-    const ByteOffset next = line + 1 < lines ? model.LineStart(line + 1) : std::ssize(text);
+  const RowIndex lines = model.LineTextRowCount();
+  for (RowIndex line = 0; line < lines; ++line) {
+    const ByteOffset start = model.RowStart(line);
+    const ByteOffset end = model.RowEnd(line);
+    const ByteOffset next = line + 1 < lines ? model.RowStart(line + 1) : std::ssize(text);
     if (start < 0 || start > end || end > next || (line + 1 < lines && start >= next) || !stops[start]) {
       return "line " + std::to_string(line) + " at " + Show(start) + ".." + Show(end) + " before " + Show(next);
     }
-    if (auto d = Differ("line of a line's start", line, model.LineFromOffset(start)); !d.empty()) return d;
+    if (auto d = Differ("line of a line's start", line, model.RowFromOffset(start)); !d.empty()) return d;
   }
   if (wrapped) return {};
   // One display line a paragraph, which ends after an LF and after a CR no LF
   // follows; an empty last line is not counted.
-  LineIndex paragraph = 0;
+  ParagraphIndex paragraph = 0;
   for (std::size_t p = 0; p <= text.size(); ++p) {
     const char before = p > 0 ? text[p - 1] : '\0';
     if (before == '\n' || (before == '\r' && (p == text.size() || text[p] != '\n'))) ++paragraph;
-    if (auto d = Differ("line of " + std::to_string(p), paragraph, model.LineFromOffset(static_cast<ByteOffset>(p)));
+    if (auto d = Differ("line of " + std::to_string(p), paragraph, model.RowFromOffset(static_cast<ByteOffset>(p)));
         !d.empty()) {
       return d;
     }
@@ -326,7 +326,7 @@ std::string CheckDocumentFile(std::string_view input) {
   const std::size_t mark = ByteOrderMarkLength(file, expected);
   DocumentText read;
   try {
-    read = ReadDocumentFile(ScratchPath(), forNewDocuments, chosen);
+    read = ReadDocumentFile(NativePath(ScratchPath()), forNewDocuments, chosen);
   } catch (const Error& e) {
     if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return {};
     return std::string("read failed: ") + e.what();
@@ -356,7 +356,7 @@ std::string CheckDocumentFile(std::string_view input) {
   const std::string_view text = read.bytes;
   const std::size_t cut = choice % (text.size() + 1);
   try {
-    WriteDocumentFile(ScratchPath(), {text.substr(0, cut), text.substr(cut)}, expected);
+    WriteDocumentFile(NativePath(ScratchPath()), {text.substr(0, cut), text.substr(cut)}, expected);
   } catch (const Error& e) {
     return std::string("write failed: ") + e.what();
   }
@@ -375,7 +375,7 @@ std::string CheckSettingsFile(std::string_view input) {
   if (auto d = Differ("whole number of the file", ReferenceProfileInt(file), ParseProfileInt(file)); !d.empty()) return d;
 
   PutScratch(file);
-  ProfileFile profile(ScratchPath());
+  ProfileFile profile{NativePath(ScratchPath())};
   constexpr std::string_view kSections[] = {"Form", "fORM", "Other", "\x83\x5D"};
   constexpr std::string_view kKeys[] = {"Top", "Left", "Width", "Height"};
   const std::string_view section = kSections[choice % 4];
@@ -397,7 +397,7 @@ std::string CheckSettingsFile(std::string_view input) {
   } catch (const Error& e) {
     return std::string("write failed: ") + e.what();
   }
-  const ProfileFile reread(ScratchPath());
+  const ProfileFile reread{NativePath(ScratchPath())};
   for (std::size_t k = 0; k < 4; ++k) {
     const std::optional<std::string> expected = k == written ? std::optional<std::string>(value) : before[k];
     const std::string what = std::string(kKeys[k]) + " after writing " + std::string(kKeys[written]);
@@ -647,10 +647,10 @@ std::string CheckEditModel(std::string_view input) {
   EditModel fresh(Cp932LeadBytes(), blockSize);
   fresh.SetText(plain.text, encoding, documentBreak);
   fresh.SetWrap(wrapWidth > 0 ? &widths : nullptr, wrapWidth);
-  if (auto d = Differ("line count against a fresh layout", fresh.LineCount(), model.LineCount()); !d.empty()) return d;
-  for (LineIndex line = 0; line < fresh.LineCount(); ++line) {
-    if (auto d = Differ("start of line " + std::to_string(line) + " against a fresh layout", fresh.LineStart(line),
-                        model.LineStart(line));
+  if (auto d = Differ("row count against a fresh layout", fresh.RowCount(), model.RowCount()); !d.empty()) return d;
+  for (RowIndex line = 0; line < fresh.RowCount(); ++line) {
+    if (auto d = Differ("start of line " + std::to_string(line) + " against a fresh layout", fresh.RowStart(line),
+                        model.RowStart(line));
         !d.empty()) {
       return d;
     }

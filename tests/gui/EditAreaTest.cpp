@@ -209,9 +209,9 @@ void EditAreaTest::upDownKeepTheColumn() {
 
 void EditAreaTest::endStaysOnTheWrappedRow() {
   Fixture f(std::string(200, 'm'), 0, {160, 200});
-  QVERIFY(f.Model().LineCount() > 1);
+  QVERIFY(f.Model().LineTextRowCount() > 1);
   QTest::keyClick(f.area, Qt::Key_End);
-  QCOMPARE(f.Model().Caret(), f.Model().LineEnd(0));
+  QCOMPARE(f.Model().Caret(), f.Model().RowEnd(0));
   const int lineHeight = f.area->Measurer().LineHeight();
   const QRect rowEnd = Query(Qt::ImCursorRectangle).toRect();
   QVERIFY2(rowEnd.top() < f.area->viewport()->y() + lineHeight, "caret drawn on the first row");
@@ -219,7 +219,7 @@ void EditAreaTest::endStaysOnTheWrappedRow() {
   QCOMPARE(f.Model().Caret(), ByteOffset{0});
   QTest::keyClick(f.area, Qt::Key_Down);
   QTest::keyClick(f.area, Qt::Key_Home);  // the second row's start is the first row's end
-  QCOMPARE(f.Model().Caret(), f.Model().LineStart(1));
+  QCOMPARE(f.Model().Caret(), f.Model().RowStart(1));
   QVERIFY(Query(Qt::ImCursorRectangle).toRect().top() >= rowEnd.top() + lineHeight);
 }
 
@@ -253,13 +253,13 @@ void EditAreaTest::dragPastTheBottomScrollsAndExtends() {
   const QPointF below(20, viewport->height() + 30);
   QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
   QCoreApplication::sendEvent(viewport, &move);
-  QTRY_VERIFY(f.area->TopLine() >= 3);
+  QTRY_VERIFY(f.area->TopRow() >= 3);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, below.toPoint());
-  const int top = f.area->TopLine();
+  const int top = f.area->TopRow();
   // The release stops the scrolling: a further scroll would come within a few ticks.
-  QVERIFY(!QTest::qWaitFor([&] { return f.area->TopLine() != top; }, 200));
+  QVERIFY(!QTest::qWaitFor([&] { return f.area->TopRow() != top; }, 200));
   QCOMPARE(f.Model().Anchor(), ByteOffset{0});
-  QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) >= top + 1);
+  QVERIFY(f.Model().RowFromOffset(f.Model().Caret()) >= top + 1);
 }
 
 void EditAreaTest::rightPressReportsAndKeepsSelection() {
@@ -282,16 +282,16 @@ void EditAreaTest::selectionSignalAndScrollRequests() {
   QSignalSpy changed(f.area, &EditArea::selectionChanged);
   f.Model().SetSelectionStart(f.Model().Length());  // the program's: no scrolling asked
   QCOMPARE(changed.count(), 1);
-  QCOMPARE(f.area->TopLine(), 0);
+  QCOMPARE(f.area->TopRow(), 0);
   f.Model().SetSelectionLength(0);  // asks for the caret to be scrolled into view
   const int visibleRows = f.area->viewport()->height() / f.area->Measurer().LineHeight();
-  QCOMPARE(f.area->TopLine(), 51 - visibleRows);
+  QCOMPARE(f.area->TopRow(), 51 - visibleRows);
   QTest::keyClick(f.area, Qt::Key_Home, Qt::ControlModifier);
   QCOMPARE(changed.count(), 2);
-  QCOMPARE(f.area->TopLine(), 0);
+  QCOMPARE(f.area->TopRow(), 0);
   QTest::keyClick(f.area, Qt::Key_PageDown);
-  QCOMPARE(f.Model().LineFromOffset(f.Model().Caret()), visibleRows);
-  QCOMPARE(f.area->TopLine(), visibleRows);
+  QCOMPARE(f.Model().RowFromOffset(f.Model().Caret()), visibleRows);
+  QCOMPARE(f.area->TopRow(), visibleRows);
   QTest::keyClicks(f.area, "x");
   QCOMPARE(changed.count(), 4);
 }
@@ -355,7 +355,7 @@ void EditAreaTest::glyphsStandAtTheModelsPositions() {
   text += "\x01"s;
   Fixture f(text, 0, {900, 80});
   f.area->clearFocus();  // no caret
-  QCOMPARE(f.Model().LineCount(), 1);
+  QCOMPARE(f.Model().LineTextRowCount(), 1);
   const QImage image = f.area->viewport()->grab().toImage();
   const int lineHeight = f.area->Measurer().LineHeight();
   const QRgb background = image.pixel(image.width() - 1, 0);
@@ -420,17 +420,17 @@ void EditAreaTest::scrollBarFollowsLineCountAndWidth() {
   std::string paragraph;
   for (int i = 0; i < 60; ++i) paragraph += "word ";
   f.Model().SetText(paragraph);
-  const auto wideRows = f.Model().LineCount();
+  const auto wideRows = f.Model().LineTextRowCount();
   QVERIFY(wideRows > f.area->viewport()->height() / f.area->Measurer().LineHeight());
   QTRY_VERIFY(f.area->verticalScrollBar()->isVisible());
   const int visibleRows = f.area->viewport()->height() / f.area->Measurer().LineHeight();
-  QCOMPARE(f.area->verticalScrollBar()->maximum(), int(f.Model().LineCount()) - visibleRows);
+  QCOMPARE(f.area->verticalScrollBar()->maximum(), int(f.Model().LineTextRowCount()) - visibleRows);
   f.window.resize(120, 120);
-  QTRY_VERIFY(f.Model().LineCount() > wideRows);  // narrower: re-wrapped into more rows
+  QTRY_VERIFY(f.Model().LineTextRowCount() > wideRows);  // narrower: re-wrapped into more rows
   QTest::keyClick(f.area, Qt::Key_End, Qt::ControlModifier);
-  const int top = f.area->TopLine();
+  const int top = f.area->TopRow();
   QVERIFY(top > 0);
-  QVERIFY(f.Model().LineFromOffset(f.Model().Caret()) < top + visibleRows + 1);
+  QVERIFY(f.Model().RowFromOffset(f.Model().Caret()) < top + visibleRows + 1);
 }
 
 void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar_data() {
@@ -458,8 +458,8 @@ void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
   // Row starts (every 997th) of a model, and of a fresh wrap at the text area's width now.
   const auto rows = [](const tekpal::EditModel& model) {
     std::vector<ByteOffset> starts;
-    for (tekpal::LineIndex line = 0; line < model.LineCount(); line += 997) starts.push_back(model.LineStart(line));
-    starts.push_back(model.LineCount());
+    for (tekpal::RowIndex line = 0; line < model.LineTextRowCount(); line += 997) starts.push_back(model.RowStart(line));
+    starts.push_back(model.LineTextRowCount());
     return starts;
   };
   const auto freshRows = [&] {
@@ -469,7 +469,7 @@ void EditAreaTest::longTextWrapsAtTheWidthLeftBesideTheBar() {
     return rows(fresh);
   };
   QTRY_COMPARE(rows(f.Model()), freshRows());  // once any re-wrap the bar's coming or going starts has run
-  if (!paragraphs) QCOMPARE(f.Model().LineCount(), tekpal::LineIndex{1});
+  if (!paragraphs) QCOMPARE(f.Model().LineTextRowCount(), tekpal::RowIndex{1});
 }
 
 void EditAreaTest::inputMethodCommitAndPreedit() {
@@ -568,7 +568,7 @@ void EditAreaTest::enterAndInputMethodInsertTheDocumentsLineBreak() {
   QTest::keyClick(f.area, Qt::Key_Return);
   SendInputMethod(f.area, {}, QStringLiteral("d\ne"));
   QCOMPARE(f.Model().Text(), expected);
-  QCOMPARE(f.Model().LineCount(), 6);
+  QCOMPARE(f.Model().LineTextRowCount(), 6);
 }
 
 // Text comes in encoded to the document's encoding; the exact bytes only from

@@ -22,7 +22,8 @@ namespace {
 
 // What the error box shows for a file that cannot be opened or created.
 QString FileErrorBox(std::string_view format, const std::string& path, int error) {
-  return QString::fromStdString(tekpal::ErrorBoxText(tekpal::FileError(format, path, error).what()));
+  return QString::fromStdString(
+      tekpal::ErrorBoxText(tekpal::FileError(format, tekpal::NativePath(path), error).what()));
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ class FileFailuresTest : public QObject {
     f.form->FirstShow();
     QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kOpenError, folder, EISDIR));
-    QCOMPARE(f.form->CurrentFile(), good);
+    QCOMPARE(f.form->CurrentFile().Bytes(), good);
 
     const std::string fifo = f.Path("fifo");
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
@@ -60,7 +61,7 @@ class FileFailuresTest : public QObject {
       QCOMPARE(f.dialogs.shown.back().kind, QString("error box"));
       QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kOpenError, b.path, b.error));
       QCOMPARE(f.form->Document().Text(), std::string("typedgood\r\n"));
-      QCOMPARE(f.form->CurrentFile(), good);
+      QCOMPARE(f.form->CurrentFile().Bytes(), good);
       QCOMPARE(f.form->windowTitle(), caption);
       QVERIFY(f.form->Document().Modified());
     }
@@ -72,7 +73,7 @@ class FileFailuresTest : public QObject {
       TempFolder::Put(f.Path(name), bytes);
       f.Choose(CommandId::kFileOpen1, f.Path(name));
       QCOMPARE(f.form->Document().Text(), bytes);
-      QCOMPARE(f.form->CurrentFile(), f.Path(name));
+      QCOMPARE(f.form->CurrentFile().Bytes(), f.Path(name));
       QVERIFY(!f.form->Document().Modified());
     }
     QCOMPARE(f.dialogs.Kinds().count("error box"), 1 + int(std::size(bad)));
@@ -99,7 +100,7 @@ class FileFailuresTest : public QObject {
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, fifo, EINVAL));
     f.Choose(CommandId::kFileSaveAs1, f.Path("sub"));
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, f.Path("sub"), EISDIR));
-    QCOMPARE(f.form->CurrentFile(), doc);
+    QCOMPARE(f.form->CurrentFile().Bytes(), doc);
     QCOMPARE(f.form->windowTitle(), caption);
     QVERIFY(f.form->Document().Modified());
 
@@ -111,7 +112,7 @@ class FileFailuresTest : public QObject {
     f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);
     QVERIFY(!f.form->close());
     QCOMPARE(f.dialogs.shown.back().text, FileErrorBox(tekpal::kCreateError, doc, ENOENT));
-    QCOMPARE(f.form->CurrentFile(), doc);
+    QCOMPARE(f.form->CurrentFile().Bytes(), doc);
     QCOMPARE(f.form->windowTitle(), caption);
     QVERIFY(f.form->Document().Modified());
     QCOMPARE(f.form->Document().Text(), std::string("new old"));

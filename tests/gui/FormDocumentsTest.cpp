@@ -154,7 +154,7 @@ class FormDocumentsTest : public QObject {
     f.form->FirstShow();
     QCOMPARE(f.Document().Text(), std::string("two\r\n"));
     QCOMPARE(f.form->windowTitle(), Caption("two.txt"));
-    QCOMPARE(f.form->CurrentFile(), files.PathOf("two.txt"));
+    QCOMPARE(f.form->CurrentFile().Bytes(), files.PathOf("two.txt"));
     QVERIFY(f.dialogs.shown.empty());
   }
 
@@ -185,7 +185,7 @@ class FormDocumentsTest : public QObject {
     QVERIFY(Drop(*f.form, data));
     QCOMPARE(QString::fromStdString(f.Document().Text()), QString("unsaved"));
     QTRY_COMPARE(QString::fromStdString(f.Document().Text()), QString("a.txt"));
-    QCOMPARE(f.form->CurrentFile(), f.Path("a.txt"));
+    QCOMPARE(f.form->CurrentFile().Bytes(), f.Path("a.txt"));
     QVERIFY(!f.Document().Modified());
     QVERIFY(f.dialogs.shown.empty());
   }
@@ -200,7 +200,7 @@ class FormDocumentsTest : public QObject {
     data.setData(QStringLiteral("text/uri-list"),
                  "file://" + QUrl::toPercentEncoding(QString::fromStdString(f.Path("")), "/") + "%83%81%83%82.txt\r\n");
     QVERIFY(Drop(*f.form, data));
-    QTRY_COMPARE(f.form->CurrentFile(), path);
+    QTRY_COMPARE(f.form->CurrentFile().Bytes(), path);
     QCOMPARE(f.Document().Text(), std::string("memo"));
     QVERIFY(f.dialogs.shown.empty());
   }
@@ -211,7 +211,7 @@ class FormDocumentsTest : public QObject {
     FormFixture f({.arguments = {"", files.PathOf("a.txt"), ""}});
     f.form->FirstShow();
     QVERIFY(f.dialogs.shown.empty());
-    QCOMPARE(f.form->CurrentFile(), files.PathOf("a.txt"));
+    QCOMPARE(f.form->CurrentFile().Bytes(), files.PathOf("a.txt"));
   }
 
   // Closing asks about a modified document by its name, with a beep. Yes
@@ -262,7 +262,7 @@ class FormDocumentsTest : public QObject {
     if (saveAs == "cancel") {
       f.dialogs.fileAnswers = {std::nullopt};
     } else if (!saveAs.isEmpty()) {
-      f.dialogs.fileAnswers = {FileDialogAnswer{f.Path(saveAs.toStdString()), 1}};
+      f.dialogs.fileAnswers = {FileDialogAnswer{tekpal::NativePath(f.Path(saveAs.toStdString())), 1}};
     }
     QCOMPARE(f.form->close(), closes);
     QCOMPARE(f.dialogs.Kinds(), boxes);
@@ -281,7 +281,7 @@ class FormDocumentsTest : public QObject {
     TempFolder::Put(f.Path("there.txt"), "old");
     f.form->FirstShow();
     f.Document().Type("new");
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("there.txt"), 1}};
+    f.dialogs.fileAnswers = {FileDialogAnswer{tekpal::NativePath(f.Path("there.txt")), 1}};
     f.dialogs.confirmations = {Dialogs::Answer::kNo};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(f.dialogs.shown.back().text, "OK を押すと " + QString::fromStdString(f.Path("there.txt")) + " を上書きします。");
@@ -295,7 +295,7 @@ class FormDocumentsTest : public QObject {
     FormFixture f;
     f.form->FirstShow();
     f.Document().Type("int main;");
-    f.dialogs.fileAnswers = {FileDialogAnswer{f.Path("prog.c"), 2}, std::nullopt};
+    f.dialogs.fileAnswers = {FileDialogAnswer{tekpal::NativePath(f.Path("prog.c")), 2}, std::nullopt};
     f.Run(CommandId::kFileSaveAs1);
     QCOMPARE(TempFolder::Get(f.Path("prog.c")), std::string("int main;"));
     QCOMPARE(f.form->windowTitle(), QString("prog.c"));
@@ -305,7 +305,7 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.dialogs.fileRequests[0].defaultSuffix, QString("txt"));
     QCOMPARE(f.dialogs.fileRequests[1].filterIndex, 2);
     QCOMPARE(f.dialogs.fileRequests[1].defaultSuffix, QString("c"));
-    QCOMPARE(f.dialogs.fileRequests[1].path, f.Path("prog.c"));
+    QCOMPARE(f.dialogs.fileRequests[1].path.Bytes(), f.Path("prog.c"));
   }
 
   void AFileWithoutExtensionIsSavedThroughSaveAs() {
@@ -346,7 +346,7 @@ class FormDocumentsTest : public QObject {
     TempFolder::Put(f.Path("small.txt"), "ab\r\n");
     TempFolder::Put(f.Path("long.txt"), std::string(tekpal::EditArea::kBarExpectedBytes, 'a') + "\r\n");
     const auto open = [&f](const char* name) {
-      f.dialogs.fileAnswers.push_back(FileDialogAnswer{f.Path(name), 1});
+      f.dialogs.fileAnswers.push_back(FileDialogAnswer{tekpal::NativePath(f.Path(name)), 1});
       f.Run(CommandId::kFileOpen1);
     };
     const auto choose = [&f](tekpal::FormatMenuId menu, auto choice) {

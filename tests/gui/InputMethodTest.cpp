@@ -234,7 +234,7 @@ void InputMethodTest::longCompositionWrapsInsideTheView() {
   const int fullRow = (view.width() - 2 * EditArea::kMargin) / f.area->Measurer().Advance('a');
   f.Model().SetText(std::string(static_cast<std::size_t>(fullRow), 'a'));
   f.Model().SetSelectionStart(fullRow);
-  QCOMPARE(f.Model().LineCount(), tekpal::LineIndex{1});
+  QCOMPARE(f.Model().LineTextRowCount(), tekpal::RowIndex{1});
   InputMethod().Compose(QStringLiteral("あ"));
   caret = ImCursorRectangle();
   QCOMPARE(caret.y(), view.top() + lineHeight);
@@ -246,7 +246,7 @@ void InputMethodTest::longCompositionWrapsInsideTheView() {
   InputMethod().Compose(QString(40, QChar(0x3042)));
   caret = ImCursorRectangle();
   QVERIFY(view.contains(caret));
-  QVERIFY(f.area->TopLine() > 0);
+  QVERIFY(f.area->TopRow() > 0);
 }
 
 int main(int argc, char** argv) {

@@ -182,14 +182,14 @@ void MailTest::ScreenWrapPointsBreakTheBody() {
   for (int i = 0; i < 30; ++i) paragraph += "word" + QByteArray::number(i) + ' ';
   f.form->Document().SetText(paragraph.toStdString());
   const EditModel& model = f.form->Document();
-  QVERIFY(model.LineCount() > 1);
+  QVERIFY(model.LineTextRowCount() > 1);
   QByteArray body;
-  for (LineIndex line = 0; line < model.LineCount(); ++line) {
-    body += QByteArray::fromStdString(model.TextRange(model.LineStart(line), model.LineEnd(line))) + '\n';
+  for (RowIndex line = 0; line < model.LineTextRowCount(); ++line) {
+    body += QByteArray::fromStdString(model.TextRange(model.RowStart(line), model.RowEnd(line))) + '\n';
   }
   f.Run(CommandId::kFileSend1);
   QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
-  QCOMPARE(body.count('\n'), model.LineCount());
+  QCOMPARE(body.count('\n'), model.LineTextRowCount());
   QCOMPARE(QByteArray(body).replace('\n', ""), paragraph);
 }
 

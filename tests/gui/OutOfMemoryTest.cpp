@@ -65,8 +65,8 @@ class OutOfMemoryTest : public QObject {
       text = form->Document().Text();
       caption = form->windowTitle();
       oldFile = form->CurrentFile();
-      lines = form->Document().LineCount();
-      lastLine = form->Document().LineStart(lines - 1);
+      lines = form->Document().LineTextRowCount();
+      lastLine = form->Document().RowStart(lines - 1);
     }
     // The document, its name, caption, modified flag and display lines as they were.
     void VerifyUnchanged() const {
@@ -75,14 +75,14 @@ class OutOfMemoryTest : public QObject {
       QVERIFY(document.Modified());
       QCOMPARE(form->CurrentFile(), oldFile);
       QCOMPARE(form->windowTitle(), caption);
-      QCOMPARE(document.LineCount(), lines);
-      QCOMPARE(document.LineStart(lines - 1), lastLine);
+      QCOMPARE(document.LineTextRowCount(), lines);
+      QCOMPARE(document.RowStart(lines - 1), lastLine);
     }
 
     std::string text;
     QString caption;
-    std::string oldFile;
-    tekpal::LineIndex lines = 0;
+    tekpal::NativePath oldFile;
+    tekpal::RowIndex lines = 0;
     tekpal::ByteOffset lastLine = 0;
   };
 
@@ -108,24 +108,25 @@ class OutOfMemoryTest : public QObject {
       for (int i = 0; i < (4 << 20) / 3; ++i) lines << "x\r\n";
       return lines.str();
     }();
-    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
+    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     {
       const FailingAllocations failing(std::size_t(failFrom), onMainThread);
       w.Run(CommandId::kFileOpen1);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             QString::fromStdString(tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, big, ENOMEM).what())));
+             QString::fromStdString(
+                 tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).what())));
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
     w.Run(CommandId::kFileSave1);
-    std::ifstream saved(w.oldFile, std::ios::binary);
+    std::ifstream saved(w.oldFile.Bytes(), std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(saved), {}), w.text);
     // Once there is memory, the same file opens.
-    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{big, 1});
+    w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     w.Run(CommandId::kFileOpen1);
-    QCOMPARE(w.form->CurrentFile(), big);
+    QCOMPARE(w.form->CurrentFile().Bytes(), big);
     QCOMPARE(w.form->Document().Length(), (4 << 20) / 3 * 3);
   }
 

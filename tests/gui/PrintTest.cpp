@@ -56,8 +56,8 @@ QString PdfTitle(const QString& path) {
 // The edit area's screen rows, as the user sees them.
 QStringList ScreenRows(const EditModel& model) {
   QStringList rows;
-  for (LineIndex line = 0; line < model.LineCount(); ++line) {
-    rows << FromDocumentBytes(model.TextRange(model.LineStart(line), model.LineEnd(line)), model.TextEncoding()).trimmed();
+  for (RowIndex row = 0; row < model.LineTextRowCount(); ++row) {
+    rows << FromDocumentBytes(model.TextRange(model.RowStart(row), model.RowEnd(row)), model.TextEncoding()).trimmed();
   }
   return rows;
 }
@@ -145,7 +145,7 @@ void PrintTest::PaperBreaksARowWiderThanThePage() {
   QString row;
   for (int i = 0; i < 40; ++i) row += QStringLiteral("word%1 ").arg(i);
   f.form->Document().SetText(ToDocumentBytes(row.trimmed(), Encoding::kShiftJis));
-  QCOMPARE(f.form->Document().LineCount(), 1);
+  QCOMPARE(f.form->Document().LineTextRowCount(), 1);
 
   f.Run(CommandId::kFilePrint);
   const QList<QStringList> pages = PdfPages(out.filePath(QStringLiteral("wide.pdf")));

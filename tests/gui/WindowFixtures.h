@@ -71,7 +71,7 @@ struct FormFixture {
   void Run(CommandId id) { form->Action(id)->trigger(); }
   // Runs `command`, its file dialog answered with `path`.
   void Choose(CommandId command, const std::string& path) {
-    dialogs.fileAnswers.push_back(FileDialogAnswer{path, 1});
+    dialogs.fileAnswers.push_back(FileDialogAnswer{NativePath(path), 1});
     Run(command);
   }
   // Opens `name` in the temporary folder holding `bytes` through the Open command.
@@ -89,7 +89,8 @@ struct FormFixture {
 
  private:
   TTekpalForm::Services Services(std::vector<std::string> arguments = {}) {
-    return {dialogs, screen, SettingsPath(), LeadBytesOf(932), localeCharset_, std::move(arguments), printer_, mail};
+    return {dialogs,        screen, NativePath(SettingsPath()), LeadBytesOf(932), localeCharset_,
+            std::vector<NativePath>(arguments.begin(), arguments.end()), printer_, mail};
   }
 
   Charset localeCharset_;
@@ -119,9 +120,9 @@ struct EditAreaFixture {
   EditModel& Model() { return area->Model(); }
   // The point in the text area where the character at `pos` begins.
   QPoint PointAt(ByteOffset pos) {
-    const auto line = Model().LineFromOffset(pos);
+    const auto line = Model().RowFromOffset(pos);
     return {EditArea::kMargin + Model().XFromOffset(line, pos),
-            static_cast<int>(line - area->TopLine()) * area->Measurer().LineHeight() + 4};
+            static_cast<int>(line - area->TopRow()) * area->Measurer().LineHeight() + 4};
   }
 
   QWidget window;

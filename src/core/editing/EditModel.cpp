@@ -188,7 +188,7 @@ struct EditModel::Impl {
             Pixels newWidth, bool modifies) {
     const ByteOffset removed = text.Length();
     const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
-    // The display lines are wrapped while the text's own indexes are built.
+    // The rows are wrapped while the text's own indexes are built.
     TextBuffer buffer(newEncoding, leadBytes, blockSize);
     WrapLayout newLayout;
     newLayout.SetMeasurer(newMeasurer, newWidth);
@@ -375,28 +375,29 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   if (m.observer.layoutChanged) m.observer.layoutChanged();
 }
 
-LineIndex EditModel::LineCount() const {
-  const WrapLayout& layout = impl_->layout;
-  const LineIndex lines = layout.Lines();
-  return layout.LineStart(lines - 1) == Length() ? lines - 1 : lines;
+RowIndex EditModel::RowCount() const { return impl_->layout.RowCount(); }
+
+RowIndex EditModel::LineTextRowCount() const {
+  const RowIndex rows = RowCount();
+  return RowStart(rows - 1) == Length() ? rows - 1 : rows;
 }
 
-LineIndex EditModel::LineFromOffset(ByteOffset pos) const { return impl_->layout.LineFromOffset(impl_->Clamp(pos)); }
-ByteOffset EditModel::LineStart(LineIndex line) const { return impl_->layout.LineStart(line); }
-ByteOffset EditModel::LineEnd(LineIndex line) const { return impl_->layout.LineEnd(impl_->text, line); }
+RowIndex EditModel::RowFromOffset(ByteOffset pos) const { return impl_->layout.RowFromOffset(impl_->Clamp(pos)); }
+ByteOffset EditModel::RowStart(RowIndex row) const { return impl_->layout.RowStart(row); }
+ByteOffset EditModel::RowEnd(RowIndex row) const { return impl_->layout.RowEnd(impl_->text, row); }
 
-Pixels EditModel::XFromOffset(LineIndex line, ByteOffset pos) const {
-  return impl_->layout.XFromOffset(impl_->text, line, pos);
+Pixels EditModel::XFromOffset(RowIndex row, ByteOffset pos) const {
+  return impl_->layout.XFromOffset(impl_->text, row, pos);
 }
 
-ByteOffset EditModel::OffsetFromX(LineIndex line, Pixels x) const {
-  return impl_->layout.OffsetFromX(impl_->text, line, x);
+ByteOffset EditModel::OffsetFromX(RowIndex row, Pixels x) const {
+  return impl_->layout.OffsetFromX(impl_->text, row, x);
 }
 
 std::string EditModel::LineText() const {
   std::string out;
-  for (LineIndex line = 0; line < LineCount(); ++line) {
-    out += impl_->text.Range(LineStart(line), LineEnd(line));
+  for (RowIndex row = 0; row < LineTextRowCount(); ++row) {
+    out += impl_->text.Range(RowStart(row), RowEnd(row));
     out += "\r\n";
   }
   return out;

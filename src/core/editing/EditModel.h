@@ -1,7 +1,7 @@
 #pragma once
 // Everything the edit area does that is not drawing or input handling: the
 // document text, selection, user edits with undo, program edits, the text
-// limit, the modified flag, search on character boundaries, display lines and
+// limit, the modified flag, search on character boundaries, screen rows and
 // the counts behind the status bar. The Qt view (EditArea) draws it; the main
 // window's handlers and the search loops use it directly, so they are tested
 // without a window.
@@ -25,11 +25,11 @@
 //
 // Costs (n = document bytes, k = bytes of the edit or query result):
 //   Length, ByteAt, selection queries ........... O(1)
-//   CountCharacters, LineFromOffset ............. O(log n)
+//   CountCharacters, RowFromOffset .............. O(log n)
 //   CountShownCharacters, OffsetOfShownCharacter  O(log n)
-//   LineStart, LineCount ........................ O(1) amortised
+//   RowStart, RowCount, LineTextRowCount ........ O(1) amortised
 //   an edit ..................................... O(k + log n) plus re-wrapping
-//                                                 the display lines it touches
+//                                                 the rows it touches
 //   Text, LineText, SetWrap ..................... O(n)
 //   SetText ..................................... O(n), no copy of the bytes; a
 //                                                 long text is wrapped while its
@@ -155,25 +155,26 @@ class EditModel {
   CharIndex CountShownCharacters(ByteOffset limit) const;
   ByteOffset OffsetOfShownCharacter(CharIndex index) const;
 
-  // --- display lines ---
+  // --- screen rows ---
   // Wraps paragraphs at `width` pixels measured by `measurer` (kept by pointer,
   // must outlive the model or be replaced). Without a measurer each paragraph
-  // is one display line. When it throws, the display lines are as they were.
+  // is one row. When it throws, the rows are as they were.
   void SetWrap(const WidthMeasurer* measurer, Pixels width);
-  LineIndex LineCount() const;  // screen rows; an empty last line not counted
-  LineIndex LineFromOffset(ByteOffset pos) const;
-  ByteOffset LineStart(LineIndex line) const;
-  ByteOffset LineEnd(LineIndex line) const;  // end of its text, before any line break
-  // Horizontal position of `pos` within its display line, and the caret stop
-  // nearest to x on `line`, from the same measured advances.
-  Pixels XFromOffset(LineIndex line, ByteOffset pos) const;
-  ByteOffset OffsetFromX(LineIndex line, Pixels x) const;
-  // The line text: every display line followed by CR LF, whatever the
+  RowIndex RowCount() const;          // the empty row after a final line break included
+  RowIndex LineTextRowCount() const;  // the rows LineText holds: an empty last row left out
+  RowIndex RowFromOffset(ByteOffset pos) const;
+  ByteOffset RowStart(RowIndex row) const;
+  ByteOffset RowEnd(RowIndex row) const;  // end of its text, before any line break
+  // Horizontal position of `pos` within its row, and the caret stop
+  // nearest to x on `row`, from the same measured advances.
+  Pixels XFromOffset(RowIndex row, ByteOffset pos) const;
+  ByteOffset OffsetFromX(RowIndex row, Pixels x) const;
+  // The line text: every row followed by CR LF, whatever the
   // document's line breaks (empty for an empty text).
   std::string LineText() const;
 
   // --- runs of program edits ---
-  // While a batch lives, edits record their place in the display lines
+  // While a batch lives, edits record their place in the rows
   // without re-wrapping them, and the textChanged and scrollCaretRequested
   // notifications wait. When the last batch ends the lines are re-wrapped
   // once over the stretch the edits span, then textChanged is sent once for
@@ -195,11 +196,11 @@ class EditModel {
     int exceptions_;
   };
 
-  // Throws std::logic_error unless every index, the display lines and the
+  // Throws std::logic_error unless every index, the rows and the
   // selection (on caret stops) are consistent. For tests: outside a batch.
   void Check() const;
 
-  // Bytes laid out by the display lines so far (loads, re-wraps, edits).
+  // Bytes laid out into rows so far (loads, re-wraps, edits).
   ByteOffset WrappedBytes() const;
 
   // --- notifications, called after the change is complete (textChanging before it) ---
@@ -207,7 +208,7 @@ class EditModel {
     std::function<void()> selectionChanged;              // selection or caret moved
     std::function<void(ByteOffset from, ByteOffset removed, ByteOffset inserted)> textChanged;
     std::function<void()> scrollCaretRequested;          // SetSelectionLength asks this
-    std::function<void()> layoutChanged;                 // display lines re-wrapped
+    std::function<void()> layoutChanged;                 // rows re-wrapped
     // Before a text change, while the bytes to be replaced are still there.
     std::function<void(ByteOffset from, ByteOffset removed)> textChanging;
   };

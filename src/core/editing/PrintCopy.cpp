@@ -10,9 +10,9 @@ namespace tekpal {
 void RebuildPrintCopy(const EditModel& document, EditModel& printCopy) {
   // CR LF rows whatever the document's line breaks: the printer reads them so.
   printCopy.SetText(std::string(), document.TextEncoding(), LineBreak::kCrLf);
-  const LineIndex rows = document.LineCount();
-  for (LineIndex line = 0; line < rows; ++line) {
-    std::string paragraph = document.TextRange(document.LineStart(line), document.LineEnd(line));
+  const RowIndex rows = document.LineTextRowCount();
+  for (RowIndex row = 0; row < rows; ++row) {
+    std::string paragraph = document.TextRange(document.RowStart(row), document.RowEnd(row));
     paragraph += "\r\n";
     const ByteOffset expected = printCopy.Length() + static_cast<ByteOffset>(paragraph.size());
     printCopy.Type(paragraph);  // the caret stands at the end: after SetText, and after each whole insertion

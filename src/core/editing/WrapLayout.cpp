@@ -24,11 +24,11 @@ constexpr auto kBreaks = [] {
   return table;
 }();
 
-// The line that the line break at q ends (text[q] is CR or LF): a CR LF ends
+// The row that the line break at q ends (text[q] is CR or LF): a CR LF ends
 // it after the LF. Whether a CR is one of a pair depends on the byte after it,
 // so the layout read that byte too (the end of the text, after a final CR).
 template <class Bytes>
-WrapLayout::Line EndedByBreakAt(const Bytes& text, ByteOffset q) {
+WrapLayout::Row EndedByBreakAt(const Bytes& text, ByteOffset q) {
   if (text[q] == '\n') return {q + 1, q + 1, true};
   return {q + 1 < text.Length() && text[q + 1] == '\n' ? q + 2 : q + 1, q + 2, true};
 }
@@ -71,22 +71,22 @@ Pixels WrapLayout::Advance(CharCode code) const {
 
 Pixels WrapLayout::NextTabStop(Pixels x) const { return tekpal::NextTabStop(x, tabWidth_); }
 
-WrapLayout::Line WrapLayout::WrapLine(const TextBuffer& text, ByteOffset start) const {
+WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) const {
   if (!measurer_) {
-    // A paragraph a line: its end found through the buffer's line-break index
+    // A paragraph a row: its end found through the buffer's line-break index
     // rather than a scan of a paragraph that may be long.
-    const LineIndex next = text.ParagraphFromOffset(start) + 1;
+    const ParagraphIndex next = text.ParagraphFromOffset(start) + 1;
     if (next >= text.ParagraphCount()) return {text.Length(), text.Length() + 1, false};
     const ByteOffset end = text.ParagraphStart(next);
     return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
-  return WrapLineIn(text.TextEncoding(), text, start);
+  return WrapRowIn(text.TextEncoding(), text, start);
 }
 
 template <class Bytes>
-WrapLayout::Line WrapLayout::WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
+WrapLayout::Row WrapLayout::WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    return WrapLineBy(rules, KeyedFor(encoding, rules.kKeys), text, start);
+    return WrapRowBy(rules, KeyedFor(encoding, rules.kKeys), text, start);
   });
 }
 
@@ -96,7 +96,7 @@ std::int32_t WrapLayout::MeasureKeyed(const Bytes& text, ByteOffset q, int lengt
   const unsigned char b = text[q];
   const CharCode code = b < 0x80 ? CharCode{b} : rules.Code(text, q, length);
   // The entry holds advances up to 2^23 - 1: a wider character is wider than
-  // any line, so it lays out the same.
+  // any row, so it lays out the same.
   constexpr Pixels kWidest = (1 << 23) - 1;
   const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(code));
   const std::int32_t entry = w << 8 | TraitsOf(code);
@@ -106,8 +106,8 @@ std::int32_t WrapLayout::MeasureKeyed(const Bytes& text, ByteOffset q, int lengt
 }
 
 template <class Rules, class Bytes>
-WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text,
-                                        ByteOffset start) const {
+WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text,
+                                      ByteOffset start) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
     // CR and LF are never part of a longer character, so a byte scan finds the
@@ -152,7 +152,7 @@ WrapLayout::Line WrapLayout::WrapLineBy(const Rules& rules, const std::int32_t* 
 
 void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
   const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
-  // The starts are gathered in one vector, sized once from the lines of a
+  // The starts are gathered in one vector, sized once from the rows of a
   // first stretch of text, and adopted whole: no growth of the partitioning
   // step by step, and no second copy of a few million starts.
   constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
@@ -161,10 +161,10 @@ void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
   encoding::WithRules(encoding, [&](const auto& rules) {
     const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
     for (ByteOffset s = 0;;) {
-      const Line line = WrapLineBy(rules, keyed, text, s);
-      if (line.end >= text.Length() && !line.paragraphEnd) break;
-      starts.push_back(line.end);
-      s = line.end;
+      const Row row = WrapRowBy(rules, keyed, text, s);
+      if (row.end >= text.Length() && !row.paragraphEnd) break;
+      starts.push_back(row.end);
+      s = row.end;
       if (!sized && s >= kSampleBytes) {
         sized = true;
         const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
@@ -173,7 +173,7 @@ void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
     }
   });
   starts.push_back(text.Length());
-  lines_ = Partitioning<ByteOffset>(std::move(starts));
+  rows_ = Partitioning<ByteOffset>(std::move(starts));
   changed_ = {};
   wrappedBytes_ += text.Length();
 }
@@ -184,10 +184,10 @@ void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset remov
 }
 
 void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
-  // Line starts inside the removed bytes are gone; those after it move.
-  const LineIndex holding = lines_.PartitionFromPosition(pos);
-  lines_.RemovePartitions(holding + 1, lines_.PartitionFromPosition(pos + removed) - holding);
-  lines_.Shift(holding, inserted - removed);
+  // Row starts inside the removed bytes are gone; those after it move.
+  const RowIndex holding = rows_.PartitionFromPosition(pos);
+  rows_.RemovePartitions(holding + 1, rows_.PartitionFromPosition(pos + removed) - holding);
+  rows_.Shift(holding, inserted - removed);
   changed_.Add(pos, removed, inserted);
 }
 
@@ -195,73 +195,73 @@ void WrapLayout::Settle(const TextBuffer& text) {
   if (!changed_.any) return;
   // Kept until the end: a Settle cut short by an exception is done again whole.
   const ChangedRange changed = changed_;
-  // Restart at the first line whose layout read a changed byte.
-  LineIndex line = lines_.PartitionFromPosition(changed.from);
-  while (line > 0 && WrapLine(text, lines_.Start(line - 1)).readEnd > changed.from) --line;
-  for (ByteOffset start = lines_.Start(line);;) {
-    const Line wrapped = WrapLine(text, start);
+  // Restart at the first row whose layout read a changed byte.
+  RowIndex row = rows_.PartitionFromPosition(changed.from);
+  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > changed.from) --row;
+  for (ByteOffset start = rows_.Start(row);;) {
+    const Row wrapped = WrapRow(text, start);
     wrappedBytes_ += wrapped.end - start;
     const bool another = wrapped.end < text.Length() || wrapped.paragraphEnd;
     // Old starts before the new end (or all that remain, at the end of the text) are stale.
-    LineIndex stale = line + 1;
-    while (stale < Lines() && (!another || lines_.Start(stale) < wrapped.end)) ++stale;
-    lines_.RemovePartitions(line + 1, stale - (line + 1));
-    // At the end, or on an old line after every change: in step again.
-    const bool inStep = line + 1 < Lines() && lines_.Start(line + 1) == wrapped.end;
+    RowIndex stale = row + 1;
+    while (stale < RowCount() && (!another || rows_.Start(stale) < wrapped.end)) ++stale;
+    rows_.RemovePartitions(row + 1, stale - (row + 1));
+    // At the end, or on an old row after every change: in step again.
+    const bool inStep = row + 1 < RowCount() && rows_.Start(row + 1) == wrapped.end;
     if (!another || (inStep && wrapped.end > changed.to)) {
       changed_ = {};
       return;
     }
     if (!inStep) {
-      lines_.InsertPartition(line + 1, wrapped.end);
+      rows_.InsertPartition(row + 1, wrapped.end);
     }
-    ++line;
+    ++row;
     start = wrapped.end;
   }
 }
 
 void WrapLayout::Check(const TextBuffer& text) const {
-  lines_.Check();
+  rows_.Check();
   const auto fail = [](const std::string& what) { throw std::logic_error("WrapLayout: " + what); };
-  if (lines_.Start(0) != 0 || lines_.Start(Lines()) != text.Length()) fail("the starts do not span the text");
-  for (LineIndex line = 1; line < Lines(); ++line) {
-    if (lines_.Start(line) <= lines_.Start(line - 1)) {
-      fail("line " + std::to_string(line) + " starts no later than the one before");
+  if (rows_.Start(0) != 0 || rows_.Start(RowCount()) != text.Length()) fail("the starts do not span the text");
+  for (RowIndex row = 1; row < RowCount(); ++row) {
+    if (rows_.Start(row) <= rows_.Start(row - 1)) {
+      fail("row " + std::to_string(row) + " starts no later than the one before");
     }
   }
   if (!Settled()) return;
-  LineIndex line = 0;
+  RowIndex row = 0;
   for (ByteOffset s = 0;;) {
-    const Line wrapped = WrapLine(text, s);
+    const Row wrapped = WrapRow(text, s);
     if (wrapped.end >= text.Length() && !wrapped.paragraphEnd) break;
-    if (++line >= Lines() || lines_.Start(line) != wrapped.end) {
-      fail("line " + std::to_string(line) + " differs from a fresh wrap");
+    if (++row >= RowCount() || rows_.Start(row) != wrapped.end) {
+      fail("row " + std::to_string(row) + " differs from a fresh wrap");
     }
     s = wrapped.end;
   }
-  if (line + 1 != Lines()) fail("more lines than a fresh wrap");
+  if (row + 1 != RowCount()) fail("more rows than a fresh wrap");
 }
 
-LineIndex WrapLayout::LineFromOffset(ByteOffset pos) const { return lines_.PartitionFromPosition(pos); }
+RowIndex WrapLayout::RowFromOffset(ByteOffset pos) const { return rows_.PartitionFromPosition(pos); }
 
-ByteOffset WrapLayout::LineStart(LineIndex line) const {
-  return lines_.Start(std::clamp<LineIndex>(line, 0, Lines() - 1));
+ByteOffset WrapLayout::RowStart(RowIndex row) const {
+  return rows_.Start(std::clamp<RowIndex>(row, 0, RowCount() - 1));
 }
 
-ByteOffset WrapLayout::LineEnd(const TextBuffer& text, LineIndex line) const {
-  line = std::clamp<LineIndex>(line, 0, Lines() - 1);
-  const ByteOffset start = LineStart(line);
-  ByteOffset end = line + 1 < Lines() ? LineStart(line + 1) : text.Length();
-  // Only a paragraph's last line ends in a line break.
+ByteOffset WrapLayout::RowEnd(const TextBuffer& text, RowIndex row) const {
+  row = std::clamp<RowIndex>(row, 0, RowCount() - 1);
+  const ByteOffset start = RowStart(row);
+  ByteOffset end = row + 1 < RowCount() ? RowStart(row + 1) : text.Length();
+  // Only a paragraph's last row ends in a line break.
   if (end > start && text[end - 1] == '\n') --end;
   if (end > start && text[end - 1] == '\r') --end;
   return end;
 }
 
-Pixels WrapLayout::XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const {
-  const ByteOffset end = std::min(pos, LineEnd(text, line));
+Pixels WrapLayout::XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset pos) const {
+  const ByteOffset end = std::min(pos, RowEnd(text, row));
   Pixels x = 0;
-  for (ByteOffset q = LineStart(line); q < end;) {
+  for (ByteOffset q = RowStart(row); q < end;) {
     const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
     if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(c.code);
     q += c.length;
@@ -269,10 +269,10 @@ Pixels WrapLayout::XFromOffset(const TextBuffer& text, LineIndex line, ByteOffse
   return x;
 }
 
-ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const {
-  const ByteOffset end = LineEnd(text, line);
+ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, RowIndex row, Pixels x) const {
+  const ByteOffset end = RowEnd(text, row);
   Pixels left = 0;
-  ByteOffset q = LineStart(line);
+  ByteOffset q = RowStart(row);
   while (q < end) {
     const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
     const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(c.code);

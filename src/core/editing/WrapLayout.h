@@ -1,46 +1,46 @@
 #pragma once
-// Display lines: where each paragraph of a TextBuffer breaks into screen rows
+// Rows: where each paragraph of a TextBuffer breaks into screen rows
 // at a width, measured through a WidthMeasurer.
 //
-// Model: the line starts s0 = 0 < s1 < ... of every display line, the last one
+// Model: the row starts s0 = 0 < s1 < ... of every row, the last one
 // included even when it is empty (after a final line break, or for an empty
-// text). A line runs to the next line's start; a paragraph's last line holds
+// text). A row runs to the next row's start; a paragraph's last row holds
 // its line break (CR LF, LF or CR, as TextBuffer.h counts them).
-// Without a measurer every paragraph is one line.
+// Without a measurer every paragraph is one row.
 //
-// Rule for one line: characters are laid out left to right (tabs advance to
-// the next tab stop); at the first character that does not fit, the line
+// Rule for one row: characters are laid out left to right (tabs advance to
+// the next tab stop); at the first character that does not fit, the row
 // breaks at the last break opportunity after its start (CanBreakBetween in
-// CharClass.h), or before that character when there is none. A line holds at
+// CharClass.h), or before that character when there is none. A row holds at
 // least one character; ASCII spaces and tabs may pass the right edge.
 //
-// Edits are recorded by Shift (line starts inside the removed bytes go, later
-// ones move) and re-wrapped by Settle, which restarts at the first line whose
-// layout looked at a byte changed since the last Settle (a line's layout
+// Edits are recorded by Shift (row starts inside the removed bytes go, later
+// ones move) and re-wrapped by Settle, which restarts at the first row whose
+// layout looked at a byte changed since the last Settle (a row's layout
 // depends only on the bytes from its start to the longest character's length
 // past the start of the first character that did not fit, or to the byte after
-// the CR that ends it), and stops as soon as a new line start lands on an old one
-// that lies after every change: from there on the old lines are the new ones,
+// the CR that ends it), and stops as soon as a new row start lands on an old one
+// that lies after every change: from there on the old rows are the new ones,
 // shifted. A run of edits recorded before one Settle (a Replace All in one
 // long paragraph) re-wraps the stretch they span once, not once per edit.
-// Until then the lines stand as they were, shifted past the edits: starts
+// Until then the rows stand as they were, shifted past the edits: starts
 // still increase and lie in the text, but need not fit it. The starts live in
 // a Partitioning, so the shift costs O(1) amortised for edits near each other.
 //
-// Costs (n = text bytes, L = lines; a line laid out costs O(its bytes), or
+// Costs (n = text bytes, L = rows; a row laid out costs O(its bytes), or
 // O(log n) without a measurer, its end found through the buffer's line-break index):
-//   Lines, LineStart ................... O(1) amortised
-//   LineFromOffset ..................... O(log L)
-//   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
+//   RowCount, RowStart ................. O(1) amortised
+//   RowFromOffset ...................... O(log L)
+//   Rebuild ............................ O(n); 8 bytes a row, reserved once from the first MiB
 //   Shift .............................. O(log L + starts removed) amortised
-//   Settle ............................. O(bytes of the lines re-wrapped + log L):
-//                                        the changed stretch and the lines around it
+//   Settle ............................. O(bytes of the rows re-wrapped + log L):
+//                                        the changed stretch and the rows around it
 //   Update (Shift then Settle) ......... the same
 //   Check .............................. O(n)
-//   XFromOffset, OffsetFromX ........... O(line)
-// Memory besides the line starts: with a measurer, two caches of advances of
+//   XFromOffset, OffsetFromX ........... O(row)
+// Memory besides the row starts: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text.
-// Out-of-range lines and offsets are clamped.
+// Out-of-range rows and offsets are clamped.
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -79,34 +79,34 @@ class WrapLayout {
   // length and, once settled, equal a wrap of the whole text from scratch.
   void Check(const TextBuffer& text) const;
 
-  LineIndex Lines() const { return lines_.Partitions(); }
-  LineIndex LineFromOffset(ByteOffset pos) const;
-  ByteOffset LineStart(LineIndex line) const;
+  RowIndex RowCount() const { return rows_.Partitions(); }
+  RowIndex RowFromOffset(ByteOffset pos) const;
+  ByteOffset RowStart(RowIndex row) const;
 
-  Pixels XFromOffset(const TextBuffer& text, LineIndex line, ByteOffset pos) const;
-  // The character boundary on `line` nearest to `x`, before the line's break.
-  ByteOffset OffsetFromX(const TextBuffer& text, LineIndex line, Pixels x) const;
-  // End of `line`'s text: its next line's start, less a line break that ends it.
-  ByteOffset LineEnd(const TextBuffer& text, LineIndex line) const;
+  Pixels XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset pos) const;
+  // The character boundary on `row` nearest to `x`, before the row's break.
+  ByteOffset OffsetFromX(const TextBuffer& text, RowIndex row, Pixels x) const;
+  // End of `row`'s text: its next row's start, less a line break that ends it.
+  ByteOffset RowEnd(const TextBuffer& text, RowIndex row) const;
 
-  // One line laid out from `start`: where it ends (the next line's start) and
+  // One row laid out from `start`: where it ends (the next row's start) and
   // one past the last position its layout looked at (Length() + 1 when it saw
   // the end of the text).
-  struct Line {
+  struct Row {
     ByteOffset end;
     ByteOffset readEnd;
     bool paragraphEnd;  // ended by a line break
   };
-  Line WrapLine(const TextBuffer& text, ByteOffset start) const;
+  Row WrapRow(const TextBuffer& text, ByteOffset start) const;
 
  private:
-  // WrapLine over any byte source with operator[] and Length(), compiled per
+  // WrapRow over any byte source with operator[] and Length(), compiled per
   // encoding's rules (CharRules.h).
   template <class Bytes>
-  Line WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  Row WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
   // `keyed` is KeyedFor(encoding, Rules::kKeys).
   template <class Rules, class Bytes>
-  Line WrapLineBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
+  Row WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
   // The entry of keyed_ for the character at q (of `length` bytes) at x,
   // cached unless it is a tab, whose advance depends on x. Out of line: the
   // wrap loop keeps its state in registers.
@@ -129,7 +129,7 @@ class WrapLayout {
   // always for a tab.
   mutable std::vector<std::int32_t> keyed_;
   mutable Encoding keyedEncoding_ = Encoding::kShiftJis;
-  Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
+  Partitioning<ByteOffset> rows_;               // row starts; the end is the text length
   ChangedRange changed_;                        // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;
 };

@@ -31,7 +31,7 @@ constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 std::size_t EditRoom(std::size_t size) { return std::max(std::size_t{64} << 10, size / 64); }
 
 // Opens a regular file for reading without blocking on a FIFO or device.
-FileDescriptor OpenRegularFile(const std::string& path, off_t& size) {
+FileDescriptor OpenRegularFile(const NativePath& path, off_t& size) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.Get() < 0) throw FileError(kOpenError, path, errno);
   struct stat status;
@@ -50,7 +50,7 @@ ByteOrder OrderOf(Charset charset) {
 bool IsUtf16(Charset charset) { return charset == Charset::kUtf16Le || charset == Charset::kUtf16Be; }
 
 // The file's bytes, each piece read passed to `arrived` with the text so far.
-std::string ReadBytes(const std::string& path, const std::function<void(std::string_view)>& arrived) {
+std::string ReadBytes(const NativePath& path, const std::function<void(std::string_view)>& arrived) {
   off_t size = 0;
   FileDescriptor file = OpenRegularFile(path, size);
   // Read through a small buffer that stays in the cache and appended to a
@@ -77,9 +77,9 @@ std::string ReadBytes(const std::string& path, const std::function<void(std::str
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path) { return ReadBytes(path, {}); }
+std::string ReadFileBytes(const NativePath& path) { return ReadBytes(path, {}); }
 
-DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments, std::optional<Charset> chosen) {
+DocumentText ReadDocumentFile(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen) {
   // The UTF-8 scan and the line-break count go over each piece as it comes in, while it is in the cache.
   Utf8Scanner utf8;
   LineBreakCounter lineBreaks;
@@ -112,7 +112,7 @@ DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments, 
   return document;
 }
 
-void WriteDocumentFile(const std::string& path, const std::vector<std::string_view>& pieces, Charset charset) {
+void WriteDocumentFile(const NativePath& path, const std::vector<std::string_view>& pieces, Charset charset) {
   const std::string_view mark = ByteOrderMark(charset);
   if (!IsUtf16(charset)) {
     std::vector<std::string_view> marked;

@@ -2,7 +2,7 @@
 // Document files: their bytes read with their character set and line-break
 // style found, and written back in a given character set.
 //
-// Paths are native byte strings, used as given. Failures throw Error with the
+// Paths are used as given (NativePath.h). Failures throw Error with the
 // user's message; the open and create errors name the path made absolute
 // against the current folder (not resolved) and the system's description of
 // the failure in the user's language.
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "NativePath.h"
 #include "TextFormat.h"
 
 namespace tekpal {
@@ -35,7 +36,7 @@ inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFF0;
 // or a FIFO without writer never blocks. A read that fails part-way, that
 // grows beyond kMaxFileBytes or that cannot get the memory it needs throws the
 // read error. The string has room for the first edits beyond its size.
-std::string ReadFileBytes(const std::string& path);
+std::string ReadFileBytes(const NativePath& path);
 
 // A document's text as it is held in memory, with the format of its file.
 struct DocumentText {
@@ -51,8 +52,7 @@ struct DocumentText {
 // UTF-16 is detected or chosen fails with the open error and the description
 // of EILSEQ. The line-break style is the text's most common one, and the
 // default of its character set when it has none (LineBreakStyle.h).
-DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments,
-                              std::optional<Charset> chosen = {});
+DocumentText ReadDocumentFile(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen = {});
 
 // Writes the text that `pieces` make one after the other as the file at
 // `path` in `charset`: as they are, after the UTF-8 byte-order mark for
@@ -61,6 +61,6 @@ DocumentText ReadDocumentFile(const std::string& path, Charset forNewDocuments,
 // Saved without leaving a damaged old file behind (SafeSave.h). A file that
 // cannot be created or replaced throws the create error; a write that fails
 // throws the write error.
-void WriteDocumentFile(const std::string& path, const std::vector<std::string_view>& pieces, Charset charset);
+void WriteDocumentFile(const NativePath& path, const std::vector<std::string_view>& pieces, Charset charset);
 
 }  // namespace tekpal

@@ -15,14 +15,14 @@ namespace tekpal {
 
 namespace {
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.starts_with('/')) return path;
+std::string AbsolutePath(const NativePath& path) {
+  if (path.Bytes().starts_with('/')) return path.Bytes();
   char* cwd = ::getcwd(nullptr, 0);
-  if (cwd == nullptr) return path;
+  if (cwd == nullptr) return path.Bytes();
   std::string absolute = cwd;
   std::free(cwd);
   if (!absolute.ends_with('/')) absolute += '/';
-  return absolute + path;
+  return absolute + path.Bytes();
 }
 
 // The system's English description of `errorNumber`: the text the C library
@@ -68,7 +68,7 @@ std::string SystemDescription(int errorNumber) {
   return ToUtf8(std::strerror(errorNumber), codeset).value_or(EnglishDescription(errorNumber));
 }
 
-Error FileError(std::string_view format, const std::string& path, int errorNumber) {
+Error FileError(std::string_view format, const NativePath& path, int errorNumber) {
   return Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(SystemDescription(errorNumber))}));
 }
 

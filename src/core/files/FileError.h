@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Error.h"
+#include "NativePath.h"
 
 namespace tekpal {
 
@@ -11,9 +12,10 @@ namespace tekpal {
 // against the current folder (not resolved: "./a/../b" stays as written) and
 // the system's description of `errorNumber`, trimmed, in UTF-8: in the
 // language of the messages locale converted from the character type's set
-// (EUC-JP, GBK), or in English where that set is ASCII.
-// O(length of the path).
-Error FileError(std::string_view format, const std::string& path, int errorNumber);
+// (EUC-JP, GBK), or in English where that set is ASCII. The path goes in as
+// its bytes: the message is shown as UTF-8, which is how the platform decodes
+// a file name too. O(length of the path).
+Error FileError(std::string_view format, const NativePath& path, int errorNumber);
 
 // The system's description of `errorNumber`, untrimmed, in UTF-8 as above.
 std::string SystemDescription(int errorNumber);

@@ -1,26 +1,39 @@
 #include "FileName.h"
 
+#include <string>
+
 namespace tekpal {
 
-std::string_view FolderPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+namespace {
+
+// The bytes of `path` up to and including its last "/".
+std::string_view FolderBytes(const NativePath& path) {
+  const std::string_view bytes = path.Bytes();
+  const std::size_t slash = bytes.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : bytes.substr(0, slash + 1);
 }
 
-std::string_view FileName(std::string_view path) { return path.substr(FolderPart(path).size()); }
+std::string_view NameBytes(const NativePath& path) {
+  return std::string_view(path.Bytes()).substr(FolderBytes(path).size());
+}
 
-std::string_view Extension(std::string_view path) {
-  const std::string_view name = FileName(path);
+}  // namespace
+
+NativePath FolderPart(const NativePath& path) { return NativePath(FolderBytes(path)); }
+
+NativePath FileName(const NativePath& path) { return NativePath(NameBytes(path)); }
+
+std::string_view Extension(const NativePath& path) {
+  const std::string_view name = NameBytes(path);
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
-bool IsNamed(std::string_view currentFile) { return !Extension(currentFile).empty(); }
+bool IsNamed(const NativePath& currentFile) { return !Extension(currentFile).empty(); }
 
-std::string WithDefaultExtension(std::string_view typed, std::string_view defaultExtension, bool exists) {
-  std::string path(typed);
-  if (!defaultExtension.empty() && Extension(typed).empty() && !exists) path.append(".").append(defaultExtension);
-  return path;
+NativePath WithDefaultExtension(const NativePath& typed, std::string_view defaultExtension, bool exists) {
+  if (defaultExtension.empty() || !Extension(typed).empty() || exists) return typed;
+  return NativePath(typed.Bytes() + "." + std::string(defaultExtension));
 }
 
 }  // namespace tekpal

@@ -28,14 +28,14 @@ constexpr int kNamesTried = 100;  // hidden names taken by others before giving 
 
 [[noreturn]] void ThrowWriteError() { throw Error(std::string(kWriteError)); }
 
-std::string FolderOrDot(const std::string& path) {
-  const std::string_view folder = FolderPart(path);
-  return folder.empty() ? "." : std::string(folder);
+NativePath FolderOrDot(const NativePath& path) {
+  NativePath folder = FolderPart(path);
+  return folder.empty() ? NativePath(".") : folder;
 }
 
 // A link in a sticky folder that everyone may write is followed only when it
 // belongs to the user or to the folder's owner: anyone else may have planted it.
-bool MayFollow(const std::string& link, const struct stat& linkStatus) {
+bool MayFollow(const NativePath& link, const struct stat& linkStatus) {
   struct stat folder {};
   if (::stat(FolderOrDot(link).c_str(), &folder) != 0) return false;
   const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
@@ -45,8 +45,8 @@ bool MayFollow(const std::string& link, const struct stat& linkStatus) {
 // The file a chain of symbolic links from `path` ends at. A link that cannot
 // be read, or a chain too long, is returned as it stands: opening it reports
 // the failure.
-std::string FollowLinks(const std::string& path) {
-  std::string at = path;
+NativePath FollowLinks(const NativePath& path) {
+  NativePath at = path;
   for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
     struct stat status {};
     if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return at;
@@ -55,7 +55,7 @@ std::string FollowLinks(const std::string& path) {
     const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return at;
     target.resize(static_cast<std::size_t>(length));
-    at = target.starts_with('/') ? target : std::string(FolderPart(at)) + target;
+    at = NativePath(target.starts_with('/') ? target : FolderPart(at).Bytes() + target);
   }
   return at;
 }
@@ -162,8 +162,8 @@ bool LinkUnnamed(const FileCalls& calls, int fd, const std::string& prefix, Temp
 
 // Opens the new file for `target`: unnamed where the file system has such
 // files, else named `prefix` + six letters, that name recorded in `temporary`.
-int CreateNewFile(const FileCalls& calls, const std::string& target, const std::string& prefix,
-                  TemporaryName& temporary, bool& unnamed) {
+int CreateNewFile(const FileCalls& calls, const NativePath& target, const std::string& prefix, TemporaryName& temporary,
+                  bool& unnamed) {
   const int fd = calls.createUnnamed(FolderOrDot(target).c_str());
   unnamed = fd >= 0;
   // A file system without unnamed files answers EOPNOTSUPP, a system without them EISDIR.
@@ -178,10 +178,10 @@ int CreateNewFile(const FileCalls& calls, const std::string& target, const std::
 // the target's status, or null when there is none. False, with nothing
 // changed, when the new file cannot be made or put in the target's place
 // there, or cannot take the old one's group: then the caller writes in place.
-bool ReplaceWithNewFile(const std::string& target, const struct stat* old, const std::string& path,
-                        const SavedText& text, const FileCalls& calls) {
-  const std::string folder(FolderPart(target));
-  const std::string prefix = folder + "." + target.substr(folder.size(), kMaxNameInTemporary) + ".";
+bool ReplaceWithNewFile(const NativePath& target, const struct stat* old, const NativePath& path, const SavedText& text,
+                        const FileCalls& calls) {
+  const std::string folder = FolderPart(target).Bytes();
+  const std::string prefix = folder + "." + target.Bytes().substr(folder.size(), kMaxNameInTemporary) + ".";
   const auto unusable = [] { return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG; };
   TemporaryName temporary;
   bool unnamed = false;
@@ -235,7 +235,7 @@ FileCalls::FileCalls()
       rename(::rename),
       close(::close) {}
 
-void SaveFile(const std::string& path, const std::vector<std::string_view>& pieces, const FileCalls& calls) {
+void SaveFile(const NativePath& path, const std::vector<std::string_view>& pieces, const FileCalls& calls) {
   std::uint64_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
   const auto produce = [&pieces](std::uint64_t from, std::uint64_t to,
@@ -245,13 +245,13 @@ void SaveFile(const std::string& path, const std::vector<std::string_view>& piec
   SaveFile(path, SavedText{size, produce}, calls);
 }
 
-void SaveFile(const std::string& path, const SavedText& text, const FileCalls& calls) {
-  const std::string target = FollowLinks(path);
+void SaveFile(const NativePath& path, const SavedText& text, const FileCalls& calls) {
+  const NativePath target = FollowLinks(path);
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0) {
     if (errno != ENOENT) throw FileError(kCreateError, path, errno);
     // A path that names no file in a folder ("", "dir/") is left to the open to report.
-    if (target.ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, text, calls)) {
+    if (target.Bytes().ends_with('/') || target.empty() || !ReplaceWithNewFile(target, nullptr, path, text, calls)) {
       FileDescriptor file(
           calls.open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
       if (file.Get() < 0) throw FileError(kCreateError, path, errno);

@@ -56,6 +56,8 @@
 #include <string_view>
 #include <vector>
 
+#include "NativePath.h"
+
 namespace tekpal {
 
 // The system calls of a save whose failure the save must survive. Each member
@@ -88,9 +90,9 @@ struct SavedText {
 };
 
 // Writes `text` as the file at `path`.
-void SaveFile(const std::string& path, const SavedText& text, const FileCalls& calls);
+void SaveFile(const NativePath& path, const SavedText& text, const FileCalls& calls);
 
 // Writes `pieces` one after the other, exactly, as the file at `path`.
-void SaveFile(const std::string& path, const std::vector<std::string_view>& pieces, const FileCalls& calls);
+void SaveFile(const NativePath& path, const std::vector<std::string_view>& pieces, const FileCalls& calls);
 
 }  // namespace tekpal

@@ -175,7 +175,7 @@ std::optional<Edit> EditFor(const Place& place, std::uint64_t fileSize, std::str
       std::string(needsBreak ? eol : "") + "[" + std::string(section) + "]" + std::string(eol) + keyLine};
 }
 
-Error WriteError(const std::string& path) { return Error(FormatText(kSettingsWriteError, {path})); }
+Error WriteError(const NativePath& path) { return Error(FormatText(kSettingsWriteError, {path.Bytes()})); }
 
 // The size of the regular file open at `fd`, or nothing for anything else.
 std::optional<std::uint64_t> RegularFileSize(int fd) {
@@ -186,16 +186,17 @@ std::optional<std::uint64_t> RegularFileSize(int fd) {
 
 // Creates the folders leading to the file `path` that are missing. Failures are
 // left to the open that follows, which reports them.
-void CreateFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
+void CreateFolders(const NativePath& path) {
+  const std::string& bytes = path.Bytes();
+  for (std::size_t slash = bytes.find('/', 1); slash != std::string::npos; slash = bytes.find('/', slash + 1)) {
+    ::mkdir(bytes.substr(0, slash).c_str(), 0700);
   }
 }
 
 // O_NONBLOCK: a FIFO in the file's place must fail or be refused, not wait for its other end.
 constexpr int kOpenFlags = O_CLOEXEC | O_NONBLOCK;
 
-int OpenForWriting(const std::string& path) {
+int OpenForWriting(const NativePath& path) {
   constexpr int kFlags = O_RDWR | O_CREAT | kOpenFlags;
   int fd = ::open(path.c_str(), kFlags, 0666);
   if (fd < 0 && errno == ENOENT) {

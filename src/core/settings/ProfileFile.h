@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "Messages.h"
+#include "NativePath.h"
 
 namespace tekpal {
 
@@ -69,7 +70,7 @@ class ProfileFile {
  public:
   static constexpr std::size_t kMaxValueBytes = 2047;
 
-  explicit ProfileFile(std::string path) : path_(std::move(path)) {}
+  explicit ProfileFile(NativePath path) : path_(std::move(path)) {}
 
   // The value of `key` in `section`, or nothing when either is absent. Never
   // fails: a file that is missing or cannot be read (no permission, a folder, a
@@ -89,7 +90,7 @@ class ProfileFile {
   void Write(std::string_view section, std::string_view key, std::string_view value);
 
  private:
-  std::string path_;
+  NativePath path_;
 };
 
 }  // namespace tekpal

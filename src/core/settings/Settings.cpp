@@ -37,9 +37,10 @@ int DigitValue(char c) {
   return 99;
 }
 
-bool IsInstalled(std::string_view executablePath, const EnvironmentLookup& environment,
+bool IsInstalled(const NativePath& executablePath, const EnvironmentLookup& environment,
                  std::string_view installPrefix) {
-  const std::string_view folder = FolderPart(executablePath);  // with its "/"
+  const NativePath folderPart = FolderPart(executablePath);
+  const std::string_view folder = folderPart.Bytes();  // with its "/"
   if (!folder.ends_with("/bin/")) return false;
   const std::string_view prefix = folder.substr(0, folder.size() - std::string_view("/bin/").size());
   const char* home = environment("HOME");
@@ -109,26 +110,27 @@ void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds) {
     file.Write(kFormSection, key.name, std::to_string(bounds.*key.field));
 }
 
-std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
-                         const EnvironmentLookup& environment, std::string_view installPrefix) {
-  const auto nameStart = FolderPart(executablePath).size();
-  const auto dot = executablePath.rfind('.');
-  const auto stemEnd = (dot == std::string_view::npos || dot < nameStart) ? executablePath.size() : dot;
-  const std::string besideExecutable = std::string(executablePath.substr(0, stemEnd)) + ".ini";
+NativePath SettingsPath(const NativePath& executablePath, bool executableFolderWritable,
+                        const EnvironmentLookup& environment, std::string_view installPrefix) {
+  const std::string& executable = executablePath.Bytes();
+  const auto nameStart = FolderPart(executablePath).Bytes().size();
+  const auto dot = executable.rfind('.');
+  const auto stemEnd = (dot == std::string::npos || dot < nameStart) ? executable.size() : dot;
+  const NativePath besideExecutable(executable.substr(0, stemEnd) + ".ini");
   if (executableFolderWritable && !IsInstalled(executablePath, environment, installPrefix)) return besideExecutable;
 
-  const std::string fileName = besideExecutable.substr(nameStart);
+  const std::string fileName = besideExecutable.Bytes().substr(nameStart);
   const char* configHome = environment("XDG_CONFIG_HOME");
-  if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/tekpal/" + fileName;
+  if (configHome != nullptr && configHome[0] == '/') return NativePath(configHome + ("/tekpal/" + fileName));
   const char* home = environment("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/tekpal/" + fileName;
+  if (home != nullptr && home[0] == '/') return NativePath(home + ("/.config/tekpal/" + fileName));
   return besideExecutable;
 }
 
-std::string SettingsPath(std::string_view executablePath) {
-  const std::string_view folder = FolderPart(executablePath);
-  const std::string folderOrDot = folder.empty() ? "." : std::string(folder);
-  return SettingsPath(executablePath, ::access(folderOrDot.c_str(), W_OK) == 0,
+NativePath SettingsPath(const NativePath& executablePath) {
+  const NativePath folder = FolderPart(executablePath);
+  const char* folderOrDot = folder.empty() ? "." : folder.c_str();
+  return SettingsPath(executablePath, ::access(folderOrDot, W_OK) == 0,
                       [](const char* name) { return std::getenv(name); }, TEKPAL_INSTALL_PREFIX);
 }
 

@@ -76,11 +76,11 @@ void WriteWindowBounds(ProfileFile& file, const WindowBounds& bounds);
 // where root or the user can write them); a copy in ~/bin or a build folder
 // keeps its settings beside itself. Without a usable HOME either, the path
 // beside the executable stands, and writing it reports its error.
-std::string SettingsPath(std::string_view executablePath, bool executableFolderWritable,
-                         const EnvironmentLookup& environment, std::string_view installPrefix);
+NativePath SettingsPath(const NativePath& executablePath, bool executableFolderWritable,
+                        const EnvironmentLookup& environment, std::string_view installPrefix);
 
 // The same, asking the system whether the folder is writable and for the
 // environment, with the prefix this program was built to be installed under.
-std::string SettingsPath(std::string_view executablePath);
+NativePath SettingsPath(const NativePath& executablePath);
 
 }  // namespace tekpal

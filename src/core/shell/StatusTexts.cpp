@@ -19,7 +19,7 @@ std::string OffsetPanelText(bool countInChars, std::int64_t offset) {
   return std::string(format.substr(0, at)).append(number).append(format.substr(at + kField.size()));
 }
 
-std::string LinePanelText(LineIndex line, ByteOffset column) {
+std::string LinePanelText(RowIndex line, ByteOffset column) {
   return std::to_string(line + 1).append(kLineLabel).append(std::to_string(column)).append(kColumnLabel);
 }
 

@@ -39,6 +39,6 @@ std::string OffsetPanelText(bool countInChars, std::int64_t offset);
 
 // `line` is the display line holding the selection start, counted from 0;
 // `column` its byte distance from that line's start.
-std::string LinePanelText(LineIndex line, ByteOffset column);
+std::string LinePanelText(RowIndex line, ByteOffset column);
 
 }  // namespace tekpal

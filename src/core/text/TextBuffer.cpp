@@ -56,15 +56,15 @@ bool TextBuffer::EndsLineBreak(ByteOffset q) const {
   return b == '\n' || (b == '\r' && (q + 1 >= Length() || bytes_[q + 1] != '\n'));
 }
 
-LineIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
+ParagraphIndex TextBuffer::CountLineBreaks(ByteOffset from, ByteOffset to) const {
   // Every LF and CR, less the CRs an LF follows: those of a pair inside either
   // side of the gap, of a pair across it, and one whose LF lies at `to`.
-  LineIndex count = 0;
+  ParagraphIndex count = 0;
   const ByteOffset split = std::clamp<ByteOffset>(bytes_.Part1Length(), from, to);
   for (const auto& [begin, end] : {std::pair{from, split}, std::pair{split, to}}) {
     if (begin == end) continue;
     const PairTally tally = CountPairs({Span(begin, end), static_cast<std::size_t>(end - begin)}, '\r', '\n');
-    count += static_cast<LineIndex>(tally.firsts + tally.seconds - tally.pairs);
+    count += static_cast<ParagraphIndex>(tally.firsts + tally.seconds - tally.pairs);
   }
   if (from < split && split < to && bytes_[split - 1] == '\r' && bytes_[split] == '\n') --count;
   if (from < to && to < Length() && bytes_[to - 1] == '\r' && bytes_[to] == '\n') --count;
@@ -105,7 +105,7 @@ void TextBuffer::BuildIndexes() {
   const ByteOffset length = Length();
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
-  std::vector<LineIndex> breaks;
+  std::vector<ParagraphIndex> breaks;
   ResizeLarge(starts, count + 1);
   ResizeLarge(breaks, count + 1);
   for (Index i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ void TextBuffer::BuildIndexes() {
   }
   starts[count] = length;
   blocks_ = Partitioning<ByteOffset>(std::move(starts));
-  breaks_ = Partitioning<LineIndex>(std::move(breaks));
+  breaks_ = Partitioning<ParagraphIndex>(std::move(breaks));
   // The shown characters' flags find boundaries (StretchStart); their totals wait for IndexShown.
   IndexCut(kCounted, true);
   if (Shown() == kShown) IndexCut(kShown, shownIndexed_);
@@ -374,18 +374,18 @@ CharIndex TextBuffer::CountWithReplacement(ByteOffset pos, ByteOffset removed, s
   });
 }
 
-LineIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
+ParagraphIndex TextBuffer::ParagraphFromOffset(ByteOffset pos) const {
   pos = Clamp(pos);
   if (pos == 0) return 0;
   const Index block = BlockBefore(pos);
   return breaks_.Start(block) + CountLineBreaks(blocks_.Start(block), pos);
 }
 
-ByteOffset TextBuffer::ParagraphStart(LineIndex paragraph) const {
+ByteOffset TextBuffer::ParagraphStart(ParagraphIndex paragraph) const {
   paragraph = std::min(paragraph, ParagraphCount() - 1);
   if (paragraph <= 0) return 0;
   const Index block = breaks_.PartitionFromPosition(paragraph - 1);
-  LineIndex seen = breaks_.Start(block);
+  ParagraphIndex seen = breaks_.Start(block);
   ByteOffset p = blocks_.Start(block);
   for (; seen < paragraph; ++p) seen += EndsLineBreak(p);
   return p;
@@ -445,7 +445,7 @@ void TextBuffer::Check() const {
     const ByteOffset start = blocks_.Start(i), end = BlockEnd(i);
     const std::string block = "block " + std::to_string(i);
     if ((end <= start && Length() > 0) || end - start > 2 * blockSize_) fail(block + " has a wrong size");
-    LineIndex breaks = 0;  // those whose last byte the block holds
+    ParagraphIndex breaks = 0;  // those whose last byte the block holds
     for (ByteOffset q = start; q < end; ++q) {
       breaks += text[q] == '\n' || (text[q] == '\r' && (q + 1 >= Length() || text[q + 1] != '\n'));
     }

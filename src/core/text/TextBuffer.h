@@ -97,9 +97,9 @@ class TextBuffer {
   CharIndex CountShownCharacters(ByteOffset limit) const;
   ByteOffset OffsetOfShownCharacter(CharIndex index) const;
 
-  LineIndex ParagraphCount() const { return breaks_.Start(breaks_.Partitions()) + 1; }
-  LineIndex ParagraphFromOffset(ByteOffset pos) const;
-  ByteOffset ParagraphStart(LineIndex paragraph) const;
+  ParagraphIndex ParagraphCount() const { return breaks_.Start(breaks_.Partitions()) + 1; }
+  ParagraphIndex ParagraphFromOffset(ByteOffset pos) const;
+  ByteOffset ParagraphStart(ParagraphIndex paragraph) const;
 
   // Just after the last byte before pos that resynchronises the encoding's
   // characters (0 when none does): where they begin up to pos follows from
@@ -168,7 +168,7 @@ class TextBuffer {
   // Bytes [from, to) when they lie on one side of the gap, else null.
   const char* Span(ByteOffset from, ByteOffset to) const;
   // Line breaks whose last byte lies in [from, to), and whether one ends at q < Length().
-  LineIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
+  ParagraphIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
   bool EndsLineBreak(ByteOffset q) const;
   void ResetIndexes();
   void BuildIndexes();
@@ -188,7 +188,7 @@ class TextBuffer {
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
-  Partitioning<LineIndex> breaks_;   // line breaks ending before each block
+  Partitioning<ParagraphIndex> breaks_;  // line breaks ending before each block
   // Per way of cutting: characters up to just after the last resynchronising
   // byte before each block (the shown one built by IndexShown), and the
   // blocks holding a resynchronising byte before each block.

@@ -222,24 +222,24 @@ TEST_F(EditModelTest, FindForwardMatchesOnlyOnCharacterBoundaries) {
 TEST_F(EditModelTest, DisplayLinesFollowTheWrap) {
   FixedWidths widths;
   model.SetText("abcd efgh\r\n" + kAiu + kAiu + "\r\n\r\n");
-  EXPECT_EQ(model.LineCount(), 3);  // the empty last line is left out
+  EXPECT_EQ(model.LineTextRowCount(), 3);  // the empty last line is left out
   model.SetWrap(&widths, 40);       // 5 one-byte or 2 two-byte characters a row
-  ASSERT_EQ(model.LineCount(), 6);
+  ASSERT_EQ(model.LineTextRowCount(), 6);
   const ByteOffset starts[] = {0, 5, 11, 15, 19, 25};
-  for (LineIndex line = 0; line < 6; ++line) EXPECT_EQ(model.LineStart(line), starts[line]) << line;
-  EXPECT_EQ(model.LineFromOffset(4), 0);
-  EXPECT_EQ(model.LineFromOffset(5), 1);
-  EXPECT_EQ(model.LineFromOffset(27), 6);  // the caret after the final CR LF
-  EXPECT_EQ(model.LineStart(6), 27);
-  EXPECT_EQ(model.LineEnd(1), 9);
+  for (RowIndex line = 0; line < 6; ++line) EXPECT_EQ(model.RowStart(line), starts[line]) << line;
+  EXPECT_EQ(model.RowFromOffset(4), 0);
+  EXPECT_EQ(model.RowFromOffset(5), 1);
+  EXPECT_EQ(model.RowFromOffset(27), 6);  // the caret after the final CR LF
+  EXPECT_EQ(model.RowStart(6), 27);
+  EXPECT_EQ(model.RowEnd(1), 9);
   EXPECT_EQ(model.LineText(), "abcd \r\nefgh\r\n\x82\xA0\x82\xA2\r\n\x82\xA4\x82\xA0\r\n\x82\xA2\x82\xA4\r\n\r\n");
   EXPECT_EQ(model.XFromOffset(2, 13), 16);
   EXPECT_EQ(model.OffsetFromX(2, 23), 13);
   EXPECT_EQ(model.OffsetFromX(2, 24), 15);
   model.SetText("");
-  EXPECT_EQ(model.LineCount(), 0);
+  EXPECT_EQ(model.LineTextRowCount(), 0);
   EXPECT_EQ(model.LineText(), "");
-  EXPECT_EQ(model.LineFromOffset(0), 0);
+  EXPECT_EQ(model.RowFromOffset(0), 0);
 }
 
 TEST_F(EditModelTest, ModifiedFlagAndLoads) {
@@ -300,12 +300,12 @@ TEST_F(EditModelTest, InsertedLineBreaksAreTheDocuments) {
       const auto insert = [&](auto how) {
         model.SetText(c.loaded, Encoding::kShiftJis, lineBreak);
         model.SetSelectionStart(c.at);
-        const LineIndex lastLine = model.LineFromOffset(model.Length());
+        const RowIndex lastLine = model.RowFromOffset(model.Length());
         how();
         EXPECT_EQ(model.Text(), expected);
         EXPECT_EQ(model.Caret(), model.Length() - (std::ssize(c.loaded) - c.at));
         if (c.inserted == "\n") {
-          EXPECT_EQ(model.LineFromOffset(model.Length()), lastLine + 1);  // Enter always adds a line
+          EXPECT_EQ(model.RowFromOffset(model.Length()), lastLine + 1);  // Enter always adds a line
         }
         EXPECT_NO_THROW(model.Check());
       };
@@ -325,7 +325,7 @@ TEST_F(EditModelTest, EveryLineBreakStyleEndsALine) {
   const struct {
     std::string text;
     std::vector<ByteOffset> caretStops;  // every one, in order
-    std::vector<LineIndex> lines;        // of each caret stop
+    std::vector<RowIndex> lines;         // of each caret stop
     std::vector<ByteOffset> lineStarts;  // of each line
   } cases[] = {
       {"ab\ncd\n", {0, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 1, 1, 1, 2}, {0, 3, 6}},
@@ -347,14 +347,14 @@ TEST_F(EditModelTest, EveryLineBreakStyleEndsALine) {
       }
       EXPECT_EQ(stops, c.caretStops);
       for (std::size_t i = 0; i < stops.size(); ++i) {
-        const LineIndex line = model.LineFromOffset(stops[i]);
+        const RowIndex line = model.RowFromOffset(stops[i]);
         EXPECT_EQ(line, c.lines[i]) << "at " << stops[i];
-        EXPECT_EQ(model.LineStart(line), c.lineStarts[c.lines[i]]) << "at " << stops[i];
+        EXPECT_EQ(model.RowStart(line), c.lineStarts[c.lines[i]]) << "at " << stops[i];
       }
-      for (LineIndex line = 0; line + 1 < std::ssize(c.lineStarts); ++line) {
+      for (RowIndex line = 0; line + 1 < std::ssize(c.lineStarts); ++line) {
         const ByteOffset next = c.lineStarts[line + 1];
         const ByteOffset breakBytes = c.text[next - 1] == '\n' && next >= 2 && c.text[next - 2] == '\r' ? 2 : 1;
-        EXPECT_EQ(model.LineEnd(line), next - breakBytes) << "line " << line;
+        EXPECT_EQ(model.RowEnd(line), next - breakBytes) << "line " << line;
       }
       // A line break counts as its bytes.
       EXPECT_EQ(model.CountCharacters(model.Length()), model.Length());
@@ -511,17 +511,17 @@ TEST(EditModelOracleTest, RandomEditsAgreeWithThePlainModel) {
       EditModel fresh(lead);
       fresh.SetWrap(wrapped ? &widths : nullptr, width);
       fresh.SetText(plain.text, encoding, lineBreak);
-      ASSERT_EQ(model.LineCount(), fresh.LineCount());
-      for (LineIndex line = 0; line <= fresh.LineCount(); ++line) {
-        ASSERT_EQ(model.LineStart(line), fresh.LineStart(line)) << "line " << line;
+      ASSERT_EQ(model.LineTextRowCount(), fresh.LineTextRowCount());
+      for (RowIndex line = 0; line <= fresh.LineTextRowCount(); ++line) {
+        ASSERT_EQ(model.RowStart(line), fresh.RowStart(line)) << "line " << line;
       }
-      LineIndex paragraph = 0;  // one begins after an LF, and after a CR no LF follows
+      ParagraphIndex paragraph = 0;  // one begins after an LF, and after a CR no LF follows
       for (ByteOffset pos = 0; pos <= model.Length(); ++pos) {
-        ASSERT_EQ(model.LineFromOffset(pos), fresh.LineFromOffset(pos)) << "at " << pos;
+        ASSERT_EQ(model.RowFromOffset(pos), fresh.RowFromOffset(pos)) << "at " << pos;
         const char before = pos > 0 ? plain.text[pos - 1] : '\0';
         paragraph += before == '\n' || (before == '\r' && (pos == model.Length() || plain.text[pos] != '\n'));
         if (!wrapped) {
-          ASSERT_EQ(model.LineFromOffset(pos), paragraph) << "at " << pos;
+          ASSERT_EQ(model.RowFromOffset(pos), paragraph) << "at " << pos;
         }
       }
     }

@@ -45,8 +45,8 @@ TEST(WrapRulesTest, RowsStartWhereTheRuleBreaks) {
       model.SetText(text, encoding, LineBreak::kCrLf, &widths, c.width);
       const std::vector<ByteOffset> starts = testing::ReferenceStarts(text, encoding);
       std::vector<CharIndex> rows;
-      for (LineIndex line = 0; line < model.LineCount(); ++line) {
-        rows.push_back(std::lower_bound(starts.begin(), starts.end(), model.LineStart(line)) - starts.begin());
+      for (RowIndex line = 0; line < model.LineTextRowCount(); ++line) {
+        rows.push_back(std::lower_bound(starts.begin(), starts.end(), model.RowStart(line)) - starts.begin());
       }
       EXPECT_EQ(rows, c.rows);
     }
@@ -62,8 +62,8 @@ TEST(WrapRulesTest, ALayoutReusedForAnotherEncodingForgetsTheFirstOnesCharacters
   layout.SetMeasurer(&widths, 40);
   layout.Rebuild(testing::Encoded("ﾀﾀﾀﾀﾀﾀ", Encoding::kShiftJis), Encoding::kShiftJis);
   layout.Rebuild("ab ÀÀÀÀ", Encoding::kUtf8);
-  ASSERT_EQ(layout.Lines(), 2);
-  EXPECT_EQ(layout.LineStart(1), 3);  // the word moves to the next row whole
+  ASSERT_EQ(layout.RowCount(), 2);
+  EXPECT_EQ(layout.RowStart(1), 3);  // the word moves to the next row whole
 }
 
 }  // namespace

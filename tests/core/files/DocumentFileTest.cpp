@@ -41,7 +41,7 @@ class DocumentFileTest : public ::testing::Test {
 
   static std::string ReadError(const std::string& path) {
     try {
-      ReadDocumentFile(path, Charset::kUtf8);
+      ReadDocumentFile(NativePath(path), Charset::kUtf8);
     } catch (const Error& e) {
       return e.what();
     }
@@ -50,7 +50,7 @@ class DocumentFileTest : public ::testing::Test {
 
   static std::string WriteError(const std::string& path) {
     try {
-      WriteDocumentFile(path, {"text"}, Charset::kShiftJis);
+      WriteDocumentFile(NativePath(path), {"text"}, Charset::kShiftJis);
     } catch (const Error& e) {
       return e.what();
     }
@@ -128,7 +128,7 @@ TEST_F(DocumentFileTest, TheFormatIsFoundFromTheBytes) {
   for (const auto& c : cases) {
     const std::string path = PathOf("detect.txt");
     TempFolder::Put(path, c.file);
-    const DocumentText read = ReadDocumentFile(path, c.forNewDocuments);
+    const DocumentText read = ReadDocumentFile(NativePath(path), c.forNewDocuments);
     EXPECT_EQ(NameOf(c.format.charset).name, NameOf(read.format.charset).name) << c.name;
     EXPECT_EQ(NameOf(c.format.lineBreak).name, NameOf(read.format.lineBreak).name) << c.name;
     EXPECT_EQ(c.text, read.bytes) << c.name;
@@ -151,7 +151,7 @@ TEST_F(DocumentFileTest, CharactersAndLineBreaksAcrossThePiecesOfTheRead) {
   for (const auto& c : cases) {
     const std::string path = PathOf("pieces.txt");
     TempFolder::Put(path, c.file);
-    const DocumentText read = ReadDocumentFile(path, Charset::kEucJp);
+    const DocumentText read = ReadDocumentFile(NativePath(path), Charset::kEucJp);
     EXPECT_EQ(NameOf(c.format.charset).name, NameOf(read.format.charset).name) << c.file.substr(kPiece - 4);
     EXPECT_EQ(NameOf(c.format.lineBreak).name, NameOf(read.format.lineBreak).name) << c.file.substr(kPiece - 4);
     EXPECT_TRUE(c.file == read.bytes);
@@ -177,7 +177,7 @@ TEST_F(DocumentFileTest, AChosenCharsetIsTakenAsItIs) {
   for (const auto& c : cases) {
     const std::string path = PathOf("chosen.txt");
     TempFolder::Put(path, c.file);
-    const DocumentText read = ReadDocumentFile(path, Charset::kUtf8, c.chosen);
+    const DocumentText read = ReadDocumentFile(NativePath(path), Charset::kUtf8, c.chosen);
     EXPECT_EQ(NameOf(c.chosen).name, NameOf(read.format.charset).name) << c.name;
     EXPECT_EQ(c.text, read.bytes) << c.name;
   }
@@ -201,7 +201,7 @@ TEST_F(DocumentFileTest, UTF16ThatIsNotValidFailsToOpenAndStaysUntouched) {
     TempFolder::Put(path, c.file);
     std::string message = "(no error)";
     try {
-      ReadDocumentFile(path, Charset::kUtf8, c.chosen);
+      ReadDocumentFile(NativePath(path), Charset::kUtf8, c.chosen);
     } catch (const Error& e) {
       message = e.what();
     }
@@ -226,13 +226,13 @@ TEST_F(DocumentFileTest, EveryCharsetWritesBackTheBytesItRead) {
   for (const std::string& file : files) {
     const std::string path = PathOf("round.txt");
     TempFolder::Put(path, file);
-    const DocumentText read = ReadDocumentFile(path, Charset::kShiftJis);
+    const DocumentText read = ReadDocumentFile(NativePath(path), Charset::kShiftJis);
     // Every split into two pieces with an empty one between, as a gap buffer
     // hands them over: a character of the UTF-8 text may be cut anywhere.
     const std::string_view text = read.bytes;
     for (std::size_t cut = 0; cut <= text.size(); cut += text.size() > 64 ? 97 : 1) {
       std::remove(path.c_str());
-      WriteDocumentFile(path, {text.substr(0, cut), {}, text.substr(cut)}, read.format.charset);
+      WriteDocumentFile(NativePath(path), {text.substr(0, cut), {}, text.substr(cut)}, read.format.charset);
       ASSERT_EQ(file, BytesOnDisk(path)) << ::testing::PrintToString(file) << " cut at " << cut;
     }
   }
@@ -249,8 +249,8 @@ TEST_F(DocumentFileTest, UTF16IsWrittenInPlaceWhenTheFileHasOtherLinks) {
     std::remove(link.c_str());
     TempFolder::Put(path, std::string(oldSize, 'x'));
     ASSERT_EQ(0, ::link(path.c_str(), link.c_str()));
-    WriteDocumentFile(path, {text}, Charset::kUtf16Be);
-    const DocumentText read = ReadDocumentFile(link, Charset::kUtf8);
+    WriteDocumentFile(NativePath(path), {text}, Charset::kUtf16Be);
+    const DocumentText read = ReadDocumentFile(NativePath(link), Charset::kUtf8);
     EXPECT_EQ(Charset::kUtf16Be, read.format.charset) << oldSize;
     EXPECT_TRUE(text == read.bytes) << oldSize;
   }
@@ -258,7 +258,7 @@ TEST_F(DocumentFileTest, UTF16IsWrittenInPlaceWhenTheFileHasOtherLinks) {
 
 TEST_F(DocumentFileTest, UTF16ReplacesBytesThatAreNoUTF8) {
   const std::string path = PathOf("replaced.txt");
-  WriteDocumentFile(path, {"a\x82", "\xE6\x97"}, Charset::kUtf16Le);
+  WriteDocumentFile(NativePath(path), {"a\x82", "\xE6\x97"}, Charset::kUtf16Le);
   EXPECT_EQ(std::string("\xFF\xFE" "a\0\xFD\xFF\xFD\xFF\xFD\xFF", 10), BytesOnDisk(path));
 }
 
@@ -267,14 +267,14 @@ TEST_F(DocumentFileTest, ReadsALargeFileWhole) {
   const std::string path = PathOf("large.txt");
   std::string text;
   for (int i = 0; text.size() < 6'000'000; ++i) text += std::to_string(i) + " \x82\xA0\n";
-  WriteDocumentFile(path, {text}, Charset::kShiftJis);
-  EXPECT_EQ(text, ReadDocumentFile(path, Charset::kUtf8).bytes);
+  WriteDocumentFile(NativePath(path), {text}, Charset::kShiftJis);
+  EXPECT_EQ(text, ReadDocumentFile(NativePath(path), Charset::kUtf8).bytes);
 }
 
 TEST_F(DocumentFileTest, WritingReplacesTheOldContent) {
   const std::string path = PathOf("old.txt");
-  WriteDocumentFile(path, {"a much longer old content"}, Charset::kUtf8);
-  WriteDocumentFile(path, {"new"}, Charset::kUtf8);
+  WriteDocumentFile(NativePath(path), {"a much longer old content"}, Charset::kUtf8);
+  WriteDocumentFile(NativePath(path), {"new"}, Charset::kUtf8);
   EXPECT_EQ("new", BytesOnDisk(path));
 }
 
@@ -322,8 +322,8 @@ TEST_F(DocumentFileTest, AFileTooBigForMemoryFailsToRead) {
 
 TEST_F(DocumentFileTest, ANameThatIsNoUtf8) {
   const std::string path = PathOf("\x82\xA0\xFF.txt");
-  WriteDocumentFile(path, {"\x82\xA0"}, Charset::kShiftJis);
-  EXPECT_EQ("\x82\xA0", ReadDocumentFile(path, Charset::kUtf8).bytes);
+  WriteDocumentFile(NativePath(path), {"\x82\xA0"}, Charset::kShiftJis);
+  EXPECT_EQ("\x82\xA0", ReadDocumentFile(NativePath(path), Charset::kUtf8).bytes);
   const std::string missing = PathOf("\x82\xA0\xFE.txt");
   EXPECT_EQ(FileError(kOpenError, missing, ENOENT), ReadError(missing));
 }

@@ -87,7 +87,7 @@ TEST_F(FileErrorTest, TheSystemTextIsInUtf8) {
     }
     const std::string expected = c.translated ? *translation : *english;
     EXPECT_EQ(FormatText(kOpenError, {"/missing", TrimSystemDescription(expected)}),
-              FileError(kOpenError, "/missing", ENOENT).what());
+              FileError(kOpenError, NativePath("/missing"), ENOENT).what());
   }
   if (!notMade.empty()) GTEST_SKIP() << "locales that could not be made:" << notMade;
 }

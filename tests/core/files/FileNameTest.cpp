@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "Cp932Text.h"
 
@@ -29,9 +30,11 @@ TEST(FileNameTest, NameAndExtension) {
       {"/x/\xFF\x81.b\x82.", "\xFF\x81.b\x82.", "."},  // native bytes, not code page 932 pairs
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.name, FileName(c.path)) << c.path;
-    EXPECT_EQ(c.extension, Extension(c.path)) << c.path;
-    EXPECT_EQ(!c.extension.empty(), IsNamed(c.path)) << c.path;
+    const NativePath path(c.path);
+    EXPECT_EQ(c.name, FileName(path).Bytes()) << c.path;
+    EXPECT_EQ(c.extension, Extension(path)) << c.path;
+    EXPECT_EQ(!c.extension.empty(), IsNamed(path)) << c.path;
+    EXPECT_EQ(c.path, FolderPart(path).Bytes() + FileName(path).Bytes()) << c.path;
   }
 }
 
@@ -50,9 +53,13 @@ TEST(FileNameTest, DefaultExtensionOnlyForANewNameWithoutOne) {
       {"/d/memo", "", false, "/d/memo"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.expected, WithDefaultExtension(c.typed, c.defaultExtension, c.exists)) << c.typed;
+    EXPECT_EQ(c.expected, WithDefaultExtension(NativePath(c.typed), c.defaultExtension, c.exists).Bytes()) << c.typed;
   }
 }
+
+// A path is never taken for a text, nor a text for a path, without saying so.
+static_assert(!std::is_convertible_v<std::string, NativePath> && !std::is_convertible_v<std::string_view, NativePath>);
+static_assert(!std::is_convertible_v<NativePath, std::string> && !std::is_convertible_v<NativePath, std::string_view>);
 
 TEST(FileNameTest, CaptionPrefixBytes) {
   EXPECT_EQ("\x81\x40\x83\x65\x83\x4E\x83\x70\x83\x8B\x81\x40\x81\x40", testing::ToCp932(kCaptionPrefix));

@@ -17,12 +17,12 @@ class NewDocumentFormatTest : public ::testing::Test {
 
 TEST_F(NewDocumentFormatTest, EveryFormatReadsBackAsWritten) {
   TempFolder::Put(path_, "[Form]\r\nTop=10\r\nLeft=-5\r\n");
-  ProfileFile file(path_);
+  ProfileFile file{NativePath(path_)};
   for (const CharsetName& charset : kCharsets) {
     for (const LineBreakName& lineBreak : kLineBreaks) {
       const TextFormat format{charset.charset, lineBreak.lineBreak};
       WriteNewDocumentFormat(file, format);
-      EXPECT_EQ(format, ReadNewDocumentFormat(ProfileFile(path_))) << charset.name << " " << lineBreak.name;
+      EXPECT_EQ(format, ReadNewDocumentFormat(ProfileFile(NativePath(path_)))) << charset.name << " " << lineBreak.name;
     }
   }
   // Written by their shown names, in a section of their own after the window's keys.
@@ -48,7 +48,7 @@ TEST_F(NewDocumentFormatTest, WhatIsNotAFormatIsIgnored) {
   };
   for (const auto& c : cases) {
     TempFolder::Put(path_, c.file);
-    EXPECT_EQ(c.expected, ReadNewDocumentFormat(ProfileFile(path_))) << c.file;
+    EXPECT_EQ(c.expected, ReadNewDocumentFormat(ProfileFile(NativePath(path_)))) << c.file;
   }
 }
 

@@ -62,7 +62,7 @@ Text Filled(std::size_t size, char seed) {
 
 std::string SaveError(const std::string& path, const Text& text, const FileCalls& calls = FileCalls()) {
   try {
-    SaveFile(path, text.Pieces(), calls);
+    SaveFile(NativePath(path), text.Pieces(), calls);
   } catch (const Error& e) {
     return e.what();
   }
@@ -200,7 +200,8 @@ TEST_F(SafeSaveTest, EveryFailingCallLeavesTheOldFileOrTheNewOne) {
           break;
         }
         ++faults;
-        EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, path, ENOSPC).what() : kWriteError, error)
+        EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, NativePath(path), ENOSPC).what() : kWriteError,
+                  error)
             << plan.failed;
         if (plan.failed == "folder fsync") {
           EXPECT_EQ(c.text.bytes, TempFolder::Get(path)) << "the rename is done";
@@ -258,7 +259,7 @@ TEST_F(SafeSaveTest, ReplacesTheFileUnlessOthersRelyOnIt) {
     ::chmod(path.c_str(), 0604);
     c.prepare(path);
     const struct stat before = StatusOf(path);
-    SaveFile(path, {"new"}, c.calls);
+    SaveFile(NativePath(path), {"new"}, c.calls);
     const struct stat after = StatusOf(path);
     EXPECT_EQ("new", TempFolder::Get(path));
     EXPECT_EQ(c.inPlace, before.st_ino == after.st_ino);
@@ -276,7 +277,7 @@ TEST_F(SafeSaveTest, ReplacesTheFileUnlessOthersRelyOnIt) {
 
 TEST_F(SafeSaveTest, ANewFileTakesTheUsualPermissions) {
   const mode_t mask = ::umask(027);
-  SaveFile(PathOf("new.txt"), {"text"}, FileCalls());
+  SaveFile(NativePath(PathOf("new.txt")), {"text"}, FileCalls());
   ::umask(mask);
   EXPECT_EQ(0640u, StatusOf(PathOf("new.txt")).st_mode & 07777);
   EXPECT_EQ(std::set<std::string>{"new.txt"}, Names(Folder()));
@@ -292,7 +293,7 @@ TEST_F(SafeSaveTest, ReplacesWhatALinkNames) {
   fs::create_symlink("real/missing.txt", PathOf("dangling"));
   for (const char* link : {"relative", "absolute", "dangling"}) {
     SCOPED_TRACE(link);
-    SaveFile(PathOf(link), {link}, FileCalls());
+    SaveFile(NativePath(PathOf(link)), {link}, FileCalls());
     EXPECT_TRUE(fs::is_symlink(PathOf(link)));
     EXPECT_EQ(link, TempFolder::Get(PathOf(link)));
   }
@@ -302,7 +303,7 @@ TEST_F(SafeSaveTest, ReplacesWhatALinkNames) {
 TEST_F(SafeSaveTest, ALinkLoopCannotBeCreated) {
   fs::create_symlink(PathOf("b"), PathOf("a"));
   fs::create_symlink(PathOf("a"), PathOf("b"));
-  EXPECT_EQ(FileError(kCreateError, PathOf("a"), ELOOP).what(), SaveError(PathOf("a"), Text{"x"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("a")), ELOOP).what(), SaveError(PathOf("a"), Text{"x"}));
 }
 
 // Permission bits do not stop root, so these cases mean nothing to root.
@@ -311,7 +312,7 @@ TEST_F(SafeSaveTest, AReadOnlyFileIsNeverReplaced) {
   const std::string path = PathOf("readonly.txt");
   TempFolder::Put(path, "old");
   fs::permissions(path, fs::perms::owner_read);
-  EXPECT_EQ(FileError(kCreateError, path, EACCES).what(), SaveError(path, Text{"new"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(path), EACCES).what(), SaveError(path, Text{"new"}));
   EXPECT_EQ("old", TempFolder::Get(path));
 }
 
@@ -325,7 +326,7 @@ TEST_F(SafeSaveTest, AReadOnlyFolderIsWrittenInPlace) {
   fs::permissions(Folder(), fs::perms::owner_all);
   EXPECT_EQ("(no error)", saved);
   EXPECT_EQ("new", TempFolder::Get(path));
-  EXPECT_EQ(FileError(kCreateError, PathOf("new.txt"), EACCES).what(), created);
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("new.txt")), EACCES).what(), created);
   EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
 }
 
@@ -388,7 +389,7 @@ TEST_F(SafeSaveTest, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOne) {
   const Text text = Filled(8'000'000, 'n');
   TempFolder::Put(path, old);
   const auto begin = std::chrono::steady_clock::now();
-  SaveFile(path, text.Pieces(), FileCalls());
+  SaveFile(NativePath(path), text.Pieces(), FileCalls());
   const auto saveTime = std::chrono::steady_clock::now() - begin;
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
@@ -401,7 +402,7 @@ TEST_F(SafeSaveTest, ASaveKilledAnywhereLeavesTheOldFileOrTheNewOne) {
     TempFolder::Put(path, old);
     const pid_t child = ::fork();
     if (child == 0) {
-      SaveFile(path, text.Pieces(), FileCalls());
+      SaveFile(NativePath(path), text.Pieces(), FileCalls());
       ::_exit(0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -490,14 +491,14 @@ TEST_F(SafeSaveTest, OnlyFilesAndCharacterDevicesAreWritten) {
     ::alarm(0);
     return error;
   };
-  EXPECT_EQ(FileError(kCreateError, fifo, EINVAL).what(), saveError(fifo));
-  EXPECT_EQ(FileError(kCreateError, PathOf("to-fifo"), EINVAL).what(), saveError(PathOf("to-fifo")));
+  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).what(), saveError(fifo));
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("to-fifo")), EINVAL).what(), saveError(PathOf("to-fifo")));
   const FileDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
-  EXPECT_EQ(FileError(kCreateError, fifo, EINVAL).what(), saveError(fifo));
+  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).what(), saveError(fifo));
   ::sigaction(SIGALRM, &saved, nullptr);
   char byte = 0;
   EXPECT_GE(0, ::read(reader.Get(), &byte, 1)) << "the reader got the text";
-  EXPECT_EQ(FileError(kCreateError, Folder(), EISDIR).what(), SaveError(Folder(), Text{"x"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(Folder()), EISDIR).what(), SaveError(Folder(), Text{"x"}));
   EXPECT_EQ("(no error)", SaveError("/dev/null", Text{"x"}));
 }
 
@@ -576,7 +577,8 @@ TEST_F(SafeSaveTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     for (const auto& [link, target] : {std::pair{shared + "/link", victim}, {shared + "/dangling", missing}}) {
       fs::create_symlink(target, link);
       ASSERT_EQ(0, ::lchown(link.c_str(), c.linkOwner, c.linkOwner));
-      EXPECT_EQ(c.followed ? "(no error)" : FileError(kCreateError, link, EACCES).what(), SaveError(link, Text{"new"}));
+      EXPECT_EQ(c.followed ? "(no error)" : FileError(kCreateError, NativePath(link), EACCES).what(),
+                SaveError(link, Text{"new"}));
     }
     EXPECT_EQ(c.followed ? "new" : "old", TempFolder::Get(victim));
     EXPECT_EQ(c.followed, fs::exists(missing));
@@ -594,7 +596,7 @@ TEST_F(SafeSaveTest, AFileSwappedInBeforeTheOpenIsLeftAlone) {
     return ::open(name, flags, mode);
   };
   TempFolder::Put(path, "old");
-  EXPECT_EQ(FileError(kCreateError, path, EAGAIN).what(), SaveError(path, Text{"new"}, swapping));
+  EXPECT_EQ(FileError(kCreateError, NativePath(path), EAGAIN).what(), SaveError(path, Text{"new"}, swapping));
   EXPECT_EQ("other", TempFolder::Get(path));
   EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
 }
@@ -609,7 +611,7 @@ TEST_F(SafeSaveTest, ASaveKilledAtEveryCallLeavesNoTemporaryFile) {
   const Text text = Filled(20'000, 'n');
   TempFolder::Put(path, old);
   FaultPlan record;
-  SaveFile(path, text.Pieces(), FailingCalls(record));
+  SaveFile(NativePath(path), text.Pieces(), FailingCalls(record));
   const std::vector<std::string> kinds = record.kinds;
   const auto link = std::ranges::find(kinds, "link") - kinds.begin();
   const auto rename = std::ranges::find(kinds, "rename") - kinds.begin();
@@ -619,7 +621,7 @@ TEST_F(SafeSaveTest, ASaveKilledAtEveryCallLeavesNoTemporaryFile) {
     TempFolder::Put(path, old);
     const int status = InChild([&] {
       FaultPlan plan{killAt, true, 0, {}, {}};
-      SaveFile(path, text.Pieces(), FailingCalls(plan));
+      SaveFile(NativePath(path), text.Pieces(), FailingCalls(plan));
       return 0;
     });
     EXPECT_EQ(128 + SIGKILL, status);

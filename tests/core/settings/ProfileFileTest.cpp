@@ -73,7 +73,7 @@ TEST_F(ProfileFileTest, ReadsTheValueThatTheProfileReaderWouldGive) {
     SCOPED_TRACE(c.what);
     const std::string path = PathOf("read.ini");
     Put(path, c.file);
-    EXPECT_EQ(ProfileFile(path).Read(c.section, c.key), c.value);
+    EXPECT_EQ(ProfileFile(NativePath(path)).Read(c.section, c.key), c.value);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(ProfileFileTest, ReadsSeveralKeysInOnePass) {
   // The first of each section counts, whichever order the keys are asked in.
   const std::vector<std::optional<std::string>> expected = {"1", std::nullopt, "3", "2",
                                                             std::nullopt, std::nullopt, std::nullopt};
-  EXPECT_EQ(ProfileFile(path).Read(keys), expected);
+  EXPECT_EQ(ProfileFile(NativePath(path)).Read(keys), expected);
 }
 
 struct WriteCase {
@@ -122,18 +122,18 @@ TEST_F(ProfileFileTest, WritingAKeyChangesOnlyItsLine) {
     const std::string path = PathOf("write.ini");
     fs::remove(path);
     if (c.before) Put(path, *c.before);
-    ProfileFile file(path);
+    ProfileFile file{NativePath(path)};
     file.Write("Form", "Top", "5");
     EXPECT_EQ(Get(path), c.after);
     EXPECT_EQ(file.Read("Form", "Top"), "5");
-    EXPECT_EQ(ProfileFile(path).Read("Form", "Top"), "5");
+    EXPECT_EQ(ProfileFile(NativePath(path)).Read("Form", "Top"), "5");
   }
 }
 
 TEST_F(ProfileFileTest, SuccessiveWritesBuildOnEachOther) {
   const std::string path = PathOf("steps.ini");
   Put(path, "[Form]\nTop=123456\nLeft=1\n");
-  ProfileFile file(path);
+  ProfileFile file{NativePath(path)};
   file.Write("Form", "Top", "5");  // the file shrinks
   file.Write("Form", "Left", "-70000");
   file.Write("Other", "Key", "v");
@@ -152,7 +152,7 @@ TEST_F(ProfileFileTest, MovesALongTailBothWays) {
   for (int i = 0; tail.size() < 600 * 1024; ++i) tail += "[S" + std::to_string(i) + "]\nk=v\n";
   const std::string path = PathOf("long.ini");
   Put(path, "[Form]\nTop=1\n" + tail);
-  ProfileFile file(path);
+  ProfileFile file{NativePath(path)};
   file.Write("Form", "Top", "123456789");
   EXPECT_EQ(FirstDifference(Get(path), "[Form]\nTop=123456789\n" + tail), std::string::npos);
   file.Write("Form", "Top", "");
@@ -174,7 +174,7 @@ TEST_F(ProfileFileTest, AnOverLongLineCostsNoMoreMemoryThanItsStart) {
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
     try {
-      ProfileFile file(path);
+      ProfileFile file{NativePath(path)};
       const ProfileKey keys[] = {{"Form", "Top"}, {"Form", "Left"}};
       const bool read = file.Read(keys) == std::vector<std::optional<std::string>>{"1", "2"};
       file.Write("Form", "Top", "5");
@@ -193,7 +193,7 @@ TEST_F(ProfileFileTest, AnOverLongLineCostsNoMoreMemoryThanItsStart) {
 
 TEST_F(ProfileFileTest, CreatesMissingFolders) {
   const std::string path = PathOf("config/tekpal/tekpal.ini");
-  ProfileFile(path).Write("Form", "Top", "1");
+  ProfileFile(NativePath(path)).Write("Form", "Top", "1");
   EXPECT_EQ(Get(path), "[Form]\nTop=1\n");
   EXPECT_EQ(fs::status(PathOf("config")).permissions(), fs::perms::owner_all);
 }
@@ -205,7 +205,7 @@ TEST_F(ProfileFileTest, RewritesInPlaceThroughLinks) {
   Put(real, "[Form]\nTop=1\n");
   fs::create_symlink(real, link);
   fs::create_hard_link(real, hardLink);
-  ProfileFile(link).Write("Form", "Top", "2");
+  ProfileFile(NativePath(link)).Write("Form", "Top", "2");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Get(hardLink), "[Form]\nTop=2\n");
 }
@@ -215,7 +215,7 @@ TEST_F(ProfileFileTest, WritingTheSameValueLeavesTheFileAlone) {
   Put(path, "[Form]\nTop=5\n");
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
   fs::last_write_time(path, old);
-  ProfileFile(path).Write("form", "TOP", "5");  // reads the same, though spelt otherwise
+  ProfileFile(NativePath(path)).Write("form", "TOP", "5");  // reads the same, though spelt otherwise
   EXPECT_EQ(fs::last_write_time(path), old);
 }
 
@@ -226,7 +226,7 @@ TEST_F(ProfileFileTest, UnwritablePlacesThrowWithThePath) {
   // Under a regular file, a folder, a FIFO (whose open must not wait for a reader).
   for (const std::string& path : {PathOf("plain/tekpal.ini"), PathOf("folder.ini"), PathOf("fifo.ini")}) {
     SCOPED_TRACE(path);
-    ProfileFile file(path);
+    ProfileFile file{NativePath(path)};
     EXPECT_EQ(file.Read("Form", "Top"), std::nullopt);
     try {
       file.Write("Form", "Top", "1");

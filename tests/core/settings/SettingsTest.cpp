@@ -88,26 +88,26 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFileTest, ReadTakesEachUnreadableKeyFromItsDefault) {
-  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{40, -100, 670, 324}));
+  EXPECT_EQ(ReadSettings(ProfileFile(NativePath(path_)), kArea, 670, 324).bounds, (WindowBounds{40, -100, 670, 324}));
 
   Put("[form]\r\nLEFT=0x14\r\nWidth=abc\r\nHeight=2147483648\r\ntop=-$10\r\n");
-  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{-16, 20, 670, 324}));
+  EXPECT_EQ(ReadSettings(ProfileFile(NativePath(path_)), kArea, 670, 324).bounds, (WindowBounds{-16, 20, 670, 324}));
 }
 
 TEST_F(SettingsFileTest, StartReadsTheBoundsAndTheNewDocumentFormatTogether) {
   Put("[NewDocument]\r\nCharset=EUC-JP\r\n[Form]\r\nTop=7\r\nWidth=0x10\r\n[Form]\r\nLeft=9\r\n");
-  const StoredSettings read = ReadSettings(ProfileFile(path_), kArea, 670, 324);
+  const StoredSettings read = ReadSettings(ProfileFile(NativePath(path_)), kArea, 670, 324);
   EXPECT_EQ(read.bounds, (WindowBounds{7, -100, 16, 324}));
   EXPECT_EQ(read.newDocument, (TextFormat{Charset::kEucJp, LineBreak::kLf}));
-  EXPECT_EQ(read.newDocument, ReadNewDocumentFormat(ProfileFile(path_)));
+  EXPECT_EQ(read.newDocument, ReadNewDocumentFormat(ProfileFile(NativePath(path_))));
 }
 
 TEST_F(SettingsFileTest, WritesTheFourKeysInOrderAndReadsThemBack) {
   const WindowBounds bounds{kMin, -8, 0, kMax};
-  ProfileFile file(path_);
+  ProfileFile file{NativePath(path_)};
   WriteWindowBounds(file, bounds);
   EXPECT_EQ(Get(), "[Form]\nTop=-2147483648\nLeft=-8\nWidth=0\nHeight=2147483647\n");
-  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 1, 1).bounds, bounds);
+  EXPECT_EQ(ReadSettings(ProfileFile(NativePath(path_)), kArea, 1, 1).bounds, bounds);
 }
 
 // 100 MB of binary bytes before the section, then repeated sections and keys:
@@ -121,8 +121,8 @@ TEST_F(SettingsFileTest, AHugeBinaryFileWithRepeatsReadsAndWrites) {
   bytes.reserve(100 * block.size());
   while (bytes.size() < 100 * block.size()) bytes += block;
   Put(bytes + "\r\n[Form]\r\nTop=7\r\nTop=8\r\n[Form]\r\nLeft=9\r\n");
-  EXPECT_EQ(ReadSettings(ProfileFile(path_), kArea, 670, 324).bounds, (WindowBounds{7, -100, 670, 324}));
-  ProfileFile file(path_);
+  EXPECT_EQ(ReadSettings(ProfileFile(NativePath(path_)), kArea, 670, 324).bounds, (WindowBounds{7, -100, 670, 324}));
+  ProfileFile file{NativePath(path_)};
   WriteWindowBounds(file, {1, 2, 3, 4});
   const std::string after = Get();
   ASSERT_GE(after.size(), bytes.size());
@@ -134,7 +134,7 @@ TEST_F(SettingsFileTest, AHugeBinaryFileWithRepeatsReadsAndWrites) {
 TEST_F(SettingsFileTest, KeysAfterAFailedWriteAreNotWritten) {
   const std::string before = "[Form]\nTop=1\nLeft=2\nWidth=3\nHeight=4\n";
   Put(before);
-  ProfileFile file(path_);
+  ProfileFile file{NativePath(path_)};
   // Let the file grow by one byte: Top (one digit more) fits, Left (two more) does not,
   // and Width (same length) would fit again if it were tried.
   struct rlimit saved {};
@@ -193,13 +193,14 @@ TEST(SettingsPathTest, BesideTheExecutableOrInTheUsersConfigFolder) {
       const auto it = c.environment.find(name);
       return it == c.environment.end() ? nullptr : it->second.c_str();
     };
-    EXPECT_EQ(SettingsPath(c.executable, c.folderWritable, lookup, "/srv/prefix"), c.expected) << c.executable;
+    EXPECT_EQ(SettingsPath(NativePath(c.executable), c.folderWritable, lookup, "/srv/prefix").Bytes(), c.expected)
+        << c.executable;
   }
 }
 
 TEST(SettingsPathTest, AsksTheSystemWhetherTheFolderIsWritable) {
   const std::string folder = fs::temp_directory_path().string();
-  EXPECT_EQ(SettingsPath(folder + "/tekpal"), folder + "/tekpal.ini");
+  EXPECT_EQ(SettingsPath(NativePath(folder + "/tekpal")).Bytes(), folder + "/tekpal.ini");
 }
 
 }  // namespace

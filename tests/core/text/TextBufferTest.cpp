@@ -36,7 +36,7 @@ void ExpectSameAsPlain(const TextBuffer& buffer, const std::string& plain, const
     ASSERT_EQ(buffer.OffsetOfShownCharacter(static_cast<CharIndex>(i)), start) << "character " << i;
   }
   // A paragraph begins after an LF, and after a CR that no LF follows.
-  LineIndex paragraph = 0;
+  ParagraphIndex paragraph = 0;
   for (ByteOffset pos = 0; pos <= buffer.Length(); ++pos) {
     ASSERT_EQ(buffer.CountCharacters(pos), ReferenceCount(plain, pos, lead, encoding)) << "at " << pos;
     const auto shownBefore = std::lower_bound(shownStarts.begin(), shownStarts.end(), pos) - shownStarts.begin();
@@ -64,7 +64,7 @@ TEST(TextBufferTest, AnEditJoiningOrSplittingACrLfRecountsTheParagraphs) {
     std::string text;
     ByteOffset pos, removed;
     std::string inserted;
-    LineIndex paragraphs;  // after the edit
+    ParagraphIndex paragraphs;  // after the edit
   } cases[] = {
       {"ab\rcd\n", 3, 2, "", 2},         // "ab\r\n": the CR and LF joined by a deletion between them
       {"ab\rx\nc", 3, 1, "", 2},         // the same, one byte between
