@@ -25,13 +25,14 @@
 // long paragraph) re-wraps the stretch they span once, not once per edit.
 // Until then the lines stand as they were, shifted past the edits: starts
 // still increase and lie in the text, but need not fit it. The starts live in
-// a Partitioning, so the shift costs O(1) amortised for edits near each other.
+// a Partitioning (CompactStarts.h), so the shift costs O(1) amortised for edits near each other.
 //
 // Costs (n = text bytes, L = lines; a line laid out costs O(its bytes), or
 // O(log n) without a measurer, its end found through the buffer's line-break index):
 //   Lines, LineStart ................... O(1) amortised
 //   LineFromOffset ..................... O(log L)
-//   Rebuild ............................ O(n); 8 bytes a line, reserved once from the first MiB
+//   Rebuild ............................ O(n); 4 bytes a line (8 from 4 GiB), sized
+//                                        from the lines of its first MiB
 //   Shift .............................. O(log L + starts removed) amortised
 //   Settle ............................. O(bytes of the lines re-wrapped + log L):
 //                                        the changed stretch and the lines around it
@@ -48,7 +49,7 @@
 
 #include "ChangedRange.h"
 #include "CharCode.h"
-#include "Partitioning.h"
+#include "CompactStarts.h"
 #include "TextBuffer.h"
 #include "TextTypes.h"
 #include "WidthMeasurer.h"
@@ -104,6 +105,9 @@ class WrapLayout {
   // encoding's rules (CharRules.h).
   template <class Bytes>
   Line WrapLineIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  // The starts of every line of the whole `text`, then its end, in one vector.
+  template <class Start, class Bytes>
+  std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding) const;
   // `keyed` is KeyedFor(encoding, Rules::kKeys).
   template <class Rules, class Bytes>
   Line WrapLineBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
@@ -129,7 +133,7 @@ class WrapLayout {
   // always for a tab.
   mutable std::vector<std::int32_t> keyed_;
   mutable Encoding keyedEncoding_ = Encoding::kShiftJis;
-  Partitioning<ByteOffset> lines_;              // display line starts; the end is the text length
+  CompactStarts<std::uint32_t> lines_;          // display line starts; the end is the text length
   ChangedRange changed_;                        // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;
 };
