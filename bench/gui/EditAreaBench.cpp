@@ -1,10 +1,12 @@
 // The edit area's own work on large documents: a keystroke at the end with the
 // repaint it causes (also with a screen reader listening), a full repaint of
-// the view, and a caret move, at 1 MB and 100 MB of Japanese prose. Drawn by the offscreen platform into its image.
+// the view, a caret move and a drag of the scroll bar, at 1 MB, 100 MB and (for
+// typing and scrolling) 1 GiB of Japanese prose. Drawn by the offscreen platform into its image.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -50,7 +52,7 @@ void BM_KeystrokeAtEnd(benchmark::State& state) {
     view.Key(Qt::Key_Backspace);
   }
 }
-BENCHMARK(BM_KeystrokeAtEnd)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAtEnd)->Arg(1)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintWholeView(benchmark::State& state) {
   View view(Megabytes(state));
@@ -71,6 +73,21 @@ void BM_CaretDownUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaretDownUp)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The scroll bar dragged: each step moves the view to a row far from the last
+// one (a stride through the document, as a fast drag jumps) and repaints it.
+void BM_ScrollBarDrag(benchmark::State& state) {
+  View view(Megabytes(state));
+  QScrollBar& bar = *view.area.verticalScrollBar();
+  const int stride = bar.maximum() / 97 + 1;
+  int value = 0;
+  for (auto _ : state) {
+    value = (value + stride) % (bar.maximum() + 1);
+    bar.setValue(value);
+    view.area.viewport()->repaint();
+  }
+}
+BENCHMARK(BM_ScrollBarDrag)->Arg(1)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 // BM_KeystrokeAtEnd with a screen reader listening: the text and caret events
 // (sent to a handler that drops them) and the character offsets they carry.

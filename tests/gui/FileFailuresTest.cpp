@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "DocumentFile.h"
 #include "FileError.h"
 #include "LogoMain.h"
 #include "Messages.h"
@@ -49,7 +50,7 @@ class FileFailuresTest : public QObject {
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = f.Path("huge.txt");
     TempFolder::Put(huge, "");
-    QCOMPARE(::truncate(huge.c_str(), std::int64_t{3} << 30), 0);  // sparse
+    QCOMPARE(::truncate(huge.c_str(), tekpal::MaxFileBytes() + 1), 0);  // sparse
     const struct {
       std::string path;
       int error;

@@ -92,20 +92,21 @@ class OutOfMemoryTest : public QObject {
   void OpeningWithoutMemoryKeepsTheDocument_data() {
     QTest::addColumn<bool>("onMainThread");
     QTest::addColumn<int>("failFrom");
-    // Lines of three bytes: the display lines' starts take about three
-    // times the text, the text itself about once, the block index a
+    // Lines of two bytes: the display lines' starts (4 bytes each) take
+    // about twice the text, the text itself about once, the block index a
     // fraction of it, built on a second thread.
-    QTest::newRow("wrapping") << true << (8 << 20);
+    QTest::newRow("wrapping") << true << (6 << 20);
     QTest::newRow("indexing") << false << (16 << 10);
   }
   void OpeningWithoutMemoryKeepsTheDocument() {
     QFETCH(bool, onMainThread);
     QFETCH(int, failFrom);
     Window w;
+    constexpr int kLines = (4 << 20) / 2;
     const std::string big = w.Path("big.txt");
     std::ofstream(big, std::ios::binary) << [] {
       std::ostringstream lines;
-      for (int i = 0; i < (4 << 20) / 3; ++i) lines << "x\r\n";
+      for (int i = 0; i < kLines; ++i) lines << "x\n";
       return lines.str();
     }();
     w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
@@ -127,7 +128,7 @@ class OutOfMemoryTest : public QObject {
     w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     w.Run(CommandId::kFileOpen1);
     QCOMPARE(w.form->CurrentFile().Bytes(), big);
-    QCOMPARE(w.form->Document().Length(), (4 << 20) / 3 * 3);
+    QCOMPARE(w.form->Document().Length(), 2 * kLines);
   }
 
   void AnyCommandWithoutMemoryShowsTheSystemsText() {

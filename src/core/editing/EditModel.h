@@ -57,7 +57,7 @@ class EditModel {
   static constexpr CharIndex kDefaultTextLimit = 64 * 1024;
   static constexpr CharIndex kRaisedTextLimit = 0x7FFFFFF0;
 
-  static constexpr ByteOffset kBlockSize = 256;
+  static constexpr ByteOffset kBlockSize = 2048;
 
   // `leadBytes` is the counting rule's lead-byte set (empty: every byte counts
   // one); `blockSize` the text buffer's index block (TextBuffer.h), tiny in tests.

@@ -152,30 +152,41 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, const std::int32_t* ke
 
 void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
   const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
-  // The starts are gathered in one vector, sized once from the rows of a
-  // first stretch of text, and adopted whole: no growth of the partitioning
-  // step by step, and no second copy of a few million starts.
+  if (decltype(rows_)::FitsNarrow(text.Length())) {
+    rows_ = decltype(rows_)(GatherStarts<std::uint32_t>(text, encoding));
+  } else {
+    rows_ = decltype(rows_)(GatherStarts<ByteOffset>(text, encoding));
+  }
+  changed_ = {};
+  wrappedBytes_ += text.Length();
+}
+
+template <class Start, class Bytes>
+std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding) const {
+  // The starts are gathered in one vector, sized from the rows of a first
+  // stretch of text with a little to spare (the partitioning's first gap), and
+  // adopted whole: no second copy of a few million starts. A text denser
+  // further on grows it by an eighth at a time, not by doubling it.
   constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
-  std::vector<ByteOffset> starts{0};
+  std::vector<Start> starts{0};
   bool sized = false;
   encoding::WithRules(encoding, [&](const auto& rules) {
     const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
     for (ByteOffset s = 0;;) {
       const Row row = WrapRowBy(rules, keyed, text, s);
       if (row.end >= text.Length() && !row.paragraphEnd) break;
-      starts.push_back(row.end);
+      if (sized && starts.size() == starts.capacity()) [[unlikely]] ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
+      starts.push_back(static_cast<Start>(row.end));
       s = row.end;
       if (!sized && s >= kSampleBytes) {
         sized = true;
         const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
-        ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.125) + 64);
+        ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.03) + 1024);
       }
     }
   });
-  starts.push_back(text.Length());
-  rows_ = Partitioning<ByteOffset>(std::move(starts));
-  changed_ = {};
-  wrappedBytes_ += text.Length();
+  starts.push_back(static_cast<Start>(text.Length()));
+  return starts;
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {

@@ -25,13 +25,15 @@
 // long paragraph) re-wraps the stretch they span once, not once per edit.
 // Until then the rows stand as they were, shifted past the edits: starts
 // still increase and lie in the text, but need not fit it. The starts live in
-// a Partitioning, so the shift costs O(1) amortised for edits near each other.
+// a Partitioning, 32 bits a start below 4 GiB (CompactStarts.h), so the
+// shift costs O(1) amortised for edits near each other.
 //
 // Costs (n = text bytes, L = rows; a row laid out costs O(its bytes), or
 // O(log n) without a measurer, its end found through the buffer's line-break index):
 //   RowCount, RowStart ................. O(1) amortised
 //   RowFromOffset ...................... O(log L)
-//   Rebuild ............................ O(n); 8 bytes a row, reserved once from the first MiB
+//   Rebuild ............................ O(n); 4 bytes a row (8 from 4 GiB), sized
+//                                        from the rows of its first MiB
 //   Shift .............................. O(log L + starts removed) amortised
 //   Settle ............................. O(bytes of the rows re-wrapped + log L):
 //                                        the changed stretch and the rows around it
@@ -48,7 +50,7 @@
 
 #include "ChangedRange.h"
 #include "CharCode.h"
-#include "Partitioning.h"
+#include "CompactStarts.h"
 #include "TextBuffer.h"
 #include "TextTypes.h"
 #include "WidthMeasurer.h"
@@ -104,6 +106,9 @@ class WrapLayout {
   // encoding's rules (CharRules.h).
   template <class Bytes>
   Row WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  // The starts of every row of the whole `text`, then its end, in one vector.
+  template <class Start, class Bytes>
+  std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding) const;
   // `keyed` is KeyedFor(encoding, Rules::kKeys).
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
@@ -129,7 +134,7 @@ class WrapLayout {
   // always for a tab.
   mutable std::vector<std::int32_t> keyed_;
   mutable Encoding keyedEncoding_ = Encoding::kShiftJis;
-  Partitioning<ByteOffset> rows_;               // row starts; the end is the text length
+  CompactStarts<std::uint32_t> rows_;           // row starts; the end is the text length
   ChangedRange changed_;                        // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;
 };

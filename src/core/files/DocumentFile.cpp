@@ -38,7 +38,7 @@ FileDescriptor OpenRegularFile(const NativePath& path, off_t& size) {
   if (::fstat(file.Get(), &status) != 0) throw FileError(kOpenError, path, errno);
   if (S_ISDIR(status.st_mode)) throw FileError(kOpenError, path, EISDIR);
   if (!S_ISREG(status.st_mode)) throw FileError(kOpenError, path, EINVAL);
-  if (status.st_size > kMaxFileBytes) throw FileError(kOpenError, path, EFBIG);
+  if (status.st_size > MaxFileBytes()) throw FileError(kOpenError, path, EFBIG);
   size = status.st_size;  // O_NONBLOCK does not affect a regular file
   return file;
 }
@@ -57,6 +57,7 @@ std::string ReadBytes(const NativePath& path, const std::function<void(std::stri
   // text reserved at the size seen: its bytes are written once, never zeroed
   // first. A file that grows meanwhile is read to its new end.
   std::string text;
+  const auto limit = static_cast<std::size_t>(MaxFileBytes());
   try {
     const auto expected = static_cast<std::size_t>(size);
     ReserveLarge(text, expected + EditRoom(expected));
@@ -64,7 +65,7 @@ std::string ReadBytes(const NativePath& path, const std::function<void(std::stri
     for (;;) {
       const ssize_t got = ::read(file.Get(), chunk.get(), kReadChunk);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0 || text.size() > static_cast<std::size_t>(kMaxFileBytes)) throw Error(std::string(kReadError));
+      if (got < 0 || text.size() > limit) throw Error(std::string(kReadError));
       if (got == 0) break;
       text.append(chunk.get(), static_cast<std::size_t>(got));
       if (arrived) arrived(text);
@@ -76,6 +77,10 @@ std::string ReadBytes(const NativePath& path, const std::function<void(std::stri
 }
 
 }  // namespace
+
+std::int64_t MaxFileBytes() {
+  return static_cast<std::int64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+}
 
 std::string ReadFileBytes(const NativePath& path) { return ReadBytes(path, {}); }
 

@@ -25,16 +25,16 @@
 
 namespace tekpal {
 
-// The largest file read: the edit area holds no more bytes than its raised
-// text limit counts characters.
-inline constexpr std::int64_t kMaxFileBytes = 0x7FFFFFF0;
+// The largest file read: the machine's physical memory, which a document
+// and its indexes must fit in. O(1).
+std::int64_t MaxFileBytes();
 
 // The file's bytes as they are. Only a regular file is read: a folder fails
 // with the open error and the description of EISDIR, anything else that is no
 // regular file (a FIFO, a device) with that of EINVAL, a file larger than
-// kMaxFileBytes with that of EFBIG, all before any byte is read, so /dev/zero
+// MaxFileBytes() with that of EFBIG, all before any byte is read, so /dev/zero
 // or a FIFO without writer never blocks. A read that fails part-way, that
-// grows beyond kMaxFileBytes or that cannot get the memory it needs throws the
+// grows beyond MaxFileBytes() or that cannot get the memory it needs throws the
 // read error. The string has room for the first edits beyond its size.
 std::string ReadFileBytes(const NativePath& path);
 

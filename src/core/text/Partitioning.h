@@ -15,6 +15,10 @@
 //   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
 //   Check ................................. O(P)
 // Partition numbers must be in range (unchecked).
+//
+// The starts are held as `Stored` values, T by default. A narrower unsigned
+// type (32-bit starts of a text under 4 GiB) halves the memory: a start is
+// kept modulo its range, which loses nothing while every start fits in it.
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,7 +28,7 @@
 
 namespace tekpal {
 
-template <class T>
+template <class T, class Stored = T>
 class Partitioning {
  public:
   using Index = std::ptrdiff_t;
@@ -36,7 +40,7 @@ class Partitioning {
 
   // Adopts `starts`: the partition starts then the end (two values at least,
   // never decreasing), without copying them. O(1).
-  explicit Partitioning(std::vector<T>&& starts) : starts_(std::move(starts)) { stepPartition_ = Partitions(); }
+  explicit Partitioning(std::vector<Stored>&& starts) : starts_(std::move(starts)) { stepPartition_ = Partitions(); }
 
   Index Partitions() const { return starts_.Length() - 1; }
 
@@ -79,7 +83,7 @@ class Partitioning {
   // following move up by one.
   void InsertPartition(Index partition, T pos) {
     if (stepPartition_ < partition) ApplyStep(partition);
-    starts_.InsertValue(partition, pos);
+    starts_.InsertValue(partition, static_cast<Stored>(pos));
     ++stepPartition_;
   }
 
@@ -94,7 +98,7 @@ class Partitioning {
 
   void SetStart(Index partition, T pos) {
     if (partition > stepPartition_) ApplyStep(partition);
-    starts_.SetValueAt(partition, pos);
+    starts_.SetValueAt(partition, static_cast<Stored>(pos));
   }
 
   // Throws std::logic_error unless there is a partition, the pending shift
@@ -114,7 +118,7 @@ class Partitioning {
   // Makes the pending shift real for the starts up to `partition`.
   void ApplyStep(Index partition) {
     if (stepLength_ != 0) {
-      for (Index i = stepPartition_ + 1; i <= partition; ++i) starts_.SetValueAt(i, starts_[i] + stepLength_);
+      for (Index i = stepPartition_ + 1; i <= partition; ++i) starts_.SetValueAt(i, static_cast<Stored>(starts_[i] + stepLength_));
     }
     stepPartition_ = partition;
     if (stepPartition_ >= Partitions()) {
@@ -126,12 +130,12 @@ class Partitioning {
   // Takes the pending shift back off the starts after `partition`.
   void BackStep(Index partition) {
     if (stepLength_ != 0) {
-      for (Index i = partition + 1; i <= stepPartition_; ++i) starts_.SetValueAt(i, starts_[i] - stepLength_);
+      for (Index i = partition + 1; i <= stepPartition_; ++i) starts_.SetValueAt(i, static_cast<Stored>(starts_[i] - stepLength_));
     }
     stepPartition_ = partition;
   }
 
-  SplitVector<T> starts_;  // starts after stepPartition_ lack stepLength_
+  SplitVector<Stored> starts_;  // starts after stepPartition_ lack stepLength_
   Index stepPartition_ = 0;
   T stepLength_ = 0;
 };

@@ -288,10 +288,10 @@ TEST_F(DocumentFileTest, WhatCannotBeOpened) {
 }
 
 TEST_F(DocumentFileTest, WhatCannotBeOpenedWhole) {
-  // Larger than the edit area can hold: refused before a byte is read (sparse, so it costs no disk).
+  // Larger than memory can hold: refused before a byte is read (sparse, so it costs no disk).
   const std::string huge = PathOf("huge.txt");
   TempFolder::Put(huge, "");
-  ASSERT_EQ(0, ::truncate(huge.c_str(), std::int64_t{3} << 30));
+  ASSERT_EQ(0, ::truncate(huge.c_str(), MaxFileBytes() + 1));
   EXPECT_EQ(FileError(kOpenError, huge, EFBIG), ReadError(huge));
   if (::geteuid() == 0) return;  // root reads any file
   const std::string unreadable = PathOf("unreadable.txt");

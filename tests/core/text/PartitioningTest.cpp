@@ -1,5 +1,7 @@
 #include "Partitioning.h"
 
+#include "CompactStarts.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,7 +15,8 @@ namespace {
 // Random inserts, removals, shifts and sets against a plain vector of starts
 // (`plain`: the starts, then the end), jumping about so that the pending shift
 // is applied, stepped back and moved.
-void ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t> partitioning, std::vector<std::int64_t> plain) {
+template <class Starts>
+void ExpectLazyShiftMatchesPlainStarts(Starts partitioning, std::vector<std::int64_t> plain) {
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
   std::mt19937 rng(seed);
@@ -40,9 +43,11 @@ void ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t> partitioning, 
         break;
       }
       default:
-        if (p > 0 && plain[p] < plain[p + 1]) {
-          partitioning.SetStart(p, plain[p] + 1);
-          ++plain[p];
+        if constexpr (requires { partitioning.SetStart(p, 0); }) {  // CompactStarts has none
+          if (p > 0 && plain[p] < plain[p + 1]) {
+            partitioning.SetStart(p, plain[p] + 1);
+            ++plain[p];
+          }
         }
     }
     ASSERT_NO_THROW(partitioning.Check()) << "step " << step;
@@ -55,7 +60,17 @@ void ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t> partitioning, 
   }
 }
 
-TEST(PartitioningTest, LazyShiftMatchesPlainStarts) { ExpectLazyShiftMatchesPlainStarts({}, {0, 0}); }
+TEST(PartitioningTest, LazyShiftMatchesPlainStarts) {
+  ExpectLazyShiftMatchesPlainStarts(Partitioning<std::int64_t>(), {0, 0});
+}
+
+// Starts held in 8 bits while the end stays under 256, then in 64: the shifts
+// grow the end well past 256 and the starts stay right on both sides.
+TEST(PartitioningTest, CompactStartsMatchPlainStartsAcrossTheirWidening) {
+  ExpectLazyShiftMatchesPlainStarts(CompactStarts<std::uint8_t>(), {0, 0});
+  const std::vector<std::uint8_t> narrow{0, 3, 3, 250};
+  ExpectLazyShiftMatchesPlainStarts(CompactStarts<std::uint8_t>(std::vector(narrow)), {0, 3, 3, 250});
+}
 
 // Adopted starts, empty partitions among them, behave as ones built step by step.
 TEST(PartitioningTest, AdoptedStartsMatchPlainStarts) {
