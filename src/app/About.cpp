@@ -18,7 +18,7 @@ namespace {
 
 struct LabelLook {
   const char* name;
-  std::string_view text;
+  std::u8string_view text;
   QRect place;         // left, top, width, height in the panel
   const char* family;  // the closest face to the designed one
   int pixels;

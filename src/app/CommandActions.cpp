@@ -11,7 +11,7 @@ CommandActions CreateCommandActions(QObject* owner, const std::function<void(Com
   CommandActions actions;
   for (const Command& command : Commands()) {
     auto* action = new QAction(Utf8(command.caption), owner);
-    action->setObjectName(Utf8(command.name));
+    action->setObjectName(QString::fromLatin1(command.name));
     action->setIcon(Picture(command.image));
     action->setToolTip(Utf8(ToolTip(command)));
     action->setStatusTip(Utf8(LongHint(command.hint)));

@@ -6,6 +6,7 @@
 #include "EditArea.h"
 #include "Messages.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
 
 namespace tekpal {
 
@@ -27,8 +28,8 @@ void EditAreaSearchView::FocusEditArea() {
 
 void EditAreaSearchView::ShowNotice(SearchNotice notice, long long count) {
   const Encoding encoding = area_.Model().TextEncoding();
-  const std::string find = FromDocumentBytes(findText_, encoding).toStdString();
-  std::string text;
+  const std::u8string find = InterfaceText(FromDocumentBytes(findText_, encoding));
+  std::u8string text;
   switch (notice) {
     case SearchNotice::kNotFound:
       text = NotFoundNotice(find);
@@ -37,11 +38,11 @@ void EditAreaSearchView::ShowNotice(SearchNotice notice, long long count) {
       text = AbsentNotice(find);
       break;
     case SearchNotice::kReplaced:
-      text = ReplacedNotice(count, find, FromDocumentBytes(replaceText_, encoding).toStdString());
+      text = ReplacedNotice(count, find, InterfaceText(FromDocumentBytes(replaceText_, encoding)));
       break;
   }
   if (beforeNotice_) beforeNotice_();
-  dialogs_.ShowNotice(QString::fromStdString(text));
+  dialogs_.ShowNotice(Utf8(text));
 }
 
 }  // namespace tekpal

@@ -141,7 +141,7 @@ void TTekpalForm::Dispatch(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const Error& error) {
-    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(error.what())));
+    services_.dialogs.ShowErrorBox(Utf8(ErrorBoxText(error.Message())));
   } catch (const std::bad_alloc&) {
     // Every edit and load is all or nothing, so the document is whole; the
     // memory the failed step took is free again for the box.
@@ -332,7 +332,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
   struct stat info {};
   if (::stat(answer->path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     const QString path = NativeName(answer->path);
-    const QString question = Utf8(FormatText(kOverwriteQuestion, {path.toStdString()}));
+    const QString question = Utf8(FormatText(kOverwriteQuestion, {InterfaceText(path)}));
     if (services_.dialogs.Confirm(question) != Dialogs::Answer::kYes) return false;
   }
   if (answer->filterIndex >= 1 && answer->filterIndex <= 4) {
@@ -351,7 +351,7 @@ bool TTekpalForm::FormCloseQuery() {
   if (!Document().Modified()) return true;
   services_.dialogs.QuestionBeep();
   const QString name = IsNamed(currentFile_) ? NativeName(FileName(currentFile_)) : Utf8(kUnnamedDocument);
-  switch (services_.dialogs.Confirm(Utf8(CloseQuestion(name.toStdString())))) {
+  switch (services_.dialogs.Confirm(Utf8(CloseQuestion(InterfaceText(name))))) {
     case Dialogs::Answer::kYes:
       return FileSave1Execute();
     case Dialogs::Answer::kNo:
@@ -378,7 +378,7 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
       const EditModel& model = Document();
       const RowIndex line = model.RowFromOffset(converted.firstUnrepresentable);
       services_.dialogs.QuestionBeep();
-      const std::string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
+      const std::u8string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
                                                            converted.firstUnrepresentable - model.RowStart(line));
       if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }

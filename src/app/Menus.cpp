@@ -37,14 +37,14 @@ QMenu* Menus::Create(const Menu& menu, QWidget* parent) const {
 }
 
 void Menus::Fill(QMenu& qmenu, const Menu& menu) const {
-  qmenu.setObjectName(Utf8(menu.name));
+  qmenu.setObjectName(QString::fromLatin1(menu.name));
   for (const MenuItem& item : menu.items) {
     if (item.command) {
       qmenu.addAction(actions_.at(*item.command));
     } else if (item.submenu) {
       qmenu.addMenu(formatMenus_.at(*item.submenu));
     } else {
-      qmenu.addSeparator()->setObjectName(Utf8(item.name));
+      qmenu.addSeparator()->setObjectName(QString::fromLatin1(item.name));
     }
   }
   AddMenuBehaviour(qmenu);
@@ -52,10 +52,10 @@ void Menus::Fill(QMenu& qmenu, const Menu& menu) const {
 
 QMenu* Menus::CreateFormatMenu(const tekpal::FormatMenu& menu, QWidget* parent) const {
   auto* qmenu = new QMenu(Utf8(menu.caption), parent);
-  qmenu->setObjectName(Utf8(menu.name));
+  qmenu->setObjectName(QString::fromLatin1(menu.name));
   qmenu->menuAction()->setStatusTip(Utf8(LongHint(menu.hint)));
   auto* group = new QActionGroup(qmenu);
-  const std::span<const std::string_view> names = ChoiceNames(menu.choices);
+  const std::span<const std::u8string_view> names = ChoiceNames(menu.choices);
   for (std::size_t index = 0; index < names.size(); ++index) {
     QAction* action = group->addAction(Utf8(names[index]));
     action->setCheckable(true);
@@ -72,10 +72,12 @@ QMenu* Menus::CreateFormatMenu(const tekpal::FormatMenu& menu, QWidget* parent) 
 void Menus::AddMenuBehaviour(QMenu& qmenu) const {
   qmenu.setToolTipsVisible(false);
   QObject::connect(&qmenu, &QMenu::aboutToShow, &qmenu, [menu = &qmenu] {
-    std::vector<std::string> captions;
+    std::vector<std::u8string> captions;
     const QList<QAction*> items = menu->actions();
-    for (const QAction* action : items) captions.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
-    const std::vector<std::string> keyed = WithAccessKeys(captions);
+    for (const QAction* action : items) {
+      captions.push_back(action->isSeparator() ? std::u8string() : InterfaceText(action->text()));
+    }
+    const std::vector<std::u8string> keyed = WithAccessKeys(captions);
     for (qsizetype i = 0; i < items.size(); ++i) {
       if (!items[i]->isSeparator()) items[i]->setText(Utf8(keyed[static_cast<std::size_t>(i)]));
     }

@@ -66,7 +66,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent, std::function<Encoding()> encoding
     field->setValidator(validator);
     field->setMinimumWidth(220);
   }
-  const std::pair<std::string_view, QLineEdit*> rows[] = {{kFindFieldLabel, findField_},
+  const std::pair<std::u8string_view, QLineEdit*> rows[] = {{kFindFieldLabel, findField_},
                                                           {kReplaceFieldLabel, replaceField_}};
   for (int row = 0; row < 2; ++row) {
     auto* label = new QLabel(Utf8(rows[row].first), this);

@@ -21,11 +21,11 @@ ToolBar::ToolBar(const std::map<CommandId, QAction*>& actions, QWidget* parent) 
   for (const ToolItem& item : ToolbarItems()) {
     if (item.kind == ToolKind::kButton) {
       auto* button = new QToolButton(this);
-      button->setObjectName(Utf8(item.name));
+      button->setObjectName(QString::fromLatin1(item.name));
       QAction* action = actions.at(*item.command);
       button->setDefaultAction(action);
       // Read out as the command's words, without the menu's "(&N)".
-      button->setAccessibleName(QString::fromStdString(CaptionWithoutAccessKey(CommandFor(*item.command).caption)));
+      button->setAccessibleName(Utf8(CaptionWithoutAccessKey(CommandFor(*item.command).caption)));
       if (item.image != CommandFor(*item.command).image) {
         // The print command has no picture of its own; its button keeps one
         // when a change of the action would take the action's (none).

@@ -28,27 +28,27 @@ struct TextFormat {
 
 struct CharsetName {
   Charset charset;
-  std::string_view name;
+  std::u8string_view name;
   Encoding encoding;  // how the file's text is held in memory
 };
 inline constexpr std::array kCharsets = std::to_array<CharsetName>({
-    {Charset::kUtf8, "UTF-8", Encoding::kUtf8},
-    {Charset::kUtf8Bom, "UTF-8 (BOM 付き)", Encoding::kUtf8},
-    {Charset::kUtf16Le, "UTF-16LE", Encoding::kUtf8},
-    {Charset::kUtf16Be, "UTF-16BE", Encoding::kUtf8},
-    {Charset::kShiftJis, "Shift_JIS", Encoding::kShiftJis},
-    {Charset::kEucJp, "EUC-JP", Encoding::kEucJp},
+    {Charset::kUtf8, u8"UTF-8", Encoding::kUtf8},
+    {Charset::kUtf8Bom, u8"UTF-8 (BOM 付き)", Encoding::kUtf8},
+    {Charset::kUtf16Le, u8"UTF-16LE", Encoding::kUtf8},
+    {Charset::kUtf16Be, u8"UTF-16BE", Encoding::kUtf8},
+    {Charset::kShiftJis, u8"Shift_JIS", Encoding::kShiftJis},
+    {Charset::kEucJp, u8"EUC-JP", Encoding::kEucJp},
 });
 
 struct LineBreakName {
   LineBreak lineBreak;
-  std::string_view name;
+  std::u8string_view name;
   std::string_view bytes;
 };
 inline constexpr std::array kLineBreaks = std::to_array<LineBreakName>({
-    {LineBreak::kCrLf, "CR+LF", "\r\n"},
-    {LineBreak::kLf, "LF", "\n"},
-    {LineBreak::kCr, "CR", "\r"},
+    {LineBreak::kCrLf, u8"CR+LF", "\r\n"},
+    {LineBreak::kLf, u8"LF", "\n"},
+    {LineBreak::kCr, u8"CR", "\r"},
 });
 
 constexpr const CharsetName& NameOf(Charset charset) { return kCharsets[static_cast<std::size_t>(charset)]; }

@@ -22,7 +22,7 @@ namespace {
 constexpr int kPointSize = 14;
 constexpr int kTwipsPerInch = 1440;
 
-[[noreturn]] void Fail(std::string_view message) { throw Error(std::string(message)); }
+[[noreturn]] void Fail(std::u8string_view message) { throw Error(message); }
 
 // "memo.txt" → ~/memo.pdf; a new document takes the name the program gives it.
 QString ProposedOutputFile(const QString& documentName) {

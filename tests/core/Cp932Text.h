@@ -1,11 +1,12 @@
 #pragma once
-// Test helper: a UTF-8 text as the code page 932 bytes the program writes for it.
+// Test helper: a UTF-8 text (document bytes or interface text) as the code page 932 bytes the program writes for it.
 #include <iconv.h>
 
 #include <string>
 #include <string_view>
 
 #include "Cp932Codec.h"
+#include "UiText.h"
 
 namespace tekpal::testing {
 
@@ -21,5 +22,8 @@ inline std::string ToCp932(std::string_view utf8) {
   wide.resize(wide.size() - outLeft / sizeof(char32_t));
   return cp932::Encode(wide);
 }
+
+// An interface text as the code page 932 bytes it is shown in.
+inline std::string ToCp932(std::u8string_view text) { return ToCp932(BytesOf(text)); }
 
 }  // namespace tekpal::testing

@@ -16,7 +16,7 @@ void RebuildPrintCopy(const EditModel& document, EditModel& printCopy) {
     paragraph += "\r\n";
     const ByteOffset expected = printCopy.Length() + static_cast<ByteOffset>(paragraph.size());
     printCopy.Type(paragraph);  // the caret stands at the end: after SetText, and after each whole insertion
-    if (printCopy.Caret() != expected) throw Error(std::string(kPrintCopyInsertError));
+    if (printCopy.Caret() != expected) throw Error(kPrintCopyInsertError);
   }
 }
 

@@ -65,13 +65,13 @@ std::string ReadBytes(const NativePath& path, const std::function<void(std::stri
     for (;;) {
       const ssize_t got = ::read(file.Get(), chunk.get(), kReadChunk);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0 || text.size() > limit) throw Error(std::string(kReadError));
+      if (got < 0 || text.size() > limit) throw Error(kReadError);
       if (got == 0) break;
       text.append(chunk.get(), static_cast<std::size_t>(got));
       if (arrived) arrived(text);
     }
   } catch (const std::bad_alloc&) {
-    throw Error(std::string(kReadError));  // too big for memory: the open fails, the program goes on
+    throw Error(kReadError);  // too big for memory: the open fails, the program goes on
   }
   return text;
 }
@@ -106,7 +106,7 @@ DocumentText ReadDocumentFile(const NativePath& path, Charset forNewDocuments, s
       if (!text) throw FileError(kOpenError, path, EILSEQ);
       bytes = std::move(*text);  // the file's bytes freed
     } catch (const std::bad_alloc&) {
-      throw Error(std::string(kReadError));
+      throw Error(kReadError);
     }
     lineBreak = MostCommonLineBreak(bytes, whenNone);
   } else {

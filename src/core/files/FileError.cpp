@@ -61,15 +61,16 @@ std::optional<std::string> ToUtf8(std::string_view text, const char* codeset) {
 // English text instead. (The library's translation cache does not tell
 // character sets apart, so asking it for another set than the process's own
 // is not reliable.)
-std::string SystemDescription(int errorNumber) {
+std::u8string SystemDescription(int errorNumber) {
   const char* codeset = ::nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") == 0) return std::strerror(errorNumber);
-  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return EnglishDescription(errorNumber);
-  return ToUtf8(std::strerror(errorNumber), codeset).value_or(EnglishDescription(errorNumber));
+  if (std::strcmp(codeset, "UTF-8") == 0) return SystemText(std::strerror(errorNumber));
+  if (std::strcmp(codeset, "ANSI_X3.4-1968") == 0) return SystemText(EnglishDescription(errorNumber));
+  return SystemText(ToUtf8(std::strerror(errorNumber), codeset).value_or(EnglishDescription(errorNumber)));
 }
 
-Error FileError(std::string_view format, const NativePath& path, int errorNumber) {
-  return Error(FormatText(format, {AbsolutePath(path), TrimSystemDescription(SystemDescription(errorNumber))}));
+Error FileError(std::u8string_view format, const NativePath& path, int errorNumber) {
+  return Error(
+      FormatText(format, {SystemText(AbsolutePath(path)), TrimSystemDescription(SystemDescription(errorNumber))}));
 }
 
 }  // namespace tekpal

@@ -15,9 +15,9 @@ namespace tekpal {
 // (EUC-JP, GBK), or in English where that set is ASCII. The path goes in as
 // its bytes: the message is shown as UTF-8, which is how the platform decodes
 // a file name too. O(length of the path).
-Error FileError(std::string_view format, const NativePath& path, int errorNumber);
+Error FileError(std::u8string_view format, const NativePath& path, int errorNumber);
 
 // The system's description of `errorNumber`, untrimmed, in UTF-8 as above.
-std::string SystemDescription(int errorNumber);
+std::u8string SystemDescription(int errorNumber);
 
 }  // namespace tekpal

@@ -18,7 +18,7 @@ namespace tekpal {
 
 // The caption of a new document, and the start of the caption after an open:
 // an ideographic space, the product name, two ideographic spaces.
-inline constexpr std::string_view kCaptionPrefix = "　テクパル　　";
+inline constexpr std::u8string_view kCaptionPrefix = u8"　テクパル　　";
 
 NativePath FolderPart(const NativePath& path);
 NativePath FileName(const NativePath& path);

@@ -13,7 +13,7 @@ namespace {
 template <class Table>
 const typename Table::value_type* Named(const Table& table, const std::optional<std::string>& name) {
   if (!name) return nullptr;
-  const auto found = std::ranges::find(table, *name, &Table::value_type::name);
+  const auto found = std::ranges::find(table, SystemText(*name), &Table::value_type::name);
   return found == table.end() ? nullptr : &*found;
 }
 
@@ -32,8 +32,8 @@ std::optional<TextFormat> NewDocumentFormatOf(std::span<const std::optional<std:
 
 void WriteNewDocumentFormat(ProfileFile& file, const TextFormat& format) {
   const auto& [charset, lineBreak] = kNewDocumentKeys;
-  file.Write(charset.section, charset.key, NameOf(format.charset).name);
-  file.Write(lineBreak.section, lineBreak.key, NameOf(format.lineBreak).name);
+  file.Write(charset.section, charset.key, BytesOf(NameOf(format.charset).name));
+  file.Write(lineBreak.section, lineBreak.key, BytesOf(NameOf(format.lineBreak).name));
 }
 
 }  // namespace tekpal

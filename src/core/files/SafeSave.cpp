@@ -26,7 +26,7 @@ constexpr int kMaxLinksFollowed = 40;  // the kernel's own limit for one path
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr int kNamesTried = 100;  // hidden names taken by others before giving up
 
-[[noreturn]] void ThrowWriteError() { throw Error(std::string(kWriteError)); }
+[[noreturn]] void ThrowWriteError() { throw Error(kWriteError); }
 
 NativePath FolderOrDot(const NativePath& path) {
   NativePath folder = FolderPart(path);

@@ -175,7 +175,7 @@ std::optional<Edit> EditFor(const Place& place, std::uint64_t fileSize, std::str
       std::string(needsBreak ? eol : "") + "[" + std::string(section) + "]" + std::string(eol) + keyLine};
 }
 
-Error WriteError(const NativePath& path) { return Error(FormatText(kSettingsWriteError, {path.Bytes()})); }
+Error WriteError(const NativePath& path) { return Error(FormatText(kSettingsWriteError, {SystemText(path.Bytes())})); }
 
 // The size of the regular file open at `fd`, or nothing for anything else.
 std::optional<std::uint64_t> RegularFileSize(int fd) {

@@ -17,11 +17,11 @@
 namespace tekpal {
 
 // `captions` are one menu's items from top to bottom (UTF-8).
-std::vector<std::string> WithAccessKeys(std::vector<std::string> captions);
+std::vector<std::u8string> WithAccessKeys(std::vector<std::u8string> captions);
 
 // The caption as a name read out without its menu: a "(&K)" mark removed
 // whole, any other "&" before a key removed, "&&" made "&", and a trailing
 // "..." dropped. O(length).
-std::string CaptionWithoutAccessKey(std::string_view caption);
+std::u8string CaptionWithoutAccessKey(std::u8string_view caption);
 
 }  // namespace tekpal

@@ -10,42 +10,42 @@ using enum CommandId;
 using enum CommandKind;
 
 constexpr std::array kCommands = std::to_array<Command>({
-    {kFileNew1, "FileNew1", "新規作成(&N)", "新規|新規に文書を作成します。", 'N', 6, kHandler},
-    {kFileOpen1, "FileOpen1", "開く(&O)", "開く|ファイルを開きます。", 'O', 7, kHandler},
-    {kFileSave1, "FileSave1", "上書き保存(&S)", "保存|現在の文書を保存します。", 'S', 8, kHandler},
-    {kFileSaveAs1, "FileSaveAs1", "名前をつけて保存(&A)...", "別名保存|この文書に新しく名前を付けて保存します。", '\0',
+    {kFileNew1, "FileNew1", u8"新規作成(&N)", u8"新規|新規に文書を作成します。", 'N', 6, kHandler},
+    {kFileOpen1, "FileOpen1", u8"開く(&O)", u8"開く|ファイルを開きます。", 'O', 7, kHandler},
+    {kFileSave1, "FileSave1", u8"上書き保存(&S)", u8"保存|現在の文書を保存します。", 'S', 8, kHandler},
+    {kFileSaveAs1, "FileSaveAs1", u8"名前をつけて保存(&A)...", u8"別名保存|この文書に新しく名前を付けて保存します。", '\0',
      kNoImage, kHandler},
-    {kFileSend1, "FileSend1", "送信(&D)...", "送信|この文書を電子メールで送ります。", '\0', 15, kHandler},
-    {kFileExit1, "FileExit1", "終了(&X)", "終了|このソフトを終了します。", '\0', kNoImage, kHandler},
-    {kEditCut1, "EditCut1", "切り取り(&T)", "切り取り|選択部分を削除しクリップボードに転送します。", 'X', 0,
+    {kFileSend1, "FileSend1", u8"送信(&D)...", u8"送信|この文書を電子メールで送ります。", '\0', 15, kHandler},
+    {kFileExit1, "FileExit1", u8"終了(&X)", u8"終了|このソフトを終了します。", '\0', kNoImage, kHandler},
+    {kEditCut1, "EditCut1", u8"切り取り(&T)", u8"切り取り|選択部分を削除しクリップボードに転送します。", 'X', 0,
      kStandardCut},
-    {kEditCopy1, "EditCopy1", "コピー(&C)", "コピー|選択部分をコピーしクリップボードに送ります。", 'C', 1,
+    {kEditCopy1, "EditCopy1", u8"コピー(&C)", u8"コピー|選択部分をコピーしクリップボードに送ります。", 'C', 1,
      kStandardCopy},
-    {kEditPaste1, "EditPaste1", "貼り付け(&P)", "貼り付け|クリップボードの内容をカーソル位置に挿入します。", 'V', 2,
+    {kEditPaste1, "EditPaste1", u8"貼り付け(&P)", u8"貼り付け|クリップボードの内容をカーソル位置に挿入します。", 'V', 2,
      kStandardPaste},
-    {kHelpAbout1, "HelpAbout1", "バージョン情報(&A)...", "バージョン情報を表示します。", '\0', kNoImage, kHandler},
-    {kFilePrint, "FilePrint", "印刷(&P)", "印刷|この文書を印刷します。", 'P', kNoImage, kHandler},
-    {kEditUndo, "EditUndo", "レスキュー", "レスキュー|１回前の操作状態に戻します。", 'U', 16, kHandler},
-    {kEditReplace, "EditReplace", "検索・置換", "検索・置換|文字列を検索・置換します。", '\0', 13, kHandler},
-    {kEditSelectAll, "EditSelectAll", "全てを選択", "全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10,
+    {kHelpAbout1, "HelpAbout1", u8"バージョン情報(&A)...", u8"バージョン情報を表示します。", '\0', kNoImage, kHandler},
+    {kFilePrint, "FilePrint", u8"印刷(&P)", u8"印刷|この文書を印刷します。", 'P', kNoImage, kHandler},
+    {kEditUndo, "EditUndo", u8"レスキュー", u8"レスキュー|１回前の操作状態に戻します。", 'U', 16, kHandler},
+    {kEditReplace, "EditReplace", u8"検索・置換", u8"検索・置換|文字列を検索・置換します。", '\0', 13, kHandler},
+    {kEditSelectAll, "EditSelectAll", u8"全てを選択", u8"全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10,
      kHandler},
 });
 
 using enum FormatMenuId;
 
 constexpr std::array kFormatMenus = std::to_array<FormatMenu>({
-    {kFileCharset, "FileCharset1", "文字コード", "文字コード|この文書の文字コードを変換します。",
-     FormatChoices::kCharsets, "この文書を %s に変換します。"},
-    {kFileLineBreak, "FileLineBreak1", "改行コード", "改行コード|この文書の改行をすべて変換します。",
-     FormatChoices::kLineBreaks, "この文書の改行をすべて %s にします。"},
-    {kFileReopen, "FileReopen1", "文字コードを指定して開き直す",
-     "開き直す|このファイルを指定した文字コードで開き直します。", FormatChoices::kCharsets,
-     "このファイルを %s として開き直します。"},
+    {kFileCharset, "FileCharset1", u8"文字コード", u8"文字コード|この文書の文字コードを変換します。",
+     FormatChoices::kCharsets, u8"この文書を %s に変換します。"},
+    {kFileLineBreak, "FileLineBreak1", u8"改行コード", u8"改行コード|この文書の改行をすべて変換します。",
+     FormatChoices::kLineBreaks, u8"この文書の改行をすべて %s にします。"},
+    {kFileReopen, "FileReopen1", u8"文字コードを指定して開き直す",
+     u8"開き直す|このファイルを指定した文字コードで開き直します。", FormatChoices::kCharsets,
+     u8"このファイルを %s として開き直します。"},
 });
 
 template <std::size_t N, class Row>
-constexpr std::array<std::string_view, N> NamesOf(const std::array<Row, N>& rows) {
-  std::array<std::string_view, N> names{};
+constexpr std::array<std::u8string_view, N> NamesOf(const std::array<Row, N>& rows) {
+  std::array<std::u8string_view, N> names{};
   for (std::size_t i = 0; i < N; ++i) names[i] = rows[i].name;
   return names;
 }
@@ -101,12 +101,12 @@ constexpr std::array kPopupItems = std::to_array<MenuItem>({
 });
 
 constexpr std::array kMainMenus = std::to_array<Menu>({
-    {"File1", "ファイル(&F)", "ファイル関連の機能です。", kFileItems},
-    {"Edit1", "編集(&E)", "編集関連の機能です。", kEditItems},
-    {"Help1", "ヘルプ(&H)", "ヘルプ関連のトピックです。", kHelpItems},
+    {"File1", u8"ファイル(&F)", u8"ファイル関連の機能です。", kFileItems},
+    {"Edit1", u8"編集(&E)", u8"編集関連の機能です。", kEditItems},
+    {"Help1", u8"ヘルプ(&H)", u8"ヘルプ関連のトピックです。", kHelpItems},
 });
 
-constexpr Menu kContextMenu{"PopupMenu1", "", "", kPopupItems};
+constexpr Menu kContextMenu{"PopupMenu1", u8"", u8"", kPopupItems};
 
 using enum ToolKind;
 
@@ -155,28 +155,28 @@ std::span<const Command> Commands() { return kCommands; }
 
 const Command& CommandFor(CommandId id) { return kCommands[static_cast<std::size_t>(id)]; }
 
-std::string_view ShortHint(std::string_view hint) { return hint.substr(0, hint.find('|')); }
+std::u8string_view ShortHint(std::u8string_view hint) { return hint.substr(0, hint.find(u8'|')); }
 
-std::string_view LongHint(std::string_view hint) {
-  const auto bar = hint.find('|');
-  return bar == std::string_view::npos ? hint : hint.substr(bar + 1);
+std::u8string_view LongHint(std::u8string_view hint) {
+  const auto bar = hint.find(u8'|');
+  return bar == std::u8string_view::npos ? hint : hint.substr(bar + 1);
 }
 
-std::string ShortcutText(const Command& command) {
-  return command.shortcutKey == '\0' ? std::string() : std::string("Ctrl+") + command.shortcutKey;
+std::u8string ShortcutText(const Command& command) {
+  return command.shortcutKey == '\0' ? std::u8string() : std::u8string(u8"Ctrl+") + static_cast<char8_t>(command.shortcutKey);
 }
 
-std::string ToolTip(const Command& command) {
-  const std::string_view shortHint = ShortHint(command.hint);
-  if (command.shortcutKey == '\0') return std::string(shortHint);
-  return std::string(shortHint) + " (" + ShortcutText(command) + ")";
+std::u8string ToolTip(const Command& command) {
+  const std::u8string_view shortHint = ShortHint(command.hint);
+  if (command.shortcutKey == '\0') return std::u8string(shortHint);
+  return std::u8string(shortHint) + u8" (" + ShortcutText(command) + u8")";
 }
 
 std::span<const FormatMenu> FormatMenus() { return kFormatMenus; }
 
 const FormatMenu& FormatMenuFor(FormatMenuId id) { return kFormatMenus[static_cast<std::size_t>(id)]; }
 
-std::span<const std::string_view> ChoiceNames(FormatChoices choices) {
+std::span<const std::u8string_view> ChoiceNames(FormatChoices choices) {
   if (choices == FormatChoices::kCharsets) return kCharsetNames;
   return kLineBreakNames;
 }

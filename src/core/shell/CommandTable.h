@@ -49,8 +49,8 @@ inline constexpr int kImageCount = 19;  // pictures 0..18 of the image list
 struct Command {
   CommandId id;
   std::string_view name;     // "FileNew1"
-  std::string_view caption;  // with its access key, as "新規作成(&N)"
-  std::string_view hint;     // "short|long", or one text serving as both
+  std::u8string_view caption;  // with its access key, as "新規作成(&N)"
+  std::u8string_view hint;     // "short|long", or one text serving as both
   char shortcutKey;          // Ctrl plus this capital letter, or '\0' for none
   int image;                 // index into the image list, or kNoImage
   CommandKind kind;
@@ -60,15 +60,15 @@ std::span<const Command> Commands();
 const Command& CommandFor(CommandId id);
 
 // The parts of a hint: before and after its first "|"; the whole text when it has none.
-std::string_view ShortHint(std::string_view hint);
-std::string_view LongHint(std::string_view hint);
+std::u8string_view ShortHint(std::u8string_view hint);
+std::u8string_view LongHint(std::u8string_view hint);
 
 // "Ctrl+N", or empty for a command without a shortcut.
-std::string ShortcutText(const Command& command);
+std::u8string ShortcutText(const Command& command);
 
 // "%s (%s)" with the short hint and the shortcut text, or the bare short hint
 // for a command without a shortcut.
-std::string ToolTip(const Command& command);
+std::u8string ToolTip(const Command& command);
 
 enum class FormatMenuId { kFileCharset, kFileLineBreak, kFileReopen };
 
@@ -78,16 +78,16 @@ enum class FormatChoices { kCharsets, kLineBreaks };
 struct FormatMenu {
   FormatMenuId id;
   std::string_view name;      // "FileCharset1"
-  std::string_view caption;   // the submenu's title, as "文字コード"
-  std::string_view hint;      // the title's "short|long" hint
+  std::u8string_view caption;   // the submenu's title, as "文字コード"
+  std::u8string_view hint;      // the title's "short|long" hint
   FormatChoices choices;
-  std::string_view itemHint;  // an item's hint; "%s" takes the item's name
+  std::u8string_view itemHint;  // an item's hint; "%s" takes the item's name
 };
 
 std::span<const FormatMenu> FormatMenus();
 const FormatMenu& FormatMenuFor(FormatMenuId id);
 // The shown names of the choices, in menu order.
-std::span<const std::string_view> ChoiceNames(FormatChoices choices);
+std::span<const std::u8string_view> ChoiceNames(FormatChoices choices);
 
 struct MenuItem {
   std::string_view name;                  // the item's own name, as "FileNewItem" or the separator "N1"
@@ -97,8 +97,8 @@ struct MenuItem {
 
 struct Menu {
   std::string_view name;     // "File1", or "PopupMenu1" for the right-click menu
-  std::string_view caption;  // the title in the menu bar; empty for the right-click menu
-  std::string_view hint;     // the title's own hint; empty for the right-click menu
+  std::u8string_view caption;  // the title in the menu bar; empty for the right-click menu
+  std::u8string_view hint;     // the title's own hint; empty for the right-click menu
   std::span<const MenuItem> items;
 };
 

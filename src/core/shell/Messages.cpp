@@ -4,78 +4,78 @@ namespace tekpal {
 
 namespace {
 
-constexpr std::string_view kEmptyLine = "\r\n\r\n";
+constexpr std::u8string_view kEmptyLine = u8"\r\n\r\n";
 
 // "『 text 』": the quoted text of a notice.
-std::string Quoted(std::string_view text) {
-  std::string out = "『 ";
-  out.append(text).append(" 』");
+std::u8string Quoted(std::u8string_view text) {
+  std::u8string out = u8"『 ";
+  out.append(text).append(u8" 』");
   return out;
 }
 
 // A notice that names the find text on a line of its own between empty lines.
-std::string FindTextNotice(std::string_view head, std::string_view findText, std::string_view tail) {
-  std::string out(head);
+std::u8string FindTextNotice(std::u8string_view head, std::u8string_view findText, std::u8string_view tail) {
+  std::u8string out(head);
   return out.append(kEmptyLine).append(Quoted(findText)).append(kEmptyLine).append(tail);
 }
 
 }  // namespace
 
-std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
-  std::string out;
-  const std::string_view* arg = args.begin();
+std::u8string FormatText(std::u8string_view format, std::initializer_list<std::u8string_view> args) {
+  std::u8string out;
+  const std::u8string_view* arg = args.begin();
   std::size_t from = 0;
-  for (std::size_t at; (at = format.find("%s", from)) != std::string_view::npos && arg != args.end(); ++arg) {
+  for (std::size_t at; (at = format.find(u8"%s", from)) != std::u8string_view::npos && arg != args.end(); ++arg) {
     out.append(format, from, at - from).append(*arg);
     from = at + 2;
   }
   return out.append(format.substr(from));
 }
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string out(message);
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') out += '.';
+std::u8string ErrorBoxText(std::u8string_view message) {
+  std::u8string out(message);
+  if (!message.empty() && message.back() > u8'.') out += u8'.';
   return out;
 }
 
-std::string_view TrimSystemDescription(std::string_view description) {
-  while (!description.empty() && (static_cast<unsigned char>(description.back()) <= ' ' ||
-                                  description.back() == '.' || description.back() == '\x7F')) {
+std::u8string_view TrimSystemDescription(std::u8string_view description) {
+  while (!description.empty() && (description.back() <= u8' ' ||
+                                  description.back() == u8'.' || description.back() == u8'\x7F')) {
     description.remove_suffix(1);
   }
   return description;
 }
 
-std::string CloseQuestion(std::string_view documentName) {
-  std::string out = "『 ";
+std::u8string CloseQuestion(std::u8string_view documentName) {
+  std::u8string out = u8"『 ";
   return out.append(documentName)
-      .append(" 』 は保存されていません。")
+      .append(u8" 』 は保存されていません。")
       .append(kEmptyLine)
-      .append(" 保存しますか？");
+      .append(u8" 保存しますか？");
 }
 
-std::string UnrepresentableQuestion(std::string_view charsetName, long long count, long long line, long long column) {
-  return FormatText(kUnrepresentableQuestion, {charsetName, std::to_string(count), std::to_string(line + 1),
-                                               std::to_string(column)});
+std::u8string UnrepresentableQuestion(std::u8string_view charsetName, long long count, long long line, long long column) {
+  return FormatText(kUnrepresentableQuestion, {charsetName, NumberText(count), NumberText(line + 1),
+                                               NumberText(column)});
 }
 
-std::string NotFoundNotice(std::string_view findText) {
-  return FindTextNotice("ここから後の文書には、", findText, "は、見つかりません！");
+std::u8string NotFoundNotice(std::u8string_view findText) {
+  return FindTextNotice(u8"ここから後の文書には、", findText, u8"は、見つかりません！");
 }
 
-std::string AbsentNotice(std::string_view findText) {
-  return FindTextNotice("この文書から　", findText, "は、発見されませんでした！");
+std::u8string AbsentNotice(std::u8string_view findText) {
+  return FindTextNotice(u8"この文書から　", findText, u8"は、発見されませんでした！");
 }
 
-std::string ReplacedNotice(long long count, std::string_view findText, std::string_view replaceText) {
-  return std::to_string(count)
-      .append("  箇所の  ")
+std::u8string ReplacedNotice(long long count, std::u8string_view findText, std::u8string_view replaceText) {
+  return NumberText(count)
+      .append(u8"  箇所の  ")
       .append(Quoted(findText))
-      .append(" を、")
+      .append(u8" を、")
       .append(kEmptyLine)
-      .append(" ")
+      .append(u8" ")
       .append(Quoted(replaceText))
-      .append(" に、置き換えました。");
+      .append(u8" に、置き換えました。");
 }
 
 }  // namespace tekpal

@@ -5,22 +5,22 @@
 namespace tekpal {
 
 CounterTexts CounterFor(bool countInChars, std::int64_t size) {
-  return {std::to_string(size), countInChars ? kCharsValueColour : kBytesValueColour,
+  return {NumberText(size), countInChars ? kCharsValueColour : kBytesValueColour,
           countInChars ? kCharsUnit : kBytesUnit};
 }
 
-std::string OffsetPanelText(bool countInChars, std::int64_t offset) {
+std::u8string OffsetPanelText(bool countInChars, std::int64_t offset) {
   // The format's "%-3d": the number left-justified in at least three places.
-  constexpr std::string_view kField = "%-3d";
-  const std::string_view format = countInChars ? kCharsOffsetFormat : kBytesOffsetFormat;
+  constexpr std::u8string_view kField = u8"%-3d";
+  const std::u8string_view format = countInChars ? kCharsOffsetFormat : kBytesOffsetFormat;
   const std::size_t at = format.find(kField);
-  std::string number = std::to_string(offset);
-  if (number.size() < 3) number.resize(3, ' ');
-  return std::string(format.substr(0, at)).append(number).append(format.substr(at + kField.size()));
+  std::u8string number = NumberText(offset);
+  if (number.size() < 3) number.resize(3, u8' ');
+  return std::u8string(format.substr(0, at)).append(number).append(format.substr(at + kField.size()));
 }
 
-std::string LinePanelText(RowIndex line, ByteOffset column) {
-  return std::to_string(line + 1).append(kLineLabel).append(std::to_string(column)).append(kColumnLabel);
+std::u8string LinePanelText(RowIndex line, ByteOffset column) {
+  return NumberText(line + 1).append(kLineLabel).append(NumberText(column)).append(kColumnLabel);
 }
 
 }  // namespace tekpal

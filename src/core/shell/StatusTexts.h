@@ -25,9 +25,9 @@ inline constexpr Rgb kBytesValueColour = {0, 255, 255};  // aqua
 inline constexpr Rgb kUnitColour = {0, 255, 0};          // lime, in both modes
 
 struct CounterTexts {
-  std::string value;
+  std::u8string value;
   Rgb valueColour;
-  std::string_view unit;
+  std::u8string_view unit;
 };
 
 // `size` is the document's length in the unit of the mode: characters by the
@@ -35,10 +35,10 @@ struct CounterTexts {
 CounterTexts CounterFor(bool countInChars, std::int64_t size);
 
 // `offset` is the selection start in the unit of the mode.
-std::string OffsetPanelText(bool countInChars, std::int64_t offset);
+std::u8string OffsetPanelText(bool countInChars, std::int64_t offset);
 
 // `line` is the display line holding the selection start, counted from 0;
 // `column` its byte distance from that line's start.
-std::string LinePanelText(RowIndex line, ByteOffset column);
+std::u8string LinePanelText(RowIndex line, ByteOffset column);
 
 }  // namespace tekpal

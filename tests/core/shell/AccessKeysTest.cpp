@@ -3,23 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "CommandTable.h"
+#include "UiText.h"
 
 namespace tekpal {
 namespace {
 
-using Captions = std::vector<std::string>;
+using Captions = std::vector<std::u8string>;
 
 Captions CaptionsOf(const Menu& menu) {
   Captions captions;
   for (const MenuItem& item : menu.items) {
-    captions.emplace_back(item.command ? CommandFor(*item.command).caption : "");
+    captions.emplace_back(item.command ? CommandFor(*item.command).caption : u8"");
   }
   return captions;
 }
 
 TEST(AccessKeysTest, EditAndRightClickMenusGainXYZ) {
-  const Captions expected = {"レスキュー(&X)", "", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "",
-                             "検索・置換(&Y)", "", "全てを選択(&Z)"};
+  const Captions expected = {u8"レスキュー(&X)", u8"", u8"切り取り(&T)", u8"コピー(&C)", u8"貼り付け(&P)", u8"",
+                             u8"検索・置換(&Y)", u8"", u8"全てを選択(&Z)"};
   EXPECT_EQ(WithAccessKeys(CaptionsOf(MainMenus()[1])), expected);
   EXPECT_EQ(WithAccessKeys(CaptionsOf(ContextMenu())), expected);
 }
@@ -37,27 +38,27 @@ TEST(AccessKeysTest, CaptionsThatHaveKeysStayAsTheyAre) {
 
 TEST(AccessKeysTest, HandsOutFreeKeysFromTheEndUpwards) {
   Captions allTaken;
-  for (const char c : std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) allTaken.push_back({'&', c});
-  allTaken.push_back("none left");
+  for (const char8_t c : std::u8string_view(u8"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) allTaken.push_back({u8'&', c});
+  allTaken.push_back(u8"none left");
   const std::pair<Captions, Captions> cases[] = {
-      {{"印刷...", "開く(&O)", "閉じる"}, {"印刷(&Y)...", "開く(&O)", "閉じる(&Z)"}},
-      {{"a(&z)", "b", "c(&y)"}, {"a(&z)", "b(&X)", "c(&y)"}},  // keys compare without case
-      {{"A&&B", "C"}, {"A&&B(&Y)", "C(&Z)"}},                   // "&&" is a literal "&"
-      {{"x&", "&あ"}, {"x&(&Z)", "&あ"}},                        // a trailing "&" is no key
-      {{"", "x", ""}, {"", "x(&Z)", ""}},
+      {{u8"印刷...", u8"開く(&O)", u8"閉じる"}, {u8"印刷(&Y)...", u8"開く(&O)", u8"閉じる(&Z)"}},
+      {{u8"a(&z)", u8"b", u8"c(&y)"}, {u8"a(&z)", u8"b(&X)", u8"c(&y)"}},  // keys compare without case
+      {{u8"A&&B", u8"C"}, {u8"A&&B(&Y)", u8"C(&Z)"}},                   // u8"&&" is a literal u8"&"
+      {{u8"x&", u8"&あ"}, {u8"x&(&Z)", u8"&あ"}},                        // a trailing u8"&" is no key
+      {{u8"", u8"x", u8""}, {u8"", u8"x(&Z)", u8""}},
       {allTaken, allTaken},
   };
-  for (const auto& [captions, expected] : cases) EXPECT_EQ(WithAccessKeys(captions), expected) << captions[0];
+  for (const auto& [captions, expected] : cases) EXPECT_EQ(WithAccessKeys(captions), expected) << BytesOf(captions[0]);
 }
 
 TEST(AccessKeysTest, CaptionWithoutAccessKeyReadsAsPlainWords) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"新規作成(&N)", "新規作成"},     {"名前を付けて保存(&A)...", "名前を付けて保存"},
-      {"&Open", "Open"},               {"Save && &Quit", "Save & Quit"},
-      {"(&&)", "(&)"},                 {"終了", "終了"},
-      {"(&X", "(X"},
+  const std::pair<std::u8string_view, std::u8string_view> cases[] = {
+      {u8"新規作成(&N)", u8"新規作成"},     {u8"名前を付けて保存(&A)...", u8"名前を付けて保存"},
+      {u8"&Open", u8"Open"},               {u8"Save && &Quit", u8"Save & Quit"},
+      {u8"(&&)", u8"(&)"},                 {u8"終了", u8"終了"},
+      {u8"(&X", u8"(X"},
   };
-  for (const auto& [caption, name] : cases) EXPECT_EQ(CaptionWithoutAccessKey(caption), name) << caption;
+  for (const auto& [caption, name] : cases) EXPECT_EQ(CaptionWithoutAccessKey(caption), name) << BytesOf(caption);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "UiText.h"
+
 namespace tekpal {
 namespace {
 
@@ -17,40 +19,40 @@ TEST(CommandTableTest, ShortcutsAreCtrlPlusALetter) {
   for (const Command& command : Commands()) {
     SCOPED_TRACE(command.name);
     const auto it = letters.find(command.name);
-    EXPECT_EQ(ShortcutText(command), it == letters.end() ? "" : std::string("Ctrl+") + it->second);
+    EXPECT_EQ(ShortcutText(command), it == letters.end() ? u8"" : u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(it->second)));
   }
 }
 
 TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
-  const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
-      {"a|b|c", "a", "b|c"},
-      {"abc", "abc", "abc"},
-      {"|x", "", "x"},
-      {"x|", "x", ""},
-      {"", "", ""},
+  const std::tuple<std::u8string_view, std::u8string_view, std::u8string_view> cases[] = {
+      {u8"a|b|c", u8"a", u8"b|c"},
+      {u8"abc", u8"abc", u8"abc"},
+      {u8"|x", u8"", u8"x"},
+      {u8"x|", u8"x", u8""},
+      {u8"", u8"", u8""},
   };
   for (const auto& [hint, shortHint, longHint] : cases) {
-    EXPECT_EQ(ShortHint(hint), shortHint) << hint;
-    EXPECT_EQ(LongHint(hint), longHint) << hint;
+    EXPECT_EQ(ShortHint(hint), shortHint) << BytesOf(hint);
+    EXPECT_EQ(LongHint(hint), longHint) << BytesOf(hint);
   }
 }
 
 TEST(CommandTableTest, OnlyTheAboutHintServesAsBothParts) {
   for (const Command& command : Commands()) {
-    EXPECT_EQ(command.hint.find('|') == std::string_view::npos, command.id == CommandId::kHelpAbout1)
+    EXPECT_EQ(command.hint.find(u8'|') == std::u8string_view::npos, command.id == CommandId::kHelpAbout1)
         << command.name;
   }
-  EXPECT_EQ(LongHint(CommandFor(CommandId::kHelpAbout1).hint), "バージョン情報を表示します。");
+  EXPECT_EQ(LongHint(CommandFor(CommandId::kHelpAbout1).hint), u8"バージョン情報を表示します。");
 }
 
 TEST(CommandTableTest, ToolTipsAndStatusTexts) {
-  const std::tuple<CommandId, std::string_view, std::string_view> cases[] = {
-      {CommandId::kFileNew1, "新規 (Ctrl+N)", "新規に文書を作成します。"},
-      {CommandId::kFilePrint, "印刷 (Ctrl+P)", "この文書を印刷します。"},
-      {CommandId::kEditUndo, "レスキュー (Ctrl+U)", "１回前の操作状態に戻します。"},
-      {CommandId::kEditReplace, "検索・置換", "文字列を検索・置換します。"},
-      {CommandId::kFileSend1, "送信", "この文書を電子メールで送ります。"},
-      {CommandId::kFileExit1, "終了", "このソフトを終了します。"},
+  const std::tuple<CommandId, std::u8string_view, std::u8string_view> cases[] = {
+      {CommandId::kFileNew1, u8"新規 (Ctrl+N)", u8"新規に文書を作成します。"},
+      {CommandId::kFilePrint, u8"印刷 (Ctrl+P)", u8"この文書を印刷します。"},
+      {CommandId::kEditUndo, u8"レスキュー (Ctrl+U)", u8"１回前の操作状態に戻します。"},
+      {CommandId::kEditReplace, u8"検索・置換", u8"文字列を検索・置換します。"},
+      {CommandId::kFileSend1, u8"送信", u8"この文書を電子メールで送ります。"},
+      {CommandId::kFileExit1, u8"終了", u8"このソフトを終了します。"},
   };
   for (const auto& [id, toolTip, statusText] : cases) {
     const Command& command = CommandFor(id);
@@ -76,11 +78,11 @@ bool EncodesInCodePage932(std::string_view text) {
 }
 
 TEST(CommandTableTest, EveryTextEncodesInCodePage932) {
-  std::vector<std::string_view> texts;
+  std::vector<std::u8string_view> texts;
   for (const Command& command : Commands()) texts.insert(texts.end(), {command.caption, command.hint});
   for (const Menu& menu : MainMenus()) texts.insert(texts.end(), {menu.caption, menu.hint});
   for (const FormatMenu& menu : FormatMenus()) texts.insert(texts.end(), {menu.caption, menu.hint, menu.itemHint});
-  for (const std::string_view text : texts) EXPECT_TRUE(EncodesInCodePage932(text)) << text;
+  for (const std::u8string_view text : texts) EXPECT_TRUE(EncodesInCodePage932(BytesOf(text))) << BytesOf(text);
 }
 
 TEST(CommandTableTest, ImagesAreInTheImageList) {
@@ -117,15 +119,15 @@ TEST(CommandTableTest, EachFormatSubmenuStandsOnceInTheFileMenuAndListsItsChoice
   for (const FormatMenu& menu : FormatMenus()) {
     EXPECT_EQ(uses[menu.id], 1) << menu.name;
     EXPECT_EQ(&FormatMenuFor(menu.id), &menu);
-    EXPECT_NE(menu.itemHint.find("%s"), std::string_view::npos) << menu.name;
+    EXPECT_NE(menu.itemHint.find(u8"%s"), std::u8string_view::npos) << menu.name;
   }
   const auto charsets = ChoiceNames(FormatChoices::kCharsets);
   ASSERT_EQ(charsets.size(), 6u);
-  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kUtf8Bom)], "UTF-8 (BOM 付き)");
-  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kEucJp)], "EUC-JP");
+  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kUtf8Bom)], u8"UTF-8 (BOM 付き)");
+  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kEucJp)], u8"EUC-JP");
   const auto lineBreaks = ChoiceNames(FormatChoices::kLineBreaks);
   ASSERT_EQ(lineBreaks.size(), 3u);
-  EXPECT_EQ(lineBreaks[static_cast<std::size_t>(LineBreak::kCrLf)], "CR+LF");
+  EXPECT_EQ(lineBreaks[static_cast<std::size_t>(LineBreak::kCrLf)], u8"CR+LF");
 }
 
 TEST(CommandTableTest, MenusAndToolbarItemsHaveDistinctNames) {

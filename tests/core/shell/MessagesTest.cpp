@@ -12,7 +12,7 @@ namespace {
 using testing::ToCp932;
 
 TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
-  std::vector<std::string_view> texts = {kApplicationTitle,
+  std::vector<std::u8string_view> texts = {kApplicationTitle,
                                          kConfirmTitle,
                                          kErrorTitle,
                                          kYesButton,
@@ -51,12 +51,12 @@ TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
                                          kAboutNotice,
                                          kAboutComments};
   for (const FileFilter& filter : kSaveFilters) texts.push_back(filter.shownAs);
-  const std::string built[] = {CloseQuestion("a"), NotFoundNotice("a"), AbsentNotice("a"),
-                               ReplacedNotice(1, "a", "b"), UnrepresentableQuestion("EUC-JP", 1, 0, 0)};
+  const std::u8string built[] = {CloseQuestion(u8"a"), NotFoundNotice(u8"a"), AbsentNotice(u8"a"),
+                               ReplacedNotice(1, u8"a", u8"b"), UnrepresentableQuestion(u8"EUC-JP", 1, 0, 0)};
   texts.insert(texts.end(), std::begin(built), std::end(built));
-  for (std::string_view text : texts) {
+  for (std::u8string_view text : texts) {
     const std::string bytes = ToCp932(text);
-    EXPECT_EQ(std::ranges::count(text, '?'), std::ranges::count(bytes, '?')) << text;
+    EXPECT_EQ(std::ranges::count(text, u8'?'), std::ranges::count(bytes, '?')) << BytesOf(text);
   }
 }
 
@@ -68,53 +68,53 @@ TEST(MessagesTest, TextsWhoseSpacesMatter) {
 }
 
 TEST(MessagesTest, FormatTextFillsEachPlaceholderInOrder) {
-  EXPECT_EQ("ファイル \"/tmp/a.txt\". No such file or directory は開けません",
-            FormatText(kOpenError, {"/tmp/a.txt", "No such file or directory"}));
-  EXPECT_EQ("/x/%s に書き込めません",
-            FormatText(kSettingsWriteError, {"/x/%s"}));  // an argument is not expanded
-  EXPECT_EQ("ファイル \"p\". %s を作成できません", FormatText(kCreateError, {"p"}));
-  EXPECT_EQ("新規文書", FormatText(kUnnamedDocument, {"unused"}));
+  EXPECT_EQ(u8"ファイル \"/tmp/a.txt\". No such file or directory は開けません",
+            FormatText(kOpenError, {u8"/tmp/a.txt", u8"No such file or directory"}));
+  EXPECT_EQ(u8"/x/%s に書き込めません",
+            FormatText(kSettingsWriteError, {u8"/x/%s"}));  // an argument is not expanded
+  EXPECT_EQ(u8"ファイル \"p\". %s を作成できません", FormatText(kCreateError, {u8"p"}));
+  EXPECT_EQ(u8"新規文書", FormatText(kUnnamedDocument, {u8"unused"}));
 }
 
 TEST(MessagesTest, ErrorBoxAppendsAFullStop) {
   struct Case {
-    std::string message, shown;
+    std::u8string message, shown;
   };
   const Case cases[] = {
-      {"", ""},
-      {"abc", "abc."},
-      {"abc.", "abc."},
-      {"abc-", "abc-"},  // single-byte characters below "."
-      {"abc ", "abc "},
-      {"abc\r\n", "abc\r\n"},
-      {"abc!", "abc!"},
-      {"abc/", "abc/."},  // "/" is the first byte above "."
-      {"現在印刷中です", "現在印刷中です."},
-      {"メール送信に失敗しました。", "メール送信に失敗しました。."},  // "。" is no "."
-      {"表", "表."},                                                  // second byte in code page 932 is 0x5C
-      {"ァ　", "ァ　."},  // 83 40 and 81 40: the lowest second byte there is
+      {u8"", u8""},
+      {u8"abc", u8"abc."},
+      {u8"abc.", u8"abc."},
+      {u8"abc-", u8"abc-"},  // single-byte characters below u8"."
+      {u8"abc ", u8"abc "},
+      {u8"abc\r\n", u8"abc\r\n"},
+      {u8"abc!", u8"abc!"},
+      {u8"abc/", u8"abc/."},  // u8"/" is the first byte above u8"."
+      {u8"現在印刷中です", u8"現在印刷中です."},
+      {u8"メール送信に失敗しました。", u8"メール送信に失敗しました。."},  // u8"。" is no u8"."
+      {u8"表", u8"表."},                                                  // second byte in code page 932 is 0x5C
+      {u8"ァ　", u8"ァ　."},  // 83 40 and 81 40: the lowest second byte there is
   };
-  for (const Case& c : cases) EXPECT_EQ(c.shown, ErrorBoxText(c.message)) << c.message;
+  for (const Case& c : cases) EXPECT_EQ(c.shown, ErrorBoxText(c.message)) << BytesOf(c.message);
 }
 
 TEST(MessagesTest, TrimSystemDescription) {
-  EXPECT_EQ("No such file or directory", TrimSystemDescription("No such file or directory.\r\n"));
-  EXPECT_EQ("そのようなファイルやディレクトリはありません",
-            TrimSystemDescription("そのようなファイルやディレクトリはありません"));
-  EXPECT_EQ("a. b", TrimSystemDescription("a. b . \t.\x7F"));
-  EXPECT_EQ("", TrimSystemDescription(" ..\n"));
+  EXPECT_EQ(u8"No such file or directory", TrimSystemDescription(u8"No such file or directory.\r\n"));
+  EXPECT_EQ(u8"そのようなファイルやディレクトリはありません",
+            TrimSystemDescription(u8"そのようなファイルやディレクトリはありません"));
+  EXPECT_EQ(u8"a. b", TrimSystemDescription(u8"a. b . \t.\x7F"));
+  EXPECT_EQ(u8"", TrimSystemDescription(u8" ..\n"));
 }
 
 TEST(MessagesTest, AssembledQuestionsAndNotices) {
-  EXPECT_EQ("『 memo.txt 』 は保存されていません。\r\n\r\n 保存しますか？", CloseQuestion("memo.txt"));
-  EXPECT_EQ("ここから後の文書には、\r\n\r\n『 abc 』\r\n\r\nは、見つかりません！", NotFoundNotice("abc"));
-  EXPECT_EQ("この文書から　\r\n\r\n『 abc 』\r\n\r\nは、発見されませんでした！", AbsentNotice("abc"));
-  EXPECT_EQ("3  箇所の  『 abc 』 を、\r\n\r\n 『 xyz 』 に、置き換えました。",
-            ReplacedNotice(3, "abc", "xyz"));
-  EXPECT_EQ("0  箇所の  『 a 』 を、\r\n\r\n 『  』 に、置き換えました。", ReplacedNotice(0, "a", ""));
-  EXPECT_EQ("『 Shift_JIS 』 で表せない文字が 12 個あります。\r\n最初の文字は 3 行 0 列にあります。\r\n\r\n"
-            " 表せない文字を「?」にして変換しますか？",
-            UnrepresentableQuestion("Shift_JIS", 12, 2, 0));
+  EXPECT_EQ(u8"『 memo.txt 』 は保存されていません。\r\n\r\n 保存しますか？", CloseQuestion(u8"memo.txt"));
+  EXPECT_EQ(u8"ここから後の文書には、\r\n\r\n『 abc 』\r\n\r\nは、見つかりません！", NotFoundNotice(u8"abc"));
+  EXPECT_EQ(u8"この文書から　\r\n\r\n『 abc 』\r\n\r\nは、発見されませんでした！", AbsentNotice(u8"abc"));
+  EXPECT_EQ(u8"3  箇所の  『 abc 』 を、\r\n\r\n 『 xyz 』 に、置き換えました。",
+            ReplacedNotice(3, u8"abc", u8"xyz"));
+  EXPECT_EQ(u8"0  箇所の  『 a 』 を、\r\n\r\n 『  』 に、置き換えました。", ReplacedNotice(0, u8"a", u8""));
+  EXPECT_EQ(u8"『 Shift_JIS 』 で表せない文字が 12 個あります。\r\n最初の文字は 3 行 0 列にあります。\r\n\r\n"
+            u8" 表せない文字を「?」にして変換しますか？",
+            UnrepresentableQuestion(u8"Shift_JIS", 12, 2, 0));
 }
 
 }  // namespace

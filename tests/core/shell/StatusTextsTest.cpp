@@ -16,16 +16,16 @@ using testing::ToCp932;
 
 TEST(StatusTextsTest, CounterPerMode) {
   const CounterTexts chars = CounterFor(true, 6);
-  EXPECT_EQ("6", chars.value);
+  EXPECT_EQ(u8"6", chars.value);
   EXPECT_EQ((Rgb{255, 255, 0}), chars.valueColour);
   EXPECT_EQ("\x20\x95\xB6\x8E\x9A", ToCp932(chars.unit));
 
   const CounterTexts bytes = CounterFor(false, 1234567);
-  EXPECT_EQ("1234567", bytes.value);  // no grouping
+  EXPECT_EQ(u8"1234567", bytes.value);  // no grouping
   EXPECT_EQ((Rgb{0, 255, 255}), bytes.valueColour);
   EXPECT_EQ("\x20\x83\x6F\x83\x43\x83\x67", ToCp932(bytes.unit));
 
-  EXPECT_EQ("0", CounterFor(true, 0).value);
+  EXPECT_EQ(u8"0", CounterFor(true, 0).value);
 }
 
 TEST(StatusTextsTest, OffsetPanelPadsToThreePlaces) {
