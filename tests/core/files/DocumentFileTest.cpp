@@ -39,26 +39,26 @@ class DocumentFileTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  static std::string ReadError(const std::string& path) {
+  static std::u8string ReadError(const std::string& path) {
     try {
       ReadDocumentFile(NativePath(path), Charset::kUtf8);
     } catch (const Error& e) {
-      return e.what();
+      return std::u8string(e.Message());
     }
-    return "(no error)";
+    return u8"(no error)";
   }
 
-  static std::string WriteError(const std::string& path) {
+  static std::u8string WriteError(const std::string& path) {
     try {
       WriteDocumentFile(NativePath(path), {"text"}, Charset::kShiftJis);
     } catch (const Error& e) {
-      return e.what();
+      return std::u8string(e.Message());
     }
-    return "(no error)";
+    return u8"(no error)";
   }
 
-  static std::string FileError(std::string_view format, const std::string& path, int error) {
-    return FormatText(format, {path, std::strerror(error)});
+  static std::u8string FileError(std::u8string_view format, const std::string& path, int error) {
+    return FormatText(format, {SystemText(path), SystemText(std::strerror(error))});
   }
 
   fs::path folder_;
@@ -199,11 +199,11 @@ TEST_F(DocumentFileTest, UTF16ThatIsNotValidFailsToOpenAndStaysUntouched) {
   for (const auto& c : cases) {
     const std::string path = PathOf("bad16.txt");
     TempFolder::Put(path, c.file);
-    std::string message = "(no error)";
+    std::u8string message = u8"(no error)";
     try {
       ReadDocumentFile(NativePath(path), Charset::kUtf8, c.chosen);
     } catch (const Error& e) {
-      message = e.what();
+      message = e.Message();
     }
     EXPECT_EQ(FileError(kOpenError, path, EILSEQ), message) << c.name;
     EXPECT_EQ(c.file, BytesOnDisk(path)) << c.name;
@@ -337,7 +337,7 @@ TEST_F(DocumentFileTest, WhatCannotBeCreated) {
   const std::string inMissingFolder = PathOf("missing/new.txt");
   EXPECT_EQ(FileError(kCreateError, inMissingFolder, ENOENT), WriteError(inMissingFolder));
   EXPECT_EQ(FileError(kCreateError, folder_.string(), EISDIR), WriteError(folder_.string()));
-  EXPECT_NE(std::string::npos, WriteError("/proc/tekpal-test.txt").find("を作成できません"));
+  EXPECT_NE(std::u8string::npos, WriteError("/proc/tekpal-test.txt").find(u8"を作成できません"));
 }
 
 TEST_F(DocumentFileTest, AFailedWrite) { EXPECT_EQ(kWriteError, WriteError("/dev/full")); }
@@ -345,7 +345,7 @@ TEST_F(DocumentFileTest, AFailedWrite) { EXPECT_EQ(kWriteError, WriteError("/dev
 TEST_F(DocumentFileTest, MessagesNameTheRelativePathMadeAbsoluteNotResolved) {
   const fs::path before = fs::current_path();
   fs::current_path(folder_);
-  const std::string message = ReadError("./sub/../missing.txt");
+  const std::u8string message = ReadError("./sub/../missing.txt");
   fs::current_path(before);
   EXPECT_EQ(FileError(kOpenError, folder_.string() + "/./sub/../missing.txt", ENOENT), message);
 }

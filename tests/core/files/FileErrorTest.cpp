@@ -85,9 +85,9 @@ TEST_F(FileErrorTest, TheSystemTextIsInUtf8) {
     if (std::string_view(c.messages) != "C") {
       EXPECT_NE(*english, *translation) << "no translation installed";
     }
-    const std::string expected = c.translated ? *translation : *english;
-    EXPECT_EQ(FormatText(kOpenError, {"/missing", TrimSystemDescription(expected)}),
-              FileError(kOpenError, NativePath("/missing"), ENOENT).what());
+    const std::u8string expected = SystemText(c.translated ? *translation : *english);
+    EXPECT_EQ(FormatText(kOpenError, {u8"/missing", TrimSystemDescription(expected)}),
+              FileError(kOpenError, NativePath("/missing"), ENOENT).Message());
   }
   if (!notMade.empty()) GTEST_SKIP() << "locales that could not be made:" << notMade;
 }

@@ -60,13 +60,13 @@ Text Filled(std::size_t size, char seed) {
   return text;
 }
 
-std::string SaveError(const std::string& path, const Text& text, const FileCalls& calls = FileCalls()) {
+std::u8string SaveError(const std::string& path, const Text& text, const FileCalls& calls = FileCalls()) {
   try {
     SaveFile(NativePath(path), text.Pieces(), calls);
   } catch (const Error& e) {
-    return e.what();
+    return std::u8string(e.Message());
   }
-  return "(no error)";
+  return u8"(no error)";
 }
 
 // Counts every call a save makes, recording its kind, and fails the one
@@ -192,15 +192,15 @@ TEST_F(SafeSaveTest, EveryFailingCallLeavesTheOldFileOrTheNewOne) {
           fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         }
         FaultPlan plan{failAt, false, 0, {}, {}};
-        const std::string error = SaveError(path, c.text, FailingCalls(plan, way.calls));
+        const std::u8string error = SaveError(path, c.text, FailingCalls(plan, way.calls));
         EXPECT_EQ(fs::exists(path) ? std::set<std::string>{"doc.txt"} : std::set<std::string>{}, Names(Folder()));
         if (plan.failed.empty()) {
-          EXPECT_EQ("(no error)", error);
+          EXPECT_EQ(u8"(no error)", error);
           EXPECT_EQ(c.text.bytes, TempFolder::Get(path));
           break;
         }
         ++faults;
-        EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, NativePath(path), ENOSPC).what() : kWriteError,
+        EXPECT_EQ(plan.failed == "create" ? FileError(kCreateError, NativePath(path), ENOSPC).Message() : kWriteError,
                   error)
             << plan.failed;
         if (plan.failed == "folder fsync") {
@@ -303,7 +303,7 @@ TEST_F(SafeSaveTest, ReplacesWhatALinkNames) {
 TEST_F(SafeSaveTest, ALinkLoopCannotBeCreated) {
   fs::create_symlink(PathOf("b"), PathOf("a"));
   fs::create_symlink(PathOf("a"), PathOf("b"));
-  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("a")), ELOOP).what(), SaveError(PathOf("a"), Text{"x"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("a")), ELOOP).Message(), SaveError(PathOf("a"), Text{"x"}));
 }
 
 // Permission bits do not stop root, so these cases mean nothing to root.
@@ -312,7 +312,7 @@ TEST_F(SafeSaveTest, AReadOnlyFileIsNeverReplaced) {
   const std::string path = PathOf("readonly.txt");
   TempFolder::Put(path, "old");
   fs::permissions(path, fs::perms::owner_read);
-  EXPECT_EQ(FileError(kCreateError, NativePath(path), EACCES).what(), SaveError(path, Text{"new"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(path), EACCES).Message(), SaveError(path, Text{"new"}));
   EXPECT_EQ("old", TempFolder::Get(path));
 }
 
@@ -321,12 +321,12 @@ TEST_F(SafeSaveTest, AReadOnlyFolderIsWrittenInPlace) {
   const std::string path = PathOf("doc.txt");
   TempFolder::Put(path, "old");
   fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string saved = SaveError(path, Text{"new"});
-  const std::string created = SaveError(PathOf("new.txt"), Text{"new"});
+  const std::u8string saved = SaveError(path, Text{"new"});
+  const std::u8string created = SaveError(PathOf("new.txt"), Text{"new"});
   fs::permissions(Folder(), fs::perms::owner_all);
-  EXPECT_EQ("(no error)", saved);
+  EXPECT_EQ(u8"(no error)", saved);
   EXPECT_EQ("new", TempFolder::Get(path));
-  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("new.txt")), EACCES).what(), created);
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("new.txt")), EACCES).Message(), created);
   EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
 }
 
@@ -369,9 +369,9 @@ TEST_F(SafeSaveTest, AFullFileSystemKeepsTheOldFile) {
     for (const std::set<std::string>& names : {std::set<std::string>{"doc.txt"}, {"doc.txt", "link"}}) {
       TempFolder::Put(path, old);
       if (names.contains("link")) fs::create_hard_link(path, mountPoint + "/link");
-      const std::string error = SaveError(path, Filled(80'000, 'n'));
+      const std::u8string error = SaveError(path, Filled(80'000, 'n'));
       if (error != kWriteError || TempFolder::Get(path) != old || Names(mountPoint) != names) {
-        std::cerr << "after \"" << error << "\" the file or folder changed (" << names.size() << " names)\n";
+        std::cerr << "after \"" << BytesOf(error) << "\" the file or folder changed (" << names.size() << " names)\n";
         kept = false;
       }
     }
@@ -466,7 +466,7 @@ TEST_F(SafeSaveTest, InPlaceTheOldBytesStayUntilTheRoomIsThere) {
     TempFolder::Put(path, old.bytes);
     fs::create_hard_link(path, PathOf("other"));
     const ino_t inode = StatusOf(path).st_ino;
-    EXPECT_EQ(c.saved ? "(no error)" : kWriteError, SaveError(path, c.text, c.calls));
+    EXPECT_EQ(c.saved ? u8"(no error)" : kWriteError, SaveError(path, c.text, c.calls));
     EXPECT_EQ(c.saved ? c.text.bytes : old.bytes, TempFolder::Get(path));
     EXPECT_EQ(inode, StatusOf(path).st_ino);
     fs::remove(PathOf("other"));
@@ -487,19 +487,19 @@ TEST_F(SafeSaveTest, OnlyFilesAndCharacterDevicesAreWritten) {
   ::sigaction(SIGALRM, &alarm, &saved);
   const auto saveError = [](const std::string& path) {
     ::alarm(2);
-    const std::string error = SaveError(path, Text{"x"});
+    const std::u8string error = SaveError(path, Text{"x"});
     ::alarm(0);
     return error;
   };
-  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).what(), saveError(fifo));
-  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("to-fifo")), EINVAL).what(), saveError(PathOf("to-fifo")));
+  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).Message(), saveError(fifo));
+  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("to-fifo")), EINVAL).Message(), saveError(PathOf("to-fifo")));
   const FileDescriptor reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
-  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).what(), saveError(fifo));
+  EXPECT_EQ(FileError(kCreateError, NativePath(fifo), EINVAL).Message(), saveError(fifo));
   ::sigaction(SIGALRM, &saved, nullptr);
   char byte = 0;
   EXPECT_GE(0, ::read(reader.Get(), &byte, 1)) << "the reader got the text";
-  EXPECT_EQ(FileError(kCreateError, NativePath(Folder()), EISDIR).what(), SaveError(Folder(), Text{"x"}));
-  EXPECT_EQ("(no error)", SaveError("/dev/null", Text{"x"}));
+  EXPECT_EQ(FileError(kCreateError, NativePath(Folder()), EISDIR).Message(), SaveError(Folder(), Text{"x"}));
+  EXPECT_EQ(u8"(no error)", SaveError("/dev/null", Text{"x"}));
 }
 
 // A path so long that the hidden name beside it is too long for the system.
@@ -518,7 +518,7 @@ TEST_F(SafeSaveTest, APathTooLongForTheHiddenNameIsWrittenInPlace) {
       SCOPED_TRACE(exists ? "replacing" : "new");
       fs::remove(path);
       if (exists) TempFolder::Put(path, "old");
-      EXPECT_EQ("(no error)", SaveError(path, Text{"new"}, way.calls));
+      EXPECT_EQ(u8"(no error)", SaveError(path, Text{"new"}, way.calls));
       EXPECT_EQ("new", TempFolder::Get(path));
       EXPECT_EQ(1u, Names(folder).size());
     }
@@ -533,10 +533,10 @@ TEST_F(SafeSaveTest, ABindMountedFileIsWrittenInPlace) {
   TempFolder::Put(source, "old source");
   const int status = InChild([&] {
     if (!InPrivateMounts() || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkipped;
-    const std::string error = SaveError(path, Text{"new"});
-    const bool saved = error == "(no error)" && TempFolder::Get(path) == "new" &&
+    const std::u8string error = SaveError(path, Text{"new"});
+    const bool saved = error == u8"(no error)" && TempFolder::Get(path) == "new" &&
                        Names(Folder()) == std::set<std::string>{"doc.txt", "source.txt"};
-    if (!saved) std::cerr << "saving the mounted file: " << error << "\n";
+    if (!saved) std::cerr << "saving the mounted file: " << BytesOf(error) << "\n";
     return saved ? 0 : 1;
   });
   if (status == kSkipped) GTEST_SKIP() << "no private bind mount here";
@@ -577,7 +577,7 @@ TEST_F(SafeSaveTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     for (const auto& [link, target] : {std::pair{shared + "/link", victim}, {shared + "/dangling", missing}}) {
       fs::create_symlink(target, link);
       ASSERT_EQ(0, ::lchown(link.c_str(), c.linkOwner, c.linkOwner));
-      EXPECT_EQ(c.followed ? "(no error)" : FileError(kCreateError, NativePath(link), EACCES).what(),
+      EXPECT_EQ(c.followed ? u8"(no error)" : FileError(kCreateError, NativePath(link), EACCES).Message(),
                 SaveError(link, Text{"new"}));
     }
     EXPECT_EQ(c.followed ? "new" : "old", TempFolder::Get(victim));
@@ -596,7 +596,7 @@ TEST_F(SafeSaveTest, AFileSwappedInBeforeTheOpenIsLeftAlone) {
     return ::open(name, flags, mode);
   };
   TempFolder::Put(path, "old");
-  EXPECT_EQ(FileError(kCreateError, NativePath(path), EAGAIN).what(), SaveError(path, Text{"new"}, swapping));
+  EXPECT_EQ(FileError(kCreateError, NativePath(path), EAGAIN).Message(), SaveError(path, Text{"new"}, swapping));
   EXPECT_EQ("other", TempFolder::Get(path));
   EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
 }
