@@ -15,6 +15,7 @@
 #include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
+#include "UiText.h"
 
 namespace tekpal {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(EditModelTest, InsertedLineBreaksAreTheDocuments) {
   for (const LineBreak lineBreak : {LineBreak::kCrLf, LineBreak::kLf, LineBreak::kCr}) {
     for (const auto& c : cases) {
       const std::string& expected = c.expected[static_cast<int>(lineBreak)];
-      SCOPED_TRACE(::testing::Message() << NameOf(lineBreak).name << " " << ::testing::PrintToString(c.inserted)
+      SCOPED_TRACE(::testing::Message() << BytesOf(NameOf(lineBreak).name) << " " << ::testing::PrintToString(c.inserted)
                                         << " into " << ::testing::PrintToString(c.loaded));
       const auto insert = [&](auto how) {
         model.SetText(c.loaded, Encoding::kShiftJis, lineBreak);

@@ -21,11 +21,11 @@ class PrintCopyTest : public ::testing::Test {
   PrintCopyTest() : document(Cp932LeadBytes()), printCopy(Cp932LeadBytes()) {}
 
   // Rebuilds and answers the error message, empty when none was raised.
-  std::string Rebuild() {
+  std::u8string Rebuild() {
     try {
       RebuildPrintCopy(document, printCopy);
     } catch (const Error& error) {
-      return error.what();
+      return std::u8string(error.Message());
     }
     return {};
   }
@@ -40,7 +40,7 @@ TEST_F(PrintCopyTest, EachScreenRowBecomesAParagraph) {
   document.SetText("abcdefghij\r\n\r\n" + kAi + "x\r\nlast");
   document.SetSelection(3, 5);
   printCopy.SetText("an earlier print");
-  EXPECT_EQ(Rebuild(), "");
+  EXPECT_EQ(Rebuild(), u8"");
   EXPECT_EQ(printCopy.Text(), "abcde\r\nfghij\r\n\r\n" + kAi + "x\r\nlast\r\n");
   EXPECT_EQ(printCopy.TextLimit(), EditModel::kDefaultTextLimit);
   // The document is only read.
@@ -50,12 +50,12 @@ TEST_F(PrintCopyTest, EachScreenRowBecomesAParagraph) {
   EXPECT_FALSE(document.Modified());
 
   document.SetText("");
-  EXPECT_EQ(Rebuild(), "");
+  EXPECT_EQ(Rebuild(), u8"");
   EXPECT_EQ(printCopy.Text(), "");
 
   // The printer reads CR LF rows, whatever the document's line breaks.
   document.SetText("ab\ncd\ref", Encoding::kShiftJis, LineBreak::kLf);
-  EXPECT_EQ(Rebuild(), "");
+  EXPECT_EQ(Rebuild(), u8"");
   EXPECT_EQ(printCopy.Text(), "ab\r\ncd\r\nef\r\n");
 }
 
@@ -86,7 +86,7 @@ TEST_F(PrintCopyTest, TheTextLimitStopsTheRebuild) {
     document.SetText(TextOfCharacters(c.characters, c.character));
     ASSERT_EQ(document.CountCharacters(document.Length()) + 2, c.characters);
     if (c.fits) {
-      EXPECT_EQ(Rebuild(), "");
+      EXPECT_EQ(Rebuild(), u8"");
       EXPECT_EQ(printCopy.Text(), document.Text() + "\r\n");
     } else {
       EXPECT_EQ(Rebuild(), kPrintCopyInsertError);

@@ -232,7 +232,7 @@ TEST_F(ProfileFileTest, UnwritablePlacesThrowWithThePath) {
       file.Write("Form", "Top", "1");
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), path + " に書き込めません");
+      EXPECT_EQ(e.Message(), SystemText(path) + u8" に書き込めません");
     }
   }
   EXPECT_EQ(Get(PathOf("plain")), "x");
