@@ -209,7 +209,7 @@ class DocumentFormatTest : public QObject {
     w.dialogs.confirmations.push_back(static_cast<Dialogs::Answer>(answer));
     w.ChooseCharset(Charset::kShiftJis);
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open", "confirm"}));
-    QCOMPARE(w.dialogs.shown[1].text, tekpal::Utf8(tekpal::UnrepresentableQuestion("Shift_JIS", 2, 1, 2)));
+    QCOMPARE(w.dialogs.shown[1].text, tekpal::Utf8(tekpal::UnrepresentableQuestion(u8"Shift_JIS", 2, 1, 2)));
     QVERIFY(w.dialogs.shown[1].text.contains(QStringLiteral("2 個")));
     QVERIFY(w.dialogs.shown[1].text.contains(QStringLiteral("2 行 2 列")));
     QCOMPARE(w.Text(), QByteArray::fromStdString(converted ? kSjis + "\nab?c?\n" : file));
@@ -276,7 +276,7 @@ class DocumentFormatTest : public QObject {
     w.dialogs.confirmations.push_back(static_cast<Dialogs::Answer>(answer));
     w.Reopen(Charset::kEucJp);
     QCOMPARE(w.dialogs.Kinds(), QStringList({"open", "confirm"}));
-    QCOMPARE(w.dialogs.shown[1].text, tekpal::Utf8(tekpal::CloseQuestion("document.txt")));
+    QCOMPARE(w.dialogs.shown[1].text, tekpal::Utf8(tekpal::CloseQuestion(u8"document.txt")));
     QCOMPARE(w.dialogs.beeps, 1);
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(file));
     QCOMPARE(w.Text(), QByteArray::fromStdString(text));

@@ -123,16 +123,16 @@ class EditCommandsTest : public QObject {
     QCOMPARE(dialog.ReplaceText().size(), size_t{255});
     field.setCursorPosition(0);
     QTest::keyClick(&field, Qt::Key_Delete);
-    field.insert(Utf8("いう"));  // room for one: the insertion is cut, the text after it stays whole
-    QCOMPARE(field.text(), Utf8("い") + QString(126, QChar(0x3042)) + "a");
+    field.insert(Utf8(u8"いう"));  // room for one: the insertion is cut, the text after it stays whole
+    QCOMPARE(field.text(), Utf8(u8"い") + QString(126, QChar(0x3042)) + "a");
   }
 
   // Find Next, Replace and Replace All through the dialog's buttons: the match
   // is selected in the focused edit area, and the notices read exactly.
   void findAndReplace() {
     Window w;
-    w.Model().SetText(tekpal::ToDocumentBytes(Utf8("漢字とかな、漢字"), w.Model().TextEncoding()));
-    w.OpenDialog(Utf8("漢字"), Utf8("かんじ"));
+    w.Model().SetText(tekpal::ToDocumentBytes(Utf8(u8"漢字とかな、漢字"), w.Model().TextEncoding()));
+    w.OpenDialog(Utf8(u8"漢字"), Utf8(u8"かんじ"));
     QTRY_COMPARE(QApplication::activeWindow(), &w.Dialog());
 
     QTest::mouseClick(&w.Dialog().FindNextButton(), Qt::LeftButton);
@@ -142,27 +142,27 @@ class EditCommandsTest : public QObject {
     QVERIFY(w.Dialog().isVisible());
 
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("かんじとかな、漢字"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8(u8"かんじとかな、漢字"));
     QCOMPARE(w.Selection(), QString("14+4"));
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
     QCOMPARE(w.Selection(), QString("20+0"));
     QCOMPARE(w.dialogs.Kinds(), QStringList{"notice"});
-    QCOMPARE(w.dialogs.shown.back().text, Utf8("ここから後の文書には、\r\n\r\n『 漢字 』\r\n\r\nは、見つかりません！"));
+    QCOMPARE(w.dialogs.shown.back().text, Utf8(u8"ここから後の文書には、\r\n\r\n『 漢字 』\r\n\r\nは、見つかりません！"));
 
-    w.Dialog().FindField().setText(Utf8("かんじ"));
+    w.Dialog().FindField().setText(Utf8(u8"かんじ"));
     w.Dialog().ReplaceField().setText("kanji");
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("kanjiとかな、kanji"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8(u8"kanjiとかな、kanji"));
     QCOMPARE(w.dialogs.shown.back().text,
-             Utf8("2  箇所の  『 かんじ 』 を、\r\n\r\n 『 kanji 』 に、置き換えました。"));
+             Utf8(u8"2  箇所の  『 かんじ 』 を、\r\n\r\n 『 kanji 』 に、置き換えました。"));
     // The status is written once for the whole run, and shows where it ended.
     QCOMPARE(w.form->Memo1().text(), QString("14"));
     QCOMPARE(w.form->Status().PanelText(1), QString(" 14 文字目"));
     w.form->Action(CommandId::kEditUndo)->trigger();
-    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8("kanjiとかな、kanji"));
+    QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8(u8"kanjiとかな、kanji"));
 
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
-    QCOMPARE(w.dialogs.shown.back().text, Utf8("この文書から　\r\n\r\n『 かんじ 』\r\n\r\nは、発見されませんでした！"));
+    QCOMPARE(w.dialogs.shown.back().text, Utf8(u8"この文書から　\r\n\r\n『 かんじ 』\r\n\r\nは、発見されませんでした！"));
   }
 
   // The buttons follow the edit area's selection and the clipboard at once;

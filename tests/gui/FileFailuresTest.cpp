@@ -13,6 +13,7 @@
 #include "FileError.h"
 #include "LogoMain.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 #include "WindowFixtures.h"
 
 using tekpal::CommandId;
@@ -22,9 +23,8 @@ using tekpal::TempFolder;
 namespace {
 
 // What the error box shows for a file that cannot be opened or created.
-QString FileErrorBox(std::string_view format, const std::string& path, int error) {
-  return QString::fromStdString(
-      tekpal::ErrorBoxText(tekpal::FileError(format, tekpal::NativePath(path), error).what()));
+QString FileErrorBox(std::u8string_view format, const std::string& path, int error) {
+  return tekpal::Utf8(tekpal::ErrorBoxText(tekpal::FileError(format, tekpal::NativePath(path), error).Message()));
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ class FileFailuresTest : public QObject {
     // (each asked to overwrite), and onto a folder.
     f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);
     f.Choose(CommandId::kFileSaveAs1, "/dev/full");
-    QCOMPARE(f.dialogs.shown.back().text, QString::fromStdString(tekpal::ErrorBoxText(tekpal::kWriteError)));
+    QCOMPARE(f.dialogs.shown.back().text, tekpal::Utf8(tekpal::ErrorBoxText(tekpal::kWriteError)));
     const std::string fifo = f.Path("fifo");
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
     f.dialogs.confirmations.push_back(tekpal::Dialogs::Answer::kYes);

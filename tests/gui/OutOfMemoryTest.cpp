@@ -18,6 +18,7 @@
 #include "EditArea.h"
 #include "FileError.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 #include "WindowFixtures.h"
 
 namespace {
@@ -116,8 +117,8 @@ class OutOfMemoryTest : public QObject {
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             QString::fromStdString(
-                 tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).what())));
+             tekpal::Utf8(
+                 tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).Message())));
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
@@ -140,7 +141,7 @@ class OutOfMemoryTest : public QObject {
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             QString::fromStdString(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(std::strerror(ENOMEM)))));
+             tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
     w.VerifyUnchanged();
   }
   // A re-wrap in a resize, outside any command: the event is dispatched as a command is.
@@ -156,7 +157,7 @@ class OutOfMemoryTest : public QObject {
     application->SetDispatcher({});
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             QString::fromStdString(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(std::strerror(ENOMEM)))));
+             tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
     w.VerifyUnchanged();
   }
 };

@@ -313,7 +313,7 @@ void PrintTest::Failures() {
   FormFixture f;
   ScriptedPrinter& printer = f.printer;
   printer.answers = {true};
-  if (step >= 0) printer.failures[ScriptedPrinter::Step(step)] = message.toStdString();
+  if (step >= 0) printer.failures[ScriptedPrinter::Step(step)] = InterfaceText(message);
   printer.failingPage = failingPage;
   printer.charactersPerPage = charactersPerPage;
   f.Show(QSize(400, 300));

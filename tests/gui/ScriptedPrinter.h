@@ -18,7 +18,7 @@ class ScriptedPrinter : public Printer {
   enum class Step { kBeforeDialog, kAfterOk, kBegin };
 
   std::deque<bool> answers;                  // the dialog's answers in turn: OK or Cancel
-  std::map<Step, std::string> failures;      // a step that raises the message
+  std::map<Step, std::u8string> failures;    // a step that raises the message
   PrintableArea area{1001, 2001, 300, 600};  // twips 4804 x 4802: both round down
   qsizetype charactersPerPage = 10;
   int failingPage = -1;  // the page (from 0) whose formatting answers -1
