@@ -379,7 +379,7 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
       const RowIndex line = model.RowFromOffset(converted.firstUnrepresentable);
       services_.dialogs.QuestionBeep();
       const std::u8string question = UnrepresentableQuestion(NameOf(charset).name, converted.unrepresentable, line,
-                                                           converted.firstUnrepresentable - model.RowStart(line));
+                                                             converted.firstUnrepresentable - model.RowStart(line));
       if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }
     Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);

@@ -67,7 +67,7 @@ ReplaceDialog::ReplaceDialog(QWidget* parent, std::function<Encoding()> encoding
     field->setMinimumWidth(220);
   }
   const std::pair<std::u8string_view, QLineEdit*> rows[] = {{kFindFieldLabel, findField_},
-                                                          {kReplaceFieldLabel, replaceField_}};
+                                                            {kReplaceFieldLabel, replaceField_}};
   for (int row = 0; row < 2; ++row) {
     auto* label = new QLabel(Utf8(rows[row].first), this);
     label->setTextFormat(Qt::PlainText);

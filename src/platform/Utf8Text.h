@@ -10,7 +10,9 @@
 
 namespace tekpal {
 
-inline QString Utf8(std::u8string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString Utf8(std::u8string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 inline std::u8string InterfaceText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();

@@ -7,8 +7,6 @@
 
 namespace testing::internal {
 
-void PrintU8StringTo(const std::u8string& s, std::ostream* os) {
-  PrintStringTo(std::string(s.begin(), s.end()), os);
-}
+void PrintU8StringTo(const std::u8string& s, std::ostream* os) { PrintStringTo(std::string(s.begin(), s.end()), os); }
 
 }  // namespace testing::internal

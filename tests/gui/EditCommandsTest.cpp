@@ -31,6 +31,11 @@ using tekpal::Utf8;
 
 namespace {
 
+// Only interface texts are shown as they are: a document's bytes (char) go through the codec.
+template <class Text>
+concept ShownAsUtf8 = requires(Text text) { Utf8(text); };
+static_assert(ShownAsUtf8<std::u8string> && !ShownAsUtf8<std::string> && !ShownAsUtf8<const char*>);
+
 // Runs `act`; when it opens a popup menu, notes where and closes it.
 std::optional<QPoint> PopupOpenedBy(const std::function<void()>& act) {
   std::optional<QPoint> opened;
@@ -147,7 +152,8 @@ class EditCommandsTest : public QObject {
     QTest::mouseClick(&w.Dialog().ReplaceButton(), Qt::LeftButton);
     QCOMPARE(w.Selection(), QString("20+0"));
     QCOMPARE(w.dialogs.Kinds(), QStringList{"notice"});
-    QCOMPARE(w.dialogs.shown.back().text, Utf8(u8"ここから後の文書には、\r\n\r\n『 漢字 』\r\n\r\nは、見つかりません！"));
+    QCOMPARE(w.dialogs.shown.back().text,
+             Utf8(u8"ここから後の文書には、\r\n\r\n『 漢字 』\r\n\r\nは、見つかりません！"));
 
     w.Dialog().FindField().setText(Utf8(u8"かんじ"));
     w.Dialog().ReplaceField().setText("kanji");
@@ -162,7 +168,8 @@ class EditCommandsTest : public QObject {
     QCOMPARE(tekpal::FromDocumentBytes(w.Model().Text(), w.Model().TextEncoding()), Utf8(u8"kanjiとかな、kanji"));
 
     QTest::mouseClick(&w.Dialog().ReplaceAllButton(), Qt::LeftButton);
-    QCOMPARE(w.dialogs.shown.back().text, Utf8(u8"この文書から　\r\n\r\n『 かんじ 』\r\n\r\nは、発見されませんでした！"));
+    QCOMPARE(w.dialogs.shown.back().text,
+             Utf8(u8"この文書から　\r\n\r\n『 かんじ 』\r\n\r\nは、発見されませんでした！"));
   }
 
   // The buttons follow the edit area's selection and the clipboard at once;

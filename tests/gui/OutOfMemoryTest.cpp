@@ -117,8 +117,8 @@ class OutOfMemoryTest : public QObject {
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
     QCOMPARE(w.dialogs.shown.back().text,
-             tekpal::Utf8(
-                 tekpal::ErrorBoxText(tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).Message())));
+             tekpal::Utf8(tekpal::ErrorBoxText(
+                 tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).Message())));
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
@@ -140,8 +140,9 @@ class OutOfMemoryTest : public QObject {
       QTest::keyClick(&w.form->RichEdit1(), Qt::Key_X, Qt::ControlModifier);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
-    QCOMPARE(w.dialogs.shown.back().text,
-             tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
+    QCOMPARE(
+        w.dialogs.shown.back().text,
+        tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
     w.VerifyUnchanged();
   }
   // A re-wrap in a resize, outside any command: the event is dispatched as a command is.
@@ -156,8 +157,9 @@ class OutOfMemoryTest : public QObject {
     }
     application->SetDispatcher({});
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
-    QCOMPARE(w.dialogs.shown.back().text,
-             tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
+    QCOMPARE(
+        w.dialogs.shown.back().text,
+        tekpal::Utf8(tekpal::ErrorBoxText(tekpal::TrimSystemDescription(tekpal::SystemText(std::strerror(ENOMEM))))));
     w.VerifyUnchanged();
   }
 };

@@ -51,7 +51,8 @@ std::u8string CaptionWithoutAccessKey(std::u8string_view caption) {
   if (caption.ends_with(kEllipsis)) caption.remove_suffix(kEllipsis.size());
   std::u8string name;
   for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption.substr(i, 2) == u8"(&" && i + 3 < caption.size() && caption[i + 3] == u8')' && caption[i + 2] != u8'&') {
+    if (caption.substr(i, 2) == u8"(&" && i + 3 < caption.size() && caption[i + 3] == u8')' &&
+        caption[i + 2] != u8'&') {
       i += 3;  // the whole u8"(&K)"
     } else if (caption[i] == u8'&' && i + 1 < caption.size()) {
       name += caption[++i];  // "&K" is "K", "&&" is "&"

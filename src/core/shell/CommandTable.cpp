@@ -13,8 +13,8 @@ constexpr std::array kCommands = std::to_array<Command>({
     {kFileNew1, "FileNew1", u8"新規作成(&N)", u8"新規|新規に文書を作成します。", 'N', 6, kHandler},
     {kFileOpen1, "FileOpen1", u8"開く(&O)", u8"開く|ファイルを開きます。", 'O', 7, kHandler},
     {kFileSave1, "FileSave1", u8"上書き保存(&S)", u8"保存|現在の文書を保存します。", 'S', 8, kHandler},
-    {kFileSaveAs1, "FileSaveAs1", u8"名前をつけて保存(&A)...", u8"別名保存|この文書に新しく名前を付けて保存します。", '\0',
-     kNoImage, kHandler},
+    {kFileSaveAs1, "FileSaveAs1", u8"名前をつけて保存(&A)...", u8"別名保存|この文書に新しく名前を付けて保存します。",
+     '\0', kNoImage, kHandler},
     {kFileSend1, "FileSend1", u8"送信(&D)...", u8"送信|この文書を電子メールで送ります。", '\0', 15, kHandler},
     {kFileExit1, "FileExit1", u8"終了(&X)", u8"終了|このソフトを終了します。", '\0', kNoImage, kHandler},
     {kEditCut1, "EditCut1", u8"切り取り(&T)", u8"切り取り|選択部分を削除しクリップボードに転送します。", 'X', 0,
@@ -163,7 +163,8 @@ std::u8string_view LongHint(std::u8string_view hint) {
 }
 
 std::u8string ShortcutText(const Command& command) {
-  return command.shortcutKey == '\0' ? std::u8string() : std::u8string(u8"Ctrl+") + static_cast<char8_t>(command.shortcutKey);
+  return command.shortcutKey == '\0' ? std::u8string()
+                                     : std::u8string(u8"Ctrl+") + static_cast<char8_t>(command.shortcutKey);
 }
 
 std::u8string ToolTip(const Command& command) {

@@ -78,8 +78,8 @@ enum class FormatChoices { kCharsets, kLineBreaks };
 struct FormatMenu {
   FormatMenuId id;
   std::string_view name;      // "FileCharset1"
-  std::u8string_view caption;   // the submenu's title, as "文字コード"
-  std::u8string_view hint;      // the title's "short|long" hint
+  std::u8string_view caption;  // the submenu's title, as "文字コード"
+  std::u8string_view hint;     // the title's "short|long" hint
   FormatChoices choices;
   std::u8string_view itemHint;  // an item's hint; "%s" takes the item's name
 };

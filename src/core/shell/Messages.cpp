@@ -39,8 +39,8 @@ std::u8string ErrorBoxText(std::u8string_view message) {
 }
 
 std::u8string_view TrimSystemDescription(std::u8string_view description) {
-  while (!description.empty() && (description.back() <= u8' ' ||
-                                  description.back() == u8'.' || description.back() == u8'\x7F')) {
+  while (!description.empty() &&
+         (description.back() <= u8' ' || description.back() == u8'.' || description.back() == u8'\x7F')) {
     description.remove_suffix(1);
   }
   return description;
@@ -48,15 +48,13 @@ std::u8string_view TrimSystemDescription(std::u8string_view description) {
 
 std::u8string CloseQuestion(std::u8string_view documentName) {
   std::u8string out = u8"『 ";
-  return out.append(documentName)
-      .append(u8" 』 は保存されていません。")
-      .append(kEmptyLine)
-      .append(u8" 保存しますか？");
+  return out.append(documentName).append(u8" 』 は保存されていません。").append(kEmptyLine).append(u8" 保存しますか？");
 }
 
-std::u8string UnrepresentableQuestion(std::u8string_view charsetName, long long count, long long line, long long column) {
-  return FormatText(kUnrepresentableQuestion, {charsetName, NumberText(count), NumberText(line + 1),
-                                               NumberText(column)});
+std::u8string UnrepresentableQuestion(std::u8string_view charsetName, long long count, long long line,
+                                      long long column) {
+  return FormatText(kUnrepresentableQuestion,
+                    {charsetName, NumberText(count), NumberText(line + 1), NumberText(column)});
 }
 
 std::u8string NotFoundNotice(std::u8string_view findText) {

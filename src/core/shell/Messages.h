@@ -53,8 +53,7 @@ inline constexpr FileFilter kSaveFilters[] = {
 
 // Counter and status panels.
 inline constexpr std::u8string_view kCounterValueHint = u8"総文字数|この文書の総文字(バイト)数を表示しています。";
-inline constexpr std::u8string_view kCounterUnitHint =
-    u8"表示モード|表示モードを切り替えます。（文字・バイト）数";
+inline constexpr std::u8string_view kCounterUnitHint = u8"表示モード|表示モードを切り替えます。（文字・バイト）数";
 inline constexpr std::u8string_view kCharsUnit = u8" 文字";
 inline constexpr std::u8string_view kBytesUnit = u8" バイト";
 inline constexpr std::u8string_view kCharsOffsetFormat = u8" %-3d文字目";
@@ -75,8 +74,7 @@ inline constexpr std::u8string_view kUnrepresentableQuestion =
 
 // Printing.
 inline constexpr std::u8string_view kNoDefaultPrinter = u8"デフォルト プリンタが存在しません";
-inline constexpr std::u8string_view kPrinterFeatureUnsupported =
-    u8"選択されたプリンタではサポートされていない機能です";
+inline constexpr std::u8string_view kPrinterFeatureUnsupported = u8"選択されたプリンタではサポートされていない機能です";
 inline constexpr std::u8string_view kPrinterNotValid = u8"選択したプリンタは有効ではありません";
 inline constexpr std::u8string_view kPrintingInProgress = u8"現在印刷中です";
 inline constexpr std::u8string_view kPrintCopyInsertError = u8"RichEdit での行の挿入エラー";
@@ -96,8 +94,7 @@ inline constexpr std::u8string_view kReplaceAllButton = u8"すべて置換(&A)";
 inline constexpr std::u8string_view kAboutCaption = u8"バージョン情報";
 inline constexpr std::u8string_view kAboutVersion = u8"バージョン　" TEKPAL_VERSION;
 inline constexpr std::u8string_view kAboutNotice = u8"フリーソフトウェア";
-inline constexpr std::u8string_view kAboutComments =
-    u8"  超簡単・超軽量     テキストエディタ　気軽にお使い下さい";
+inline constexpr std::u8string_view kAboutComments = u8"  超簡単・超軽量     テキストエディタ　気軽にお使い下さい";
 
 // Fills each "%s" of `format` with the next of `args`; a "%s" beyond the
 // arguments stays as it is.
@@ -120,7 +117,8 @@ std::u8string CloseQuestion(std::u8string_view documentName);
 // The question before a conversion that turns `count` characters into "?":
 // the target's name, the count, and where the first one is, its display line
 // (`line` from 0, shown from 1) and byte column (from 0) as panel 2 shows them.
-std::u8string UnrepresentableQuestion(std::u8string_view charsetName, long long count, long long line, long long column);
+std::u8string UnrepresentableQuestion(std::u8string_view charsetName, long long count, long long line,
+                                      long long column);
 
 // Notices of find and replace; the texts are the find and replacement fields.
 std::u8string NotFoundNotice(std::u8string_view findText);

@@ -296,8 +296,9 @@ TEST_F(EditModelTest, InsertedLineBreaksAreTheDocuments) {
   for (const LineBreak lineBreak : {LineBreak::kCrLf, LineBreak::kLf, LineBreak::kCr}) {
     for (const auto& c : cases) {
       const std::string& expected = c.expected[static_cast<int>(lineBreak)];
-      SCOPED_TRACE(::testing::Message() << BytesOf(NameOf(lineBreak).name) << " " << ::testing::PrintToString(c.inserted)
-                                        << " into " << ::testing::PrintToString(c.loaded));
+      SCOPED_TRACE(::testing::Message() << BytesOf(NameOf(lineBreak).name) << " "
+                                        << ::testing::PrintToString(c.inserted) << " into "
+                                        << ::testing::PrintToString(c.loaded));
       const auto insert = [&](auto how) {
         model.SetText(c.loaded, Encoding::kShiftJis, lineBreak);
         model.SetSelectionStart(c.at);

@@ -23,7 +23,8 @@ TEST_F(NewDocumentFormatTest, EveryFormatReadsBackAsWritten) {
     for (const LineBreakName& lineBreak : kLineBreaks) {
       const TextFormat format{charset.charset, lineBreak.lineBreak};
       WriteNewDocumentFormat(file, format);
-      EXPECT_EQ(format, ReadNewDocumentFormat(ProfileFile(NativePath(path_)))) << BytesOf(charset.name) << " " << BytesOf(lineBreak.name);
+      EXPECT_EQ(format, ReadNewDocumentFormat(ProfileFile(NativePath(path_))))
+          << BytesOf(charset.name) << " " << BytesOf(lineBreak.name);
     }
   }
   // Written by their shown names, in a section of their own after the window's keys.

@@ -19,7 +19,7 @@ Captions CaptionsOf(const Menu& menu) {
 }
 
 TEST(AccessKeysTest, EditAndRightClickMenusGainXYZ) {
-  const Captions expected = {u8"レスキュー(&X)", u8"", u8"切り取り(&T)", u8"コピー(&C)", u8"貼り付け(&P)", u8"",
+  const Captions expected = {u8"レスキュー(&X)", u8"", u8"切り取り(&T)",  u8"コピー(&C)", u8"貼り付け(&P)", u8"",
                              u8"検索・置換(&Y)", u8"", u8"全てを選択(&Z)"};
   EXPECT_EQ(WithAccessKeys(CaptionsOf(MainMenus()[1])), expected);
   EXPECT_EQ(WithAccessKeys(CaptionsOf(ContextMenu())), expected);
@@ -43,8 +43,8 @@ TEST(AccessKeysTest, HandsOutFreeKeysFromTheEndUpwards) {
   const std::pair<Captions, Captions> cases[] = {
       {{u8"印刷...", u8"開く(&O)", u8"閉じる"}, {u8"印刷(&Y)...", u8"開く(&O)", u8"閉じる(&Z)"}},
       {{u8"a(&z)", u8"b", u8"c(&y)"}, {u8"a(&z)", u8"b(&X)", u8"c(&y)"}},  // keys compare without case
-      {{u8"A&&B", u8"C"}, {u8"A&&B(&Y)", u8"C(&Z)"}},                   // u8"&&" is a literal u8"&"
-      {{u8"x&", u8"&あ"}, {u8"x&(&Z)", u8"&あ"}},                        // a trailing u8"&" is no key
+      {{u8"A&&B", u8"C"}, {u8"A&&B(&Y)", u8"C(&Z)"}},                      // u8"&&" is a literal u8"&"
+      {{u8"x&", u8"&あ"}, {u8"x&(&Z)", u8"&あ"}},                          // a trailing u8"&" is no key
       {{u8"", u8"x", u8""}, {u8"", u8"x(&Z)", u8""}},
       {allTaken, allTaken},
   };
@@ -53,9 +53,12 @@ TEST(AccessKeysTest, HandsOutFreeKeysFromTheEndUpwards) {
 
 TEST(AccessKeysTest, CaptionWithoutAccessKeyReadsAsPlainWords) {
   const std::pair<std::u8string_view, std::u8string_view> cases[] = {
-      {u8"新規作成(&N)", u8"新規作成"},     {u8"名前を付けて保存(&A)...", u8"名前を付けて保存"},
-      {u8"&Open", u8"Open"},               {u8"Save && &Quit", u8"Save & Quit"},
-      {u8"(&&)", u8"(&)"},                 {u8"終了", u8"終了"},
+      {u8"新規作成(&N)", u8"新規作成"},
+      {u8"名前を付けて保存(&A)...", u8"名前を付けて保存"},
+      {u8"&Open", u8"Open"},
+      {u8"Save && &Quit", u8"Save & Quit"},
+      {u8"(&&)", u8"(&)"},
+      {u8"終了", u8"終了"},
       {u8"(&X", u8"(X"},
   };
   for (const auto& [caption, name] : cases) EXPECT_EQ(CaptionWithoutAccessKey(caption), name) << BytesOf(caption);

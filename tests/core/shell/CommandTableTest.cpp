@@ -19,17 +19,15 @@ TEST(CommandTableTest, ShortcutsAreCtrlPlusALetter) {
   for (const Command& command : Commands()) {
     SCOPED_TRACE(command.name);
     const auto it = letters.find(command.name);
-    EXPECT_EQ(ShortcutText(command), it == letters.end() ? u8"" : u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(it->second)));
+    EXPECT_EQ(ShortcutText(command),
+              it == letters.end() ? u8"" : u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(it->second)));
   }
 }
 
 TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
   const std::tuple<std::u8string_view, std::u8string_view, std::u8string_view> cases[] = {
-      {u8"a|b|c", u8"a", u8"b|c"},
-      {u8"abc", u8"abc", u8"abc"},
-      {u8"|x", u8"", u8"x"},
-      {u8"x|", u8"x", u8""},
-      {u8"", u8"", u8""},
+      {u8"a|b|c", u8"a", u8"b|c"}, {u8"abc", u8"abc", u8"abc"}, {u8"|x", u8"", u8"x"},
+      {u8"x|", u8"x", u8""},       {u8"", u8"", u8""},
   };
   for (const auto& [hint, shortHint, longHint] : cases) {
     EXPECT_EQ(ShortHint(hint), shortHint) << BytesOf(hint);

@@ -3,56 +3,68 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include "Cp932Text.h"
+#include "Error.h"
 
 namespace tekpal {
 namespace {
 
 using testing::ToCp932;
 
+// A document's bytes (char) and an interface text (char8_t) do not stand in for each other.
+template <class Text>
+concept Formats = requires(Text text) { FormatText(text, {}); };
+template <class Text>
+concept FillsIn = requires(Text text) { FormatText(kOpenError, {text}); };
+static_assert(Formats<std::u8string_view> && !Formats<std::string_view> && !Formats<std::string>);
+static_assert(FillsIn<std::u8string> && !FillsIn<std::string> && !FillsIn<const char*>);
+static_assert(std::is_constructible_v<Error, std::u8string> && !std::is_constructible_v<Error, std::string>);
+
 TEST(MessagesTest, EveryTextEncodesToCodePage932Whole) {
   std::vector<std::u8string_view> texts = {kApplicationTitle,
-                                         kConfirmTitle,
-                                         kErrorTitle,
-                                         kYesButton,
-                                         kNoButton,
-                                         kCancelButton,
-                                         kSettingsWriteError,
-                                         kOpenError,
-                                         kCreateError,
-                                         kReadError,
-                                         kWriteError,
-                                         kOverwriteQuestion,
-                                         kUnnamedDocument,
-                                         kOpenFilter.shownAs,
-                                         kCounterValueHint,
-                                         kCounterUnitHint,
-                                         kCharsUnit,
-                                         kBytesUnit,
-                                         kCharsOffsetFormat,
-                                         kBytesOffsetFormat,
-                                         kLineLabel,
-                                         kColumnLabel,
-                                         kNoDefaultPrinter,
-                                         kPrinterFeatureUnsupported,
-                                         kPrinterNotValid,
-                                         kPrintingInProgress,
-                                         kPrintCopyInsertError,
-                                         kMailFailed,
-                                         kReplaceDialogCaption,
-                                         kFindFieldLabel,
-                                         kReplaceFieldLabel,
-                                         kFindNextButton,
-                                         kReplaceButton,
-                                         kReplaceAllButton,
-                                         kAboutCaption,
-                                         kAboutVersion,
-                                         kAboutNotice,
-                                         kAboutComments};
+                                           kConfirmTitle,
+                                           kErrorTitle,
+                                           kYesButton,
+                                           kNoButton,
+                                           kCancelButton,
+                                           kSettingsWriteError,
+                                           kOpenError,
+                                           kCreateError,
+                                           kReadError,
+                                           kWriteError,
+                                           kOverwriteQuestion,
+                                           kUnnamedDocument,
+                                           kOpenFilter.shownAs,
+                                           kCounterValueHint,
+                                           kCounterUnitHint,
+                                           kCharsUnit,
+                                           kBytesUnit,
+                                           kCharsOffsetFormat,
+                                           kBytesOffsetFormat,
+                                           kLineLabel,
+                                           kColumnLabel,
+                                           kNoDefaultPrinter,
+                                           kPrinterFeatureUnsupported,
+                                           kPrinterNotValid,
+                                           kPrintingInProgress,
+                                           kPrintCopyInsertError,
+                                           kMailFailed,
+                                           kReplaceDialogCaption,
+                                           kFindFieldLabel,
+                                           kReplaceFieldLabel,
+                                           kFindNextButton,
+                                           kReplaceButton,
+                                           kReplaceAllButton,
+                                           kAboutCaption,
+                                           kAboutVersion,
+                                           kAboutNotice,
+                                           kAboutComments};
   for (const FileFilter& filter : kSaveFilters) texts.push_back(filter.shownAs);
   const std::u8string built[] = {CloseQuestion(u8"a"), NotFoundNotice(u8"a"), AbsentNotice(u8"a"),
-                               ReplacedNotice(1, u8"a", u8"b"), UnrepresentableQuestion(u8"EUC-JP", 1, 0, 0)};
+                                 ReplacedNotice(1, u8"a", u8"b"), UnrepresentableQuestion(u8"EUC-JP", 1, 0, 0)};
   texts.insert(texts.end(), std::begin(built), std::end(built));
   for (std::u8string_view text : texts) {
     const std::string bytes = ToCp932(text);
@@ -70,8 +82,7 @@ TEST(MessagesTest, TextsWhoseSpacesMatter) {
 TEST(MessagesTest, FormatTextFillsEachPlaceholderInOrder) {
   EXPECT_EQ(u8"ファイル \"/tmp/a.txt\". No such file or directory は開けません",
             FormatText(kOpenError, {u8"/tmp/a.txt", u8"No such file or directory"}));
-  EXPECT_EQ(u8"/x/%s に書き込めません",
-            FormatText(kSettingsWriteError, {u8"/x/%s"}));  // an argument is not expanded
+  EXPECT_EQ(u8"/x/%s に書き込めません", FormatText(kSettingsWriteError, {u8"/x/%s"}));  // an argument is not expanded
   EXPECT_EQ(u8"ファイル \"p\". %s を作成できません", FormatText(kCreateError, {u8"p"}));
   EXPECT_EQ(u8"新規文書", FormatText(kUnnamedDocument, {u8"unused"}));
 }
@@ -109,12 +120,12 @@ TEST(MessagesTest, AssembledQuestionsAndNotices) {
   EXPECT_EQ(u8"『 memo.txt 』 は保存されていません。\r\n\r\n 保存しますか？", CloseQuestion(u8"memo.txt"));
   EXPECT_EQ(u8"ここから後の文書には、\r\n\r\n『 abc 』\r\n\r\nは、見つかりません！", NotFoundNotice(u8"abc"));
   EXPECT_EQ(u8"この文書から　\r\n\r\n『 abc 』\r\n\r\nは、発見されませんでした！", AbsentNotice(u8"abc"));
-  EXPECT_EQ(u8"3  箇所の  『 abc 』 を、\r\n\r\n 『 xyz 』 に、置き換えました。",
-            ReplacedNotice(3, u8"abc", u8"xyz"));
+  EXPECT_EQ(u8"3  箇所の  『 abc 』 を、\r\n\r\n 『 xyz 』 に、置き換えました。", ReplacedNotice(3, u8"abc", u8"xyz"));
   EXPECT_EQ(u8"0  箇所の  『 a 』 を、\r\n\r\n 『  』 に、置き換えました。", ReplacedNotice(0, u8"a", u8""));
-  EXPECT_EQ(u8"『 Shift_JIS 』 で表せない文字が 12 個あります。\r\n最初の文字は 3 行 0 列にあります。\r\n\r\n"
-            u8" 表せない文字を「?」にして変換しますか？",
-            UnrepresentableQuestion(u8"Shift_JIS", 12, 2, 0));
+  EXPECT_EQ(
+      u8"『 Shift_JIS 』 で表せない文字が 12 個あります。\r\n最初の文字は 3 行 0 列にあります。\r\n\r\n"
+      u8" 表せない文字を「?」にして変換しますか？",
+      UnrepresentableQuestion(u8"Shift_JIS", 12, 2, 0));
 }
 
 }  // namespace
