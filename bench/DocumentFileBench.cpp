@@ -79,15 +79,16 @@ BENCHMARK_CAPTURE(BM_Open, Utf8, Charset::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, EucJp, Charset::kEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, Utf16Le, Charset::kUtf16Le)->Unit(benchmark::kMillisecond);
 
-// The file's bytes alone, without detection: what detection adds to an open.
-void BM_ReadBytes(benchmark::State& state) {
-  const std::string path = TempPath();
-  tekpal::WriteDocumentFile(tekpal::NativePath(path), {Document(Charset::kUtf8)}, Charset::kUtf8);
-  for (auto _ : state) benchmark::DoNotOptimize(tekpal::ReadFileBytes(tekpal::NativePath(path)).data());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
-  std::filesystem::remove(path);
+// From the open to the first piece of a load: what the first screen waits for.
+void BM_FirstPiece(benchmark::State& state) {
+  const std::string path = CorpusFile(Charset::kShiftJis);
+  if (path.empty()) return state.SkipWithError("no corpus");
+  for (auto _ : state) {
+    tekpal::DocumentLoad load(tekpal::NativePath(path), Charset::kUtf8, {}, {});
+    benchmark::DoNotOptimize(load.Take(true).piece.data());
+  }
 }
-BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPiece)->Unit(benchmark::kMillisecond);
 
 void BM_Detect(benchmark::State& state, Charset charset) {
   const std::string text = Document(charset);

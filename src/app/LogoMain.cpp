@@ -12,12 +12,14 @@
 #include <QTimer>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSessionManager>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -32,6 +34,7 @@
 #include "EditCommandEnabling.h"
 #include "EventHook.h"
 #include "Error.h"
+#include "LargeText.h"
 #include "FileError.h"
 #include "FileName.h"
 #include "FormatPanelText.h"
@@ -104,6 +107,11 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
     memo->setStatusTip(Utf8(LongHint(hint)));
   }
   setFocusProxy(richEdit1_);
+  richEdit1_->SetWholeTextWait([this] {
+    bool whole = false;
+    Dispatch([&] { whole = WaitForLoad(); });
+    return whole;
+  });
   CreateSearchAndEditing();
 
   // The one refresh of buttons, counter and caret panels: every change of the
@@ -133,7 +141,10 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   Dispatch([this] { FormCreate(); });
 }
 
-TTekpalForm::~TTekpalForm() { Dispatch([this] { FormDestroy(); }); }
+TTekpalForm::~TTekpalForm() {
+  load_.reset();  // its thread stops before the window it reports to goes
+  Dispatch([this] { FormDestroy(); });
+}
 
 EditModel& TTekpalForm::Document() const { return richEdit1_->Model(); }
 
@@ -254,24 +265,104 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
 
 // All or nothing: a file that cannot be read or held leaves the document,
 // its format, caption, CurrentFile and modified flag as they were. The
-// character set is detected unless `chosen`.
+// character set is detected unless `chosen`. A file longer than the load's
+// first piece shows that piece at once and takes the rest as it comes in
+// (TakeLoaded); the counter and the caret and format panels stay blank until
+// it is all there, and a failure of the rest leaves a new document.
 void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> chosen) {
   NativePath file = path;
   const QString caption = Utf8(kCaptionPrefix) + NativeName(FileName(path));
-  TextFormat format{};
+  auto load = std::make_unique<DocumentLoad>(path, NewDocumentFormat().charset, chosen, [this] {
+    QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(false); }); }, Qt::QueuedConnection);
+  });
+  DocumentLoad::Arrival first = load->Take(true);
+  // The load under way, if any, is dropped only once this one has its first piece in the document.
+  std::unique_ptr<DocumentLoad> previous = std::exchange(load_, first.complete ? nullptr : std::move(load));
   try {
-    DocumentText text = ReadDocumentFile(path, NewDocumentFormat().charset, chosen);
-    format = text.format;
-    richEdit1_->LoadText(std::move(text.bytes), EncodingOf(format.charset), format.lineBreak);
+    std::string text;
+    ReserveLarge(text, load_ ? load_->TextCapacity(first.format.charset) : first.piece.size() + (64 << 10));
+    text.append(first.piece);
+    if (load_) load_->GiveBack(std::move(first.piece));
+    richEdit1_->LoadText(std::move(text), EncodingOf(first.format.charset), first.format.lineBreak);
   } catch (const std::bad_alloc&) {
+    load_ = std::move(previous);
     throw FileError(kOpenError, path, ENOMEM);
+  } catch (...) {
+    load_ = std::move(previous);
+    throw;
   }
-  format_ = format;
+  previous.reset();
+  if (load_) {
+    const std::string_view text = Document().Contiguous();  // where the load left it: in one piece
+    load_->PrepareRoom(text.data() + text.size(), load_->TextCapacity(first.format.charset) - text.size());
+  }
+  format_ = first.format;
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
   currentFile_ = std::move(file);
   Document().SetModified(false);
   ShowDocumentFormat();
+  if (load_) {
+    ShowLoadProgress(first.read);  // the counter and the caret panels are blank until the rest is in
+  } else {
+    emit loadEnded();
+  }
+}
+
+void TTekpalForm::TakeLoaded(bool wait) {
+  // A few milliseconds of pieces a turn of the event loop: keys and painting
+  // wait no longer than that, and the turns' own cost is paid a few times a
+  // megabyte, not for every piece.
+  constexpr auto kTurn = std::chrono::milliseconds(8);
+  const auto until = std::chrono::steady_clock::now() + kTurn;
+  while (load_) {
+    try {
+      DocumentLoad::Arrival arrival = load_->Take(wait);
+      if (arrival.piece.empty() && !arrival.complete) return;
+      Document().AppendLoaded(arrival.piece);
+      load_->GiveBack(std::move(arrival.piece));
+      if (!arrival.complete) {
+        ShowLoadProgress(arrival.read);
+        if (std::chrono::steady_clock::now() >= until) return;
+        continue;
+      }
+      Document().SettleLoaded(EncodingOf(arrival.format.charset), arrival.format.lineBreak);
+      format_ = arrival.format;
+    } catch (...) {
+      AbandonLoad();
+      throw;
+    }
+    load_.reset();
+    ShowDocumentFormat();
+    RichEdit1SelectionChange();
+    emit loadEnded();
+  }
+}
+
+void TTekpalForm::AbandonLoad() {
+  load_.reset();
+  FileNew1Execute();
+  emit loadEnded();
+}
+
+bool TTekpalForm::WaitForLoad() {
+  if (!load_) return true;
+  const std::uint64_t size = std::max<std::uint64_t>(1, load_->FileSize());
+  QProgressDialog progress(Utf8(kLoadingWait), QString(), 0, 100, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  // Input waits until the text is whole; painting goes on.
+  while (load_) {
+    Dispatch([this] { TakeLoaded(true); });
+    progress.setValue(static_cast<int>(std::min<std::uint64_t>(99, Document().Length() * 100 / size)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return !currentFile_.empty();  // a failed load left a new document
+}
+
+void TTekpalForm::ShowLoadProgress(std::uint64_t read) {
+  const std::uint64_t size = std::max<std::uint64_t>(1, load_->FileSize());
+  statusBar_->SetPanelText(2, Utf8(FormatText(kLoadingProgress, {NumberText(std::min<std::uint64_t>(99, read * 100 / size))})));
 }
 
 TextFormat TTekpalForm::NewDocumentFormat(std::optional<TextFormat> remembered) const {
@@ -285,7 +376,7 @@ TextFormat TTekpalForm::NewDocumentFormat() const {
 // The format panel, the checked items of the format submenus, and whether
 // there is a file to open again.
 void TTekpalForm::ShowDocumentFormat() {
-  statusBar_->SetPanelText(StatusBar::kFormatPanel, FormatPanelText(format_));
+  statusBar_->SetPanelText(StatusBar::kFormatPanel, load_ ? QString() : FormatPanelText(format_));
   for (const tekpal::FormatMenu& menu : FormatMenus()) {
     const std::size_t index = menu.choices == FormatChoices::kCharsets ? static_cast<std::size_t>(format_.charset)
                                                                       : static_cast<std::size_t>(format_.lineBreak);
@@ -295,6 +386,7 @@ void TTekpalForm::ShowDocumentFormat() {
 }
 
 void TTekpalForm::FileNew1Execute() {
+  load_.reset();
   currentFile_ = {};
   setWindowTitle(Utf8(kCaptionPrefix));
   format_ = NewDocumentFormat();
@@ -318,6 +410,7 @@ void TTekpalForm::SaveTo(const NativePath& path) {
 }
 
 bool TTekpalForm::FileSave1Execute() {
+  if (!WaitForLoad()) return false;
   if (!IsNamed(currentFile_)) return FileSaveAs1Execute();
   SaveTo(currentFile_);
   Document().SetModified(false);
@@ -325,6 +418,7 @@ bool TTekpalForm::FileSave1Execute() {
 }
 
 bool TTekpalForm::FileSaveAs1Execute() {
+  if (!WaitForLoad()) return false;
   const auto answer = services_.dialogs.AskSaveFile(saveDialog_);
   if (!answer) return false;
   saveDialog_.path = answer->path;
@@ -367,6 +461,7 @@ bool TTekpalForm::FormCloseQuery() {
 // Converts the text to the character set. Characters the set cannot hold
 // become "?" only when the user agrees; otherwise nothing changes.
 void TTekpalForm::FileCharset1Execute(Charset charset) {
+  if (!WaitForLoad()) return;
   if (charset == format_.charset) return;
   const Encoding from = EncodingOf(format_.charset);
   const Encoding to = EncodingOf(charset);
@@ -391,6 +486,7 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
 
 // Makes every line break of the text the style.
 void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
+  if (!WaitForLoad()) return;
   const std::string_view text = Document().Contiguous();
   std::string converted = ConvertLineBreaks(text, lineBreak);
   if (lineBreak == format_.lineBreak && converted == text) return;
@@ -418,6 +514,7 @@ void TTekpalForm::RememberNewDocumentFormat() {
 // --- output hand-offs ---
 
 void TTekpalForm::FilePrintExecute() {
+  if (!WaitForLoad()) return;
   const QString title = NativeName(FileName(currentFile_));
   if (!services_.printer.ExecuteDialog(title)) return;
   RebuildPrintCopy(Document(), richEdit2_);
@@ -427,6 +524,7 @@ void TTekpalForm::FilePrintExecute() {
 // The composer may take seconds to start: the window goes on meanwhile, and a
 // failure is shown when it is known.
 void TTekpalForm::FileSend1Execute() {
+  if (!WaitForLoad()) return;
   services_.mail.Send(MailMessageOf(Document()), [window = QPointer<TTekpalForm>(this)](bool handedOver) {
     if (!handedOver && window) window->Dispatch([&] { window->services_.dialogs.ShowErrorDialog(Utf8(kMailFailed)); });
   });
@@ -447,6 +545,12 @@ void TTekpalForm::RichEdit1SelectionChange() {
 }
 
 void TTekpalForm::UpdateCounter() {
+  if (load_) {
+    memo1_->setText(QString());
+    statusBar_->SetPanelText(1, QString());
+    emit statusRefreshed();
+    return;
+  }
   const EditModel& model = Document();
   const CounterTexts counter =
       CounterFor(countInChars_, countInChars_ ? model.CountCharacters(model.Length()) : model.Length());
@@ -587,12 +691,14 @@ void TTekpalForm::EditReplaceExecute() {
 }
 
 void TTekpalForm::ReplaceDialog1Find() {
+  if (!WaitForLoad()) return;
   const std::string findText = replaceDialog1_->FindText();
   EditAreaSearchView view(*richEdit1_, services_.dialogs, findText, {});
   FindNext(Document(), view, findText);
 }
 
 void TTekpalForm::ReplaceDialog1Replace(bool all) {
+  if (!WaitForLoad()) return;
   const std::string findText = replaceDialog1_->FindText();
   const std::string replaceText = replaceDialog1_->ReplaceText();
   if (!all) {
@@ -623,7 +729,10 @@ void TTekpalForm::EditUndoExecute() {
   richEdit1_->ScrollCaretIntoView();
 }
 
-void TTekpalForm::EditSelectAllExecute() { Document().SelectAll(); }
+void TTekpalForm::EditSelectAllExecute() {
+  if (!WaitForLoad()) return;
+  Document().SelectAll();
+}
 
 // Whatever invoked it (menu, shortcut, or a toolbar button left enabled), a
 // command that is unavailable now does nothing. Counter displays are

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CharCount.h"
+#include "DocumentLoad.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditModel.h"
@@ -70,6 +71,8 @@ class TTekpalForm : public QMainWindow {
   tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
   tekpal::EditModel& Document() const;
   const tekpal::NativePath& CurrentFile() const { return currentFile_; }
+  // Whether the rest of the document's file is still coming in.
+  bool Loading() const { return load_ != nullptr; }
   bool CountInChars() const { return countInChars_; }
   tekpal::CounterDisplay& Memo1() const { return *memo1_; }
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
@@ -84,6 +87,8 @@ class TTekpalForm : public QMainWindow {
  signals:
   // After the counter and the caret panels were written again.
   void statusRefreshed();
+  // After the last piece of a load is in the document, or the load failed.
+  void loadEnded();
 
  protected:
   bool event(QEvent* event) override;
@@ -102,6 +107,17 @@ class TTekpalForm : public QMainWindow {
   void FileSend1Execute();
 
   void OpenDocument(const tekpal::NativePath& path, std::optional<tekpal::Charset> chosen = {});
+  // Adds the load's next piece to the document, waiting for it when `wait`;
+  // the last one settles the document's format.
+  void TakeLoaded(bool wait);
+  // A load that failed part-way leaves a new document, not a part of the
+  // file that could be saved over it.
+  void AbandonLoad();
+  // For a command that needs the whole text: waits for a load in progress
+  // behind a progress box, the window repainting meanwhile. False when the
+  // load failed and the command has no text to work on.
+  bool WaitForLoad();
+  void ShowLoadProgress(std::uint64_t read);
   // The format the settings file remembers for new documents, else the locale's.
   tekpal::TextFormat NewDocumentFormat(std::optional<tekpal::TextFormat> remembered) const;
   tekpal::TextFormat NewDocumentFormat() const;
@@ -159,6 +175,7 @@ class TTekpalForm : public QMainWindow {
   std::unique_ptr<tekpal::EditCommandEnabling> editCommands_;  // after the clipboard it reads
 
   tekpal::NativePath currentFile_;
+  std::unique_ptr<tekpal::DocumentLoad> load_;  // the rest of the document's file, while it comes in
   tekpal::TextFormat format_{};  // the document's character set and line-break style
   bool countInChars_ = true;
   bool shown_ = false;

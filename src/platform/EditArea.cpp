@@ -56,7 +56,10 @@ const EditArea::KeyBinding EditArea::kKeyBindings[] = {
     {Qt::Key_Home, Qt::ControlModifier, Shift::kEither,
      [](EditArea& a, bool extend) { a.MoveCaretTo({0, false}, extend); }},
     {Qt::Key_End, Qt::ControlModifier, Shift::kEither,
-     [](EditArea& a, bool extend) { a.MoveCaretTo({a.model_->Length(), false}, extend); }},
+     [](EditArea& a, bool extend) {
+       if (a.wholeTextWait_ && !a.wholeTextWait_()) return;
+       a.MoveCaretTo({a.model_->Length(), false}, extend);
+     }},
     // Edits. Type makes a line break the document's.
     {Qt::Key_Backspace, Qt::NoModifier, Shift::kEither, [](EditArea& a, bool) { a.model_->DeleteBackward(); }},
     {Qt::Key_Delete, Qt::NoModifier, Shift::kExact, [](EditArea& a, bool) { a.model_->DeleteForward(); }},
@@ -180,7 +183,7 @@ void EditArea::Rewrap() {
 
 void EditArea::LoadText(std::string text, Encoding encoding, LineBreak lineBreak) {
   QScrollBar* bar = verticalScrollBar();
-  if (text.size() >= kBarExpectedBytes && !bar->isVisible()) {
+  if (text.capacity() >= kBarExpectedBytes && !bar->isVisible()) {  // a load's first piece has room for the rest
     const Pixels width = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
     model_->SetText(std::move(text), encoding, lineBreak, &measurer_, width);
     wrapWidth_ = width;

@@ -29,6 +29,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,6 +67,10 @@ class EditArea : public QAbstractScrollArea {
   // commit arrives as an input method event); call before anything that moves
   // the caret or changes the text.
   void EndComposition();
+
+  // What Ctrl+End asks before it goes to the end of the text: whether the
+  // whole text is there (waiting for a load in progress), else it does nothing.
+  void SetWholeTextWait(std::function<bool()> wait) { wholeTextWait_ = std::move(wait); }
 
   RowIndex TopRow() const;
   // Scrolls the least that brings the caret's row fully into view.
@@ -208,6 +213,7 @@ class EditArea : public QAbstractScrollArea {
   QTimer autoScrollTimer_;
 
   std::unique_ptr<Preedit> preedit_;  // null while nothing is being composed
+  std::function<bool()> wholeTextWait_;
 };
 
 }  // namespace tekpal

@@ -5,13 +5,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 
 #include "CounterDisplay.h"
+#include "DocumentLoad.h"
+#include "FormatPanelText.h"
 #include "EditArea.h"
+#include "FileError.h"
 #include "FileName.h"
 #include "Locale.h"
 #include "LogoMain.h"
+#include "Messages.h"
 #include "StatusBar.h"
 #include "TextCodec.h"
 #include "Utf8Text.h"
@@ -339,7 +344,8 @@ class FormDocumentsTest : public QObject {
   }
 
   // Every step that sets the whole text refreshes the counter and the caret
-  // panels once, whatever the text's length, and they show its result.
+  // panels once, and they show its result; a text that comes in pieces
+  // twice: blank at once, then with its result when it is all in.
   void AWholeTextStepRefreshesTheStatusOnce() {
     FormFixture f;
     f.form->FirstShow();
@@ -356,6 +362,7 @@ class FormDocumentsTest : public QObject {
       const char* step;
       std::function<void()> run;
       QString counter;
+      int refreshes = 1;
     } steps[] = {
         {"open", [&] { open("small.txt"); }, "4"},
         {"convert the charset", [&] { choose(tekpal::FormatMenuId::kFileCharset, tekpal::Charset::kUtf8); }, "4"},
@@ -366,16 +373,107 @@ class FormDocumentsTest : public QObject {
            choose(tekpal::FormatMenuId::kFileReopen, tekpal::Charset::kShiftJis);
          },
          "4"},
-        {"open a long text", [&] { open("long.txt"); }, QString::number(tekpal::EditArea::kBarExpectedBytes + 2)},
+        {"open a long text",
+         [&] {
+           open("long.txt");
+           QTRY_VERIFY(!f.form->Loading());
+         },
+         QString::number(tekpal::EditArea::kBarExpectedBytes + 2), 2},
         {"new", [&] { f.Run(CommandId::kFileNew1); }, "0"},
     };
     for (const auto& s : steps) {
       QSignalSpy refreshed(f.form.get(), &TTekpalForm::statusRefreshed);
       s.run();
-      QVERIFY2(refreshed.count() == 1, qPrintable(QString("%1: %2 refreshes").arg(s.step).arg(refreshed.count())));
+      QVERIFY2(refreshed.count() == s.refreshes,
+               qPrintable(QString("%1: %2 refreshes").arg(s.step).arg(refreshed.count())));
       QCOMPARE(f.form->Memo1().text(), s.counter);
       QCOMPARE(f.form->Status().PanelText(2), QString("1 行　0 列   "));
     }
+  }
+
+  // A file longer than a load's first piece shows that piece at once, the
+  // counter and the caret and format panels blank and the progress in panel
+  // 2; a command that needs the whole text waits for the rest, after which
+  // they show the whole file's values: here its ASCII start reads as the
+  // locale's UTF-8, the whole as Shift_JIS with CR LF.
+  void ALongFileShowsItsStartAtOnceAndCommandsWaitForTheRest_data() {
+    QTest::addColumn<std::function<void(FormFixture&)>>("command");
+    QTest::addColumn<std::string>("typed");
+    QTest::newRow("Ctrl+End") << std::function<void(FormFixture&)>([](FormFixture& f) {
+      QTest::keyClick(&f.form->RichEdit1(), Qt::Key_End, Qt::ControlModifier);
+      QCOMPARE(f.form->Document().Caret(), f.form->Document().Length());
+    }) << std::string();
+    QTest::newRow("Select All") << std::function<void(FormFixture&)>([](FormFixture& f) {
+      f.Run(CommandId::kEditSelectAll);
+      QCOMPARE(f.form->Document().SelectionLength(), f.form->Document().Length());
+    }) << std::string();
+    QTest::newRow("Save, after typing in the part that is in")
+        << std::function<void(FormFixture&)>([](FormFixture& f) { f.Run(CommandId::kFileSave1); }) << std::string("X");
+  }
+  void ALongFileShowsItsStartAtOnceAndCommandsWaitForTheRest() {
+    QFETCH(std::function<void(FormFixture&)>, command);
+    QFETCH(std::string, typed);
+    FormFixture f(tekpal::WindowSetup{.localeCharset = tekpal::Charset::kUtf8});
+    f.Show(QSize(400, 300));
+    std::string text;
+    while (text.size() < tekpal::DocumentLoad::kFirstPiece + 1000) text += "plain ascii line\n";
+    const std::size_t ascii = text.size();
+    while (text.size() < 3 * tekpal::DocumentLoad::kPiece) text += "\x93\xfa\x96\x7b\x8c\xea\r\n";
+    const std::size_t lines = (text.size() - ascii) / 8;
+    f.Open("long.txt", text);
+    QVERIFY(f.form->Loading());
+    QCOMPARE(f.form->Document().Length(), tekpal::ByteOffset(tekpal::DocumentLoad::kFirstPiece));
+    QCOMPARE(f.form->windowTitle(), tekpal::Utf8(tekpal::kCaptionPrefix) + "long.txt");
+    QCOMPARE(f.form->Memo1().text(), QString());
+    QCOMPARE(f.form->Status().PanelText(1), QString());
+    QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel), QString());
+    QVERIFY2(f.form->Status().PanelText(2).startsWith("読み込み中 "), qPrintable(f.form->Status().PanelText(2)));
+    f.form->Document().Type(typed);
+
+    command(f);
+    QVERIFY(!f.form->Loading());
+    QCOMPARE(f.form->Document().Text(), typed + text);
+    QCOMPARE(f.form->Document().TextEncoding(), tekpal::Encoding::kShiftJis);
+    QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel),
+             tekpal::FormatPanelText({tekpal::Charset::kShiftJis, tekpal::LineBreak::kCrLf}));
+    // Shift_JIS counts a kanji as one character, a CR LF as two.
+    QCOMPARE(f.form->Memo1().text(), QString::number(typed.size() + ascii + 5 * lines));
+    QCOMPARE(TempFolder::Get(f.Path("long.txt")), typed + text);  // saved whole, or untouched
+  }
+
+  // The rest of a file failing to come in, here UTF-16 that turns out not to
+  // be, leaves a new document, not a part of the file that a save would
+  // write over it.
+  void ALoadFailingPartWayLeavesANewDocument() {
+    FormFixture f;
+    f.Show(QSize(400, 300));
+    std::string units = "\xFF\xFE";
+    while (units.size() < 2 * tekpal::DocumentLoad::kPiece) units += std::string("a\0", 2);
+    units += std::string("\x00\xDC", 2);  // a low surrogate alone
+    f.Open("broken.txt", units);
+    QVERIFY(f.form->Loading());
+    QTRY_VERIFY(!f.form->Loading());
+    QCOMPARE(f.dialogs.Kinds(), (QStringList{"open", "error box"}));
+    QCOMPARE(f.dialogs.shown.back().text,
+             tekpal::Utf8(tekpal::ErrorBoxText(
+                 tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(f.Path("broken.txt")), EILSEQ).Message())));
+    QVERIFY(f.form->CurrentFile().empty());
+    QCOMPARE(f.form->windowTitle(), tekpal::Utf8(tekpal::kCaptionPrefix));
+    QCOMPARE(f.form->Document().Length(), 0);
+    QVERIFY(!f.form->Document().Modified());
+  }
+
+  // A New or another open while a load is under way drops the rest of it.
+  void NewDuringALoadDropsItsRest() {
+    FormFixture f;
+    f.Show(QSize(400, 300));
+    f.Open("long.txt", std::string(3 * tekpal::DocumentLoad::kPiece, 'a'));
+    QVERIFY(f.form->Loading());
+    f.Run(CommandId::kFileNew1);
+    QVERIFY(!f.form->Loading());
+    QCoreApplication::processEvents();  // what the dropped load had sent
+    QCOMPARE(f.form->Document().Length(), 0);
+    QCOMPARE(f.form->Memo1().text(), QString("0"));
   }
 
   void StatusFollowsTheCaretInBothModes() {

@@ -93,15 +93,17 @@ class OutOfMemoryTest : public QObject {
   void OpeningWithoutMemoryKeepsTheDocument_data() {
     QTest::addColumn<bool>("onMainThread");
     QTest::addColumn<int>("failFrom");
+    QTest::addColumn<bool>("reading");
     // Lines of two bytes: the display lines' starts (4 bytes each) take
-    // about twice the text, the text itself about once, the block index a
-    // fraction of it, built on a second thread.
-    QTest::newRow("wrapping") << true << (6 << 20);
-    QTest::newRow("indexing") << false << (16 << 10);
+    // about twice the text, the text itself about once; the file is read
+    // on a second thread in pieces of a megabyte and more.
+    QTest::newRow("wrapping") << true << (6 << 20) << false;
+    QTest::newRow("reading") << false << (16 << 10) << true;
   }
   void OpeningWithoutMemoryKeepsTheDocument() {
     QFETCH(bool, onMainThread);
     QFETCH(int, failFrom);
+    QFETCH(bool, reading);
     Window w;
     constexpr int kLines = (4 << 20) / 2;
     const std::string big = w.Path("big.txt");
@@ -116,9 +118,9 @@ class OutOfMemoryTest : public QObject {
       w.Run(CommandId::kFileOpen1);
     }
     QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "open", "error box"}));
-    QCOMPARE(w.dialogs.shown.back().text,
-             tekpal::Utf8(tekpal::ErrorBoxText(
-                 tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM).Message())));
+    const tekpal::Error failure =
+        reading ? tekpal::Error(tekpal::kReadError) : tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(big), ENOMEM);
+    QCOMPARE(w.dialogs.shown.back().text, tekpal::Utf8(tekpal::ErrorBoxText(failure.Message())));
     w.VerifyUnchanged();
     if (QTest::currentTestFailed()) return;
     // Saving writes the document to its own file, not the other file's bytes.
@@ -128,6 +130,7 @@ class OutOfMemoryTest : public QObject {
     // Once there is memory, the same file opens.
     w.dialogs.fileAnswers.push_back(tekpal::FileDialogAnswer{tekpal::NativePath(big), 1});
     w.Run(CommandId::kFileOpen1);
+    QTRY_VERIFY(!w.form->Loading());
     QCOMPARE(w.form->CurrentFile().Bytes(), big);
     QCOMPARE(w.form->Document().Length(), 2 * kLines);
   }

@@ -77,13 +77,14 @@ struct EditModel::Impl {
     if (moved || textChanged) NotifySelection();
   }
 
-  // Every text change ends here: indexes, layout, modified flag, observers.
-  // The selection is left to the caller, which ends with Select.
-  void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted) {
+  // Every text change ends here: indexes, layout, modified flag (unless a
+  // load's piece), observers. The selection is left to the caller, which
+  // ends with Select.
+  void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted, bool modifies = true) {
     if (observer.textChanging) observer.textChanging(pos, removed);
     text.Replace(pos, removed, inserted);
     const ByteOffset added = static_cast<ByteOffset>(inserted.size());
-    modified = true;
+    modified = modified || modifies;
     if (batches > 0) {
       layout.Shift(pos, removed, added);
       batchChanged.Add(pos, removed, added);
@@ -188,11 +189,12 @@ struct EditModel::Impl {
             Pixels newWidth, bool modifies) {
     const ByteOffset removed = text.Length();
     const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
+    const auto expected = static_cast<ByteOffset>(bytes.capacity());  // a load's first piece has room for the rest
     // The rows are wrapped while the text's own indexes are built.
     TextBuffer buffer(newEncoding, leadBytes, blockSize);
     WrapLayout newLayout;
     newLayout.SetMeasurer(newMeasurer, newWidth);
-    buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding); });
+    buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding, expected); });
     if (observer.textChanging) observer.textChanging(0, removed);
     text = std::move(buffer);
     layout = std::move(newLayout);
@@ -331,6 +333,37 @@ void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak
 
 void EditModel::ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak) {
   impl_->Load(std::move(text), encoding, lineBreak, impl_->measurer, impl_->width, true);
+}
+
+void EditModel::AppendLoaded(std::string_view bytes) {
+  Impl& m = *impl_;
+  m.Change(m.text.Length(), 0, bytes, false);
+  // A character the piece completes may now hold the caret or the anchor.
+  m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false));
+}
+
+void EditModel::SettleLoaded(Encoding encoding, LineBreak lineBreak) {
+  Impl& m = *impl_;
+  m.lineBreak = lineBreak;
+  if (encoding == m.encoding) return;
+  // The same bytes indexed and wrapped again; on failure they go back as they were.
+  TextBuffer buffer(encoding, m.leadBytes, m.blockSize);
+  WrapLayout newLayout;
+  newLayout.SetMeasurer(m.measurer, m.width);
+  const ByteOffset length = m.text.Length();
+  if (m.observer.textChanging) m.observer.textChanging(0, length);
+  try {
+    buffer.SetText(m.text.TakeText(), [&](std::string_view all) { newLayout.Rebuild(all, encoding); });
+  } catch (...) {
+    m.text.SetText(buffer.TakeText());
+    throw;
+  }
+  m.text = std::move(buffer);
+  m.layout = std::move(newLayout);
+  m.encoding = encoding;
+  if (m.observer.textChanged) m.observer.textChanged(0, length, length);
+  if (m.observer.layoutChanged) m.observer.layoutChanged();
+  m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false), true);
 }
 
 Encoding EditModel::TextEncoding() const { return impl_->encoding; }

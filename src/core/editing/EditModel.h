@@ -125,6 +125,16 @@ class EditModel {
                Pixels width);
   // A load keeping the current encoding and line break (New).
   void SetText(std::string text);
+  // A load read piece by piece: SetText with its first piece, then each
+  // next piece added at the end by AppendLoaded, which is no edit (undo,
+  // modified flag and selection stay, the limit does not apply) and re-wraps
+  // from the last row on: O(k + last row). SettleLoaded, once the whole file
+  // is read, sets the encoding and line break it turned out to have; a
+  // changed encoding indexes and wraps the same bytes again, O(n), keeping
+  // the undo history and the modified flag. When it throws, the text is as
+  // it was.
+  void AppendLoaded(std::string_view bytes);
+  void SettleLoaded(Encoding encoding, LineBreak lineBreak);
   // A program edit of the whole text (a conversion): as SetText, but the
   // document counts as modified.
   void ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak);

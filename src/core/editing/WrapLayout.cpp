@@ -80,6 +80,10 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
     const ByteOffset end = text.ParagraphStart(next);
     return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
+  // Read in place without the gap test per byte where the text is in one piece.
+  if (const std::optional<std::string_view> whole = text.InOnePiece()) {
+    return WrapRowIn(text.TextEncoding(), ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()}, start);
+  }
   return WrapRowIn(text.TextEncoding(), text, start);
 }
 
@@ -150,19 +154,33 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, const std::int32_t* ke
   }
 }
 
-void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding) {
+void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding, ByteOffset expected) {
   const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
-  if (decltype(rows_)::FitsNarrow(text.Length())) {
-    rows_ = decltype(rows_)(GatherStarts<std::uint32_t>(text, encoding));
+  expected = std::max(expected, text.Length());
+  if (decltype(rows_)::FitsNarrow(expected)) {
+    rows_ = decltype(rows_)(GatherStarts<std::uint32_t>(text, encoding, expected));
   } else {
-    rows_ = decltype(rows_)(GatherStarts<ByteOffset>(text, encoding));
+    rows_ = decltype(rows_)(GatherStarts<ByteOffset>(text, encoding, expected));
   }
   changed_ = {};
   wrappedBytes_ += text.Length();
 }
 
+template <class Bytes, class Add>
+void WrapLayout::ForEachRowStart(const Bytes& text, Encoding encoding, ByteOffset from, Add&& add) const {
+  encoding::WithRules(encoding, [&](const auto& rules) {
+    const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
+    for (ByteOffset s = from;;) {
+      const Row row = WrapRowBy(rules, keyed, text, s);
+      if (row.end >= text.Length() && !row.paragraphEnd) break;
+      add(row.end);
+      s = row.end;
+    }
+  });
+}
+
 template <class Start, class Bytes>
-std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding) const {
+std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const {
   // The starts are gathered in one vector, sized from the rows of a first
   // stretch of text with a little to spare (the partitioning's first gap), and
   // adopted whole: no second copy of a few million starts. A text denser
@@ -170,26 +188,44 @@ std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding
   constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
   std::vector<Start> starts{0};
   bool sized = false;
-  encoding::WithRules(encoding, [&](const auto& rules) {
-    const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
-    for (ByteOffset s = 0;;) {
-      const Row row = WrapRowBy(rules, keyed, text, s);
-      if (row.end >= text.Length() && !row.paragraphEnd) break;
-      if (sized && starts.size() == starts.capacity()) [[unlikely]] ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
-      starts.push_back(static_cast<Start>(row.end));
-      s = row.end;
-      if (!sized && s >= kSampleBytes) {
-        sized = true;
-        const double perByte = static_cast<double>(starts.size()) / static_cast<double>(s);
-        ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(text.Length()) * 1.03) + 1024);
-      }
-    }
+  const auto size = [&](ByteOffset sampled) {
+    sized = true;
+    const double perByte = static_cast<double>(starts.size()) / static_cast<double>(std::max<ByteOffset>(1, sampled));
+    ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(expected) * 1.03) + 1024);
+  };
+  ForEachRowStart(text, encoding, 0, [&](ByteOffset start) {
+    if (sized && starts.size() == starts.capacity()) [[unlikely]] ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
+    starts.push_back(static_cast<Start>(start));
+    if (!sized && start >= kSampleBytes) size(start);
   });
+  if (!sized && expected > text.Length()) size(text.Length());
   starts.push_back(static_cast<Start>(text.Length()));
   return starts;
 }
 
+void WrapLayout::Append(const TextBuffer& text, ByteOffset added) {
+  const ByteOffset from = text.Length() - added;
+  const std::optional<std::string_view> whole = text.InOnePiece();
+  // The end moves; the rows from the first whose layout read the old end are wrapped again.
+  RowIndex row = RowCount() - 1;
+  rows_.Shift(row, added);
+  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > from) --row;
+  rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
+  const ByteOffset start = rows_.Start(row);
+  std::vector<ByteOffset> starts;
+  const auto add = [&](ByteOffset s) { starts.push_back(s); };
+  if (whole) {
+    ForEachRowStart(ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()},
+                    text.TextEncoding(), start, add);
+  } else {
+    ForEachRowStart(text, text.TextEncoding(), start, add);
+  }
+  rows_.InsertPartitions(row + 1, starts);
+  wrappedBytes_ += text.Length() - start;
+}
+
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  if (removed == 0 && inserted > 0 && pos + inserted == text.Length() && Settled()) return Append(text, inserted);
   Shift(pos, removed, inserted);
   Settle(text);
 }

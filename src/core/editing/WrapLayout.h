@@ -37,7 +37,7 @@
 //   Shift .............................. O(log L + starts removed) amortised
 //   Settle ............................. O(bytes of the rows re-wrapped + log L):
 //                                        the changed stretch and the rows around it
-//   Update (Shift then Settle) ......... the same
+//   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row)
 //   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(row)
 // Memory besides the row starts: with a measurer, two caches of advances of
@@ -65,9 +65,13 @@ class WrapLayout {
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
   // Wraps the whole text, given in one piece in `encoding`; reads nothing
   // else of this layout's state but the measurer and width. (Every other
-  // call reads the encoding from the text buffer.)
-  void Rebuild(std::string_view text, Encoding encoding);
+  // call reads the encoding from the text buffer.) The row starts get room
+  // for a text that grows to `expected` bytes (a load's first piece) at the
+  // density of its first MiB.
+  void Rebuild(std::string_view text, Encoding encoding, ByteOffset expected = 0);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
+  // Bytes added at the end of a settled layout (a load's next piece) are
+  // wrapped in one run from the last row they change.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // The same edit, recorded without re-wrapping.
   void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
@@ -106,9 +110,15 @@ class WrapLayout {
   // encoding's rules (CharRules.h).
   template <class Bytes>
   Row WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
+  // Calls add(start) for the start of every row after the one that starts at
+  // `from`, to the end of `text`.
+  template <class Bytes, class Add>
+  void ForEachRowStart(const Bytes& text, Encoding encoding, ByteOffset from, Add&& add) const;
+  // Update for `added` bytes at the end of the text.
+  void Append(const TextBuffer& text, ByteOffset added);
   // The starts of every row of the whole `text`, then its end, in one vector.
   template <class Start, class Bytes>
-  std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding) const;
+  std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const;
   // `keyed` is KeyedFor(encoding, Rules::kKeys).
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;

@@ -17,7 +17,6 @@ constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 constexpr std::size_t kHeadSample = std::size_t{64} << 10;
 constexpr std::size_t kSliceSample = std::size_t{16} << 10;
-constexpr int kSlices = 4;
 
 // How much a character read one way or the other speaks for that reading,
 // per byte it takes: the kana and punctuation of Japanese prose 2, the
@@ -68,35 +67,67 @@ std::int64_t Score(std::string_view bytes, const Rules& rules, Weight weight) {
   return score;
 }
 
-// The part of `bytes` [from, to) that lies between line breaks, so that a
-// slice starts and ends on a character boundary where the text allows.
-std::string_view WholeLines(std::string_view bytes, std::size_t from, std::size_t to) {
-  std::string_view slice = bytes.substr(from, to - from);
+// A sample's part [from, to) of a text of `size` bytes, as far as `part` holds
+// it, cut to whole lines so that it starts and ends on a character boundary
+// where the text allows.
+std::string_view WholeLines(std::string_view part, std::uint64_t from, std::uint64_t to, std::uint64_t size) {
   if (from > 0) {
-    const std::size_t lineStart = slice.find('\n');
-    if (lineStart != std::string_view::npos) slice.remove_prefix(lineStart + 1);
+    const std::size_t lineStart = part.find('\n');
+    if (lineStart != std::string_view::npos) part.remove_prefix(lineStart + 1);
   }
-  if (to < bytes.size()) {
-    const std::size_t lineEnd = slice.rfind('\n');
-    if (lineEnd != std::string_view::npos) slice = slice.substr(0, lineEnd + 1);
+  if (to < size) {
+    const std::size_t lineEnd = part.rfind('\n');
+    if (lineEnd != std::string_view::npos) part = part.substr(0, lineEnd + 1);
   }
-  return slice;
+  return part;
 }
 
 }  // namespace
 
-Charset GuessJapaneseCharset(std::string_view bytes) {
-  // The head of the file, and a few slices spread over the rest of a large one.
-  std::array<std::string_view, kSlices + 1> sample{WholeLines(bytes, 0, std::min(bytes.size(), kHeadSample))};
-  if (bytes.size() > kHeadSample + kSlices * kSliceSample) {
-    const std::size_t step = (bytes.size() - kHeadSample) / kSlices;
+CharsetEvidence::CharsetEvidence(std::uint64_t size) : size_(size) {
+  // The head of the text, and a few slices spread over the rest of a large one.
+  ranges_[0] = {0, std::min<std::uint64_t>(size, kHeadSample)};
+  if (size > kHeadSample + kSlices * kSliceSample) {
+    const std::uint64_t step = (size - kHeadSample) / kSlices;
     for (int i = 1; i <= kSlices; ++i) {
-      const std::size_t end = kHeadSample + i * step;
-      sample[i] = WholeLines(bytes, end - kSliceSample, end);
+      const std::uint64_t end = kHeadSample + i * step;
+      ranges_[i] = {end - kSliceSample, end};
     }
   }
+}
+
+void CharsetEvidence::Add(std::string_view piece) {
+  const std::uint64_t from = added_, to = added_ + piece.size();
+  if (head_.size() < kMarkBytes) head_.append(piece.substr(0, kMarkBytes - head_.size()));
+  if (utf8_ != Utf8Scan::kInvalid) {
+    const Utf8Scan scan = ScanUtf8(piece);
+    if (scan != Utf8Scan::kAscii) utf8_ = scan;
+  }
+  for (std::size_t i = 0; i < ranges_.size(); ++i) {
+    const auto [begin, end] = ranges_[i];
+    if (end <= from || begin >= to) continue;
+    const std::uint64_t first = std::max(begin, from), last = std::min(end, to);
+    samples_[i].append(piece.substr(first - from, last - first));
+  }
+  added_ = to;
+}
+
+Charset CharsetEvidence::Detect(Charset whenAscii) const {
+  if (head_.starts_with(kUtf8Mark)) return Charset::kUtf8Bom;
+  if (head_.starts_with(kUtf16LeMark)) return Charset::kUtf16Le;
+  if (head_.starts_with(kUtf16BeMark)) return Charset::kUtf16Be;
+  switch (utf8_) {
+    case Utf8Scan::kAscii:
+      // Written back with a byte-order mark or as UTF-16, text that has none
+      // would change on its first save: such a default holds for an empty file only.
+      return added_ == 0 || ByteOrderMark(whenAscii).empty() ? whenAscii : Charset::kUtf8;
+    case Utf8Scan::kValid: return Charset::kUtf8;
+    case Utf8Scan::kInvalid: break;
+  }
+  // Shift_JIS or EUC-JP, whichever reads the sample as the more plausible Japanese text.
   std::int64_t shiftJis = 0, eucJp = 0;
-  for (const std::string_view part : sample) {
+  for (std::size_t i = 0; i < ranges_.size(); ++i) {
+    const std::string_view part = WholeLines(samples_[i], ranges_[i].first, ranges_[i].second, size_);
     // Lambdas, not the functions' pointers, so that each score is a loop of its own with the weight inlined.
     shiftJis +=
         Score(part, encoding::ShiftJisRules{}, [](const unsigned char* p, int n) { return ShiftJisWeight(p, n); });
@@ -106,22 +137,9 @@ Charset GuessJapaneseCharset(std::string_view bytes) {
 }
 
 Charset DetectCharset(std::string_view bytes, Charset whenAscii) {
-  return DetectCharset(bytes, whenAscii, ScanUtf8(bytes));
-}
-
-Charset DetectCharset(std::string_view bytes, Charset whenAscii, Utf8Scan utf8) {
-  if (bytes.starts_with(kUtf8Mark)) return Charset::kUtf8Bom;
-  if (bytes.starts_with(kUtf16LeMark)) return Charset::kUtf16Le;
-  if (bytes.starts_with(kUtf16BeMark)) return Charset::kUtf16Be;
-  switch (utf8) {
-    case Utf8Scan::kAscii:
-      // Written back with a byte-order mark or as UTF-16, text that has none
-      // would change on its first save: such a default holds for an empty file only.
-      return bytes.empty() || ByteOrderMark(whenAscii).empty() ? whenAscii : Charset::kUtf8;
-    case Utf8Scan::kValid: return Charset::kUtf8;
-    case Utf8Scan::kInvalid: break;
-  }
-  return GuessJapaneseCharset(bytes);
+  CharsetEvidence evidence(bytes.size());
+  evidence.Add(bytes);
+  return evidence.Detect(whenAscii);
 }
 
 std::string_view ByteOrderMark(Charset charset) {

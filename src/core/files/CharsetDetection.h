@@ -10,8 +10,12 @@
 // more plausible Japanese text. Cost: one UTF-8 scan of the whole buffer
 // (Utf8Scan.h) plus O(sample) for the Japanese guess, which looks at no more
 // than about 128 KiB however large the file.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "TextFormat.h"
 #include "Utf8Scan.h"
@@ -21,12 +25,31 @@ namespace tekpal {
 // The character set of `bytes`; `whenAscii` for empty ones and, as above, ASCII ones.
 Charset DetectCharset(std::string_view bytes, Charset whenAscii);
 
-// The same with the UTF-8 scan of `bytes` (Utf8Scan.h) already made, as a
-// read makes it while the bytes come in. O(sample).
-Charset DetectCharset(std::string_view bytes, Charset whenAscii, Utf8Scan utf8);
+// What the detection reads of a text that comes piece by piece, kept as the
+// pieces pass: its first bytes, its UTF-8 scan and the sample of the
+// Japanese guess. DetectCharset of the whole text is the answer for its
+// pieces added in order, provided no piece ends inside a UTF-8 character
+// (the scan of each piece then says of it what the whole scan says).
+// Memory: the sample, about 128 KiB at most.
+class CharsetEvidence {
+ public:
+  // For a text of `size` bytes: where the sample lies in it.
+  explicit CharsetEvidence(std::uint64_t size);
+  // The text's next bytes. O(piece), a memory scan.
+  void Add(std::string_view piece);
+  // The character set of the bytes added. O(sample).
+  Charset Detect(Charset whenAscii) const;
 
-// Shift_JIS or EUC-JP, for bytes that are not UTF-8.
-Charset GuessJapaneseCharset(std::string_view bytes);
+ private:
+  static constexpr std::size_t kMarkBytes = 3;
+  static constexpr int kSlices = 4;
+  std::uint64_t size_;
+  std::uint64_t added_ = 0;
+  std::string head_;  // the first kMarkBytes bytes
+  Utf8Scan utf8_ = Utf8Scan::kAscii;
+  std::array<std::pair<std::uint64_t, std::uint64_t>, kSlices + 1> ranges_{};  // [from, to) of each part
+  std::array<std::string, kSlices + 1> samples_;
+};
 
 // The length of `charset`'s byte-order mark when `bytes` start with it, else
 // 0 (also for the character sets that have none). O(1).

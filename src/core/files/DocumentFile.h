@@ -7,36 +7,21 @@
 // against the current folder (not resolved) and the system's description of
 // the failure in the user's language.
 //
-// Memory: a file is read into one string reserved at its size (no byte zeroed
-// first); a UTF-16 file is converted into a second string and the first is
-// freed, so no step holds more than the file and its converted text. A write
-// converts to UTF-16 in chunks as it goes. Costs: O(size of the file) each;
-// a read scans for UTF-8 and counts line breaks piece by piece as it reads,
-// while each piece is in the processor's cache, and guesses between
-// Shift_JIS and EUC-JP from a sample.
+// Memory: a file is read (DocumentLoad.h) into one string reserved at its
+// size (no byte zeroed first); a UTF-16 file is converted piece by piece as
+// it comes. A write converts to UTF-16 in chunks as it goes. Costs: O(size of
+// the file) each.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "DocumentLoad.h"
 #include "NativePath.h"
 #include "TextFormat.h"
 
 namespace tekpal {
-
-// The largest file read: the machine's physical memory, which a document
-// and its indexes must fit in. O(1).
-std::int64_t MaxFileBytes();
-
-// The file's bytes as they are. Only a regular file is read: a folder fails
-// with the open error and the description of EISDIR, anything else that is no
-// regular file (a FIFO, a device) with that of EINVAL, a file larger than
-// MaxFileBytes() with that of EFBIG, all before any byte is read, so /dev/zero
-// or a FIFO without writer never blocks. A read that fails part-way, that
-// grows beyond MaxFileBytes() or that cannot get the memory it needs throws the
-// read error. The string has room for the first edits beyond its size.
-std::string ReadFileBytes(const NativePath& path);
 
 // A document's text as it is held in memory, with the format of its file.
 struct DocumentText {
@@ -44,11 +29,18 @@ struct DocumentText {
   TextFormat format;
 };
 
-// Reads the file at `path` as ReadFileBytes does, in the character set
-// `chosen` or else the one DetectCharset (CharsetDetection.h) finds, with
-// `forNewDocuments` for a file that does not tell. The byte-order mark of a
-// UTF-8 (BOM) or UTF-16 file is dropped and a UTF-16 file converted to UTF-8;
-// every other file is kept as its bytes. A file that is not valid UTF-16 when
+// Reads the file at `path`, in the character set `chosen` or else the one
+// DetectCharset (CharsetDetection.h) finds, with `forNewDocuments` for a file
+// that does not tell. Only a regular file is read: a folder fails with the
+// open error and the description of EISDIR, anything else that is no regular
+// file (a FIFO, a device) with that of EINVAL, a file larger than
+// MaxFileBytes() with that of EFBIG, all before any byte is read, so
+// /dev/zero or a FIFO without writer never blocks. A read that fails
+// part-way, that grows beyond MaxFileBytes() or that cannot get the memory it
+// needs throws the read error. The string has room for the first edits
+// beyond its size. The byte-order mark of a UTF-8 (BOM) or UTF-16 file is
+// dropped and a UTF-16 file converted to UTF-8; every other file is kept as
+// its bytes. A file that is not valid UTF-16 when
 // UTF-16 is detected or chosen fails with the open error and the description
 // of EILSEQ. The line-break style is the text's most common one, and the
 // default of its character set when it has none (LineBreakStyle.h).

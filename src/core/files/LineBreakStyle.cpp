@@ -5,18 +5,16 @@
 
 namespace tekpal {
 
-void LineBreakCounter::Advance(std::string_view text) {
-  const std::string_view added = text.substr(counted_);
-  if (added.empty()) return;
-  const PairTally tally = CountPairs(added, '\r', '\n');
+void LineBreakCounter::Add(std::string_view piece) {
+  if (piece.empty()) return;
+  const PairTally tally = CountPairs(piece, '\r', '\n');
   tally_.firsts += tally.firsts;
   tally_.seconds += tally.seconds;
-  tally_.pairs += tally.pairs + (counted_ > 0 && text[counted_ - 1] == '\r' && added.front() == '\n');
-  counted_ = text.size();
+  tally_.pairs += tally.pairs + (endsInCr_ && piece.front() == '\n');
+  endsInCr_ = piece.back() == '\r';
 }
 
-LineBreak LineBreakCounter::MostCommon(std::string_view text, LineBreak whenNone) {
-  Advance(text);
+LineBreak LineBreakCounter::MostCommon(LineBreak whenNone) const {
   const std::size_t crLf = tally_.pairs, cr = tally_.firsts - tally_.pairs, lf = tally_.seconds - tally_.pairs;
   if (crLf + cr + lf == 0) return whenNone;
   if (crLf >= cr && crLf >= lf) return LineBreak::kCrLf;
@@ -24,9 +22,10 @@ LineBreak LineBreakCounter::MostCommon(std::string_view text, LineBreak whenNone
 }
 
 LineBreak MostCommonLineBreak(std::string_view text, LineBreak whenNone) {
-  return LineBreakCounter().MostCommon(text, whenNone);
+  LineBreakCounter counter;
+  counter.Add(text);
+  return counter.MostCommon(whenNone);
 }
-
 std::string ConvertLineBreaks(std::string_view text, LineBreak to) {
   const std::string_view lineBreak = NameOf(to).bytes;
   const PairTally tally = CountPairs(text, '\r', '\n');

@@ -17,20 +17,18 @@ namespace tekpal {
 LineBreak MostCommonLineBreak(std::string_view text, LineBreak whenNone);
 
 // The same for a text read piece by piece, each piece counted as it arrives,
-// while it is still in the processor's cache. The text grows at its end and
-// may move between calls: the counter keeps an offset, no pointer.
+// while it is still in the processor's cache; a CR LF may be split between
+// two pieces.
 class LineBreakCounter {
  public:
-  // Counts the bytes added to `text` since the last call. O(those bytes).
-  void Advance(std::string_view text);
-
-  // MostCommonLineBreak of the whole of `text`, of which the part advanced
-  // over is a prefix.
-  LineBreak MostCommon(std::string_view text, LineBreak whenNone);
+  // Counts the text's next bytes. O(piece).
+  void Add(std::string_view piece);
+  // MostCommonLineBreak of the pieces added. O(1).
+  LineBreak MostCommon(LineBreak whenNone) const;
 
  private:
-  std::size_t counted_ = 0;
-  PairTally tally_;  // CRs, LFs and CR LF pairs
+  bool endsInCr_ = false;  // the last piece's last byte
+  PairTally tally_;        // CRs, LFs and CR LF pairs
 };
 
 // The text with every CR LF, lone CR and lone LF replaced by `to`, every other

@@ -153,50 +153,28 @@ __attribute__((target("ssse3"))) bool CheckBlocks(Ssse3Scan& scan, const char* p
   return true;
 }
 
-__attribute__((target("ssse3"))) __m128i LoadState(const std::array<std::uint8_t, 16>& state) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(state.data()));
-}
-__attribute__((target("ssse3"))) void StoreState(std::array<std::uint8_t, 16>& state, __m128i value) {
-  _mm_store_si128(reinterpret_cast<__m128i*>(state.data()), value);
-}
-
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
 
 #endif
 
-void Utf8Scanner::Advance([[maybe_unused]] std::string_view text) {
-#ifdef TEKPAL_UTF8_SSSE3
-  if (failed_ || !kHasSsse3) return;  // without SSSE3 the whole text is scanned at the end
-  Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
-  const std::size_t blocks = (text.size() - scanned_) / kBlock * kBlock;
-  failed_ = !CheckBlocks(scan, text.data() + scanned_, blocks);
-  scanned_ += blocks;
-  StoreState(error_, scan.error);
-  StoreState(seen_, scan.seen);
-  StoreState(previous_, scan.previous);
-#endif
-}
-
-Utf8Scan Utf8Scanner::Finish(std::string_view text) {
-  Advance(text);
-  if (failed_) return Utf8Scan::kInvalid;
+Utf8Scan ScanUtf8(std::string_view bytes) {
 #ifdef TEKPAL_UTF8_SSSE3
   if (kHasSsse3) {
-    Ssse3Scan scan{LoadState(error_), LoadState(seen_), LoadState(previous_)};
+    Ssse3Scan scan;
+    const std::size_t blocks = bytes.size() / kBlock * kBlock;
+    if (!CheckBlocks(scan, bytes.data(), blocks)) return Utf8Scan::kInvalid;
     // The rest padded with NULs, and one block of NULs that shows a sequence cut short at the end.
     alignas(16) char tail[kBlock] = {};
-    std::memcpy(tail, text.data() + scanned_, text.size() - scanned_);
+    std::memcpy(tail, bytes.data() + blocks, bytes.size() - blocks);
     scan.Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
     scan.Check(_mm_setzero_si128());
     if (scan.Failed()) return Utf8Scan::kInvalid;
     return _mm_movemask_epi8(scan.seen) == 0 ? Utf8Scan::kAscii : Utf8Scan::kValid;
   }
 #endif
-  return ScanUtf8Scalar(text);
+  return ScanUtf8Scalar(bytes);
 }
-
-Utf8Scan ScanUtf8(std::string_view bytes) { return Utf8Scanner().Finish(bytes); }
 
 }  // namespace tekpal

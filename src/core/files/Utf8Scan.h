@@ -25,26 +25,4 @@ Utf8Scan ScanUtf8(std::string_view bytes);
 // The same one character at a time, as machines without SSSE3 scan.
 Utf8Scan ScanUtf8Scalar(std::string_view bytes);
 
-// The scan of a text read piece by piece, each piece scanned as it arrives,
-// while it is still in the processor's cache. The text grows at its end and
-// may move between calls: the scanner keeps an offset, no pointer. Without
-// SSSE3 the whole text is scanned by Finish.
-class Utf8Scanner {
- public:
-  // Scans `text` as far as whole blocks and characters allow; the rest waits
-  // for more text or for Finish. O(bytes added since the last call).
-  void Advance(std::string_view text);
-
-  // The scan of the whole of `text`, of which the part advanced over is a prefix.
-  Utf8Scan Finish(std::string_view text);
-
- private:
-  std::size_t scanned_ = 0;
-  bool failed_ = false;
-  // For the scan 16 bytes at a time: the last block, the faults found and every byte or-ed together.
-  alignas(16) std::array<std::uint8_t, 16> previous_{};
-  alignas(16) std::array<std::uint8_t, 16> error_{};
-  alignas(16) std::array<std::uint8_t, 16> seen_{};
-};
-
 }  // namespace tekpal

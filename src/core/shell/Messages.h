@@ -79,6 +79,11 @@ inline constexpr std::u8string_view kPrinterNotValid = u8"選択したプリン�
 inline constexpr std::u8string_view kPrintingInProgress = u8"現在印刷中です";
 inline constexpr std::u8string_view kPrintCopyInsertError = u8"RichEdit での行の挿入エラー";
 
+// A large file loading: the status bar while the rest comes in, and the box
+// that a command needing the whole text shows while it waits for it.
+inline constexpr std::u8string_view kLoadingProgress = u8"読み込み中 %s%";  // percent read
+inline constexpr std::u8string_view kLoadingWait = u8"ファイルを最後まで読み込んでいます";
+
 // Mail.
 inline constexpr std::u8string_view kMailFailed = u8"メール送信に失敗しました。";
 

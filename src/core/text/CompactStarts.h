@@ -46,6 +46,9 @@ class CompactStarts {
   void InsertPartition(Index partition, Value pos) {
     std::visit([&](auto& p) { p.InsertPartition(partition, pos); }, starts_);
   }
+  void InsertPartitions(Index partition, const std::vector<Value>& starts) {
+    std::visit([&](auto& p) { p.InsertPartitions(partition, starts); }, starts_);
+  }
   void RemovePartitions(Index partition, Index count) {
     std::visit([&](auto& p) { p.RemovePartitions(partition, count); }, starts_);
   }

@@ -11,14 +11,24 @@ namespace {
 
 constexpr std::size_t kHugePageWorthy = std::size_t{4} << 20;
 
-}  // namespace
-
-void AdviseHugePages(const void* data, std::size_t bytes) {
-  if (bytes < kHugePageWorthy) return;
+// Calls madvise with `advice` for the whole pages within the bytes.
+void Advise(const void* data, std::size_t bytes, int advice) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+}  // namespace
+
+void AdviseHugePages(const void* data, std::size_t bytes) {
+  if (bytes >= kHugePageWorthy) Advise(data, bytes, MADV_HUGEPAGE);
+}
+
+void FaultIn([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE  // Linux 5.14; older systems fault the pages in as they are written
+  Advise(data, bytes, MADV_POPULATE_WRITE);
+#endif
 }
 
 }  // namespace tekpal

@@ -13,6 +13,12 @@ namespace tekpal {
 // when there are a few megabytes of them; they must not be touched yet.
 void AdviseHugePages(const void* data, std::size_t bytes);
 
+// Faults in the whole pages within `bytes` bytes from `data` as a write
+// would, without writing: the system clears fresh pages on the calling
+// thread, not on the one that writes them later. Harmless on memory that is
+// in use or no longer mapped (the call fails and nothing changes).
+void FaultIn(const void* data, std::size_t bytes);
+
 // Makes the capacity of `buffer` (a std::string or std::vector of trivial
 // values) at least `count` values, keeping its content; nothing is written
 // beyond it. O(buffer.size()) when it reallocates.

@@ -13,6 +13,7 @@
 //   construction from the starts .......... O(1), the vector adopted
 //   PartitionFromPosition ................. O(log P)
 //   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
+//   InsertPartitions ...................... O(d + inserted) amortised, plus the gap move
 //   Check ................................. O(P)
 // Partition numbers must be in range (unchecked).
 //
@@ -85,6 +86,17 @@ class Partitioning {
     if (stepPartition_ < partition) ApplyStep(partition);
     starts_.InsertValue(partition, static_cast<Stored>(pos));
     ++stepPartition_;
+  }
+
+  // New partitions before `partition`, starting at each of `starts` in
+  // order: InsertPartition for each, in one move. O(count) amortised, plus
+  // the gap move.
+  void InsertPartitions(Index partition, const std::vector<T>& starts) {
+    if (starts.empty()) return;
+    if (stepPartition_ < partition) ApplyStep(partition);
+    std::vector<Stored> stored(starts.begin(), starts.end());
+    starts_.Insert(partition, stored.data(), static_cast<Index>(stored.size()));
+    stepPartition_ += static_cast<Index>(stored.size());
   }
 
   // Joins partitions partition..partition+count-1 (partition > 0) into the one before them.

@@ -7,10 +7,11 @@
 //
 // Costs (n = Length(), d = distance from the gap to the edit, k = values
 // inserted or deleted): operator[], SetValueAt O(1); Insert, Delete O(d + k),
-// plus a reallocation O(n) when the gap is too small, which grows it by an
-// eighth of the length so that appending stays amortised O(1) and memory
-// stays within about 1.13 n. Positions must be in range (unchecked). Check
-// O(1).
+// plus, when the gap is too small, growing it by an eighth of the length
+// (so that appending stays amortised O(1) and memory within about 1.13 n):
+// into the storage's spare capacity while it has room, moving part 2, else
+// by a reallocation, O(n) either way. Positions must be in range
+// (unchecked). Check O(1).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -30,12 +31,19 @@ class SplitVector {
   using Index = std::ptrdiff_t;
 
   SplitVector() = default;
-  // Adopts `storage` without copying; its spare capacity becomes the gap at
-  // the end, so the first edits after a load need no reallocation of it all.
-  // O(spare capacity).
-  explicit SplitVector(Storage&& storage) : storage_(std::move(storage)), part1Length_(Length0()) {
-    storage_.resize(storage_.capacity());
-    gapLength_ = Length0() - part1Length_;
+  // Adopts `storage` without copying. Its spare capacity is the room the
+  // gap grows into first, so appending to a text loaded piece by piece, or
+  // the first edits after a load, need no reallocation of it all; nothing is
+  // written there before it is needed. O(1).
+  explicit SplitVector(Storage&& storage) : storage_(std::move(storage)), part1Length_(Length0()) {}
+
+  // Gives up the storage, holding the values in order and no gap, and is
+  // left empty. O(distance from the gap to the end).
+  Storage Take() {
+    MoveGap(Length());
+    storage_.resize(part1Length_);
+    part1Length_ = gapLength_ = 0;
+    return std::move(storage_);
   }
 
   Index Length() const { return static_cast<Index>(storage_.size()) - gapLength_; }
@@ -94,10 +102,25 @@ class SplitVector {
   void RoomFor(Index count) {
     if (gapLength_ >= count) return;
     const Index length = Length();
-    const Index newSize = length + std::max<Index>({count, length / 8, 64});
+    const Index part2Length = length - part1Length_;
+    const Index wanted = length + std::max<Index>({count, length / 8, 64});
+    const auto capacity = static_cast<Index>(storage_.capacity());
+    if (capacity >= length + count) {
+      // Grown in place, part 2 moved to the new end of the storage: by an
+      // eighth when there is a part 2 to move, else by what is asked, so
+      // that appending writes no byte ahead of the text.
+      const Index newSize = std::min(part2Length > 0 ? wanted : length + std::max<Index>(count, 64), capacity);
+      const Index part2Start = part1Length_ + gapLength_;
+      storage_.resize(newSize);
+      if (part2Length > 0) {
+        std::memmove(storage_.data() + newSize - part2Length, storage_.data() + part2Start, part2Length * sizeof(T));
+      }
+      gapLength_ = newSize - length;
+      return;
+    }
+    const Index newSize = wanted;
     Storage fresh;
     fresh.resize(newSize);
-    const Index part2Length = length - part1Length_;
     // An empty vector's storage may be null, which memcpy must never see.
     if (part1Length_ > 0) std::memcpy(fresh.data(), storage_.data(), part1Length_ * sizeof(T));
     if (part2Length > 0) std::memcpy(fresh.data() + newSize - part2Length, Part2(), part2Length * sizeof(T));

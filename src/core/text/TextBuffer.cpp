@@ -44,6 +44,11 @@ std::string_view TextBuffer::Contiguous() {
   return {bytes_.Part1(), static_cast<std::size_t>(Length())};
 }
 
+std::optional<std::string_view> TextBuffer::InOnePiece() const {
+  if (bytes_.Part1Length() != Length()) return std::nullopt;
+  return std::string_view(bytes_.Part1(), size());
+}
+
 const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {
   const ByteOffset part1 = bytes_.Part1Length();
   if (to <= part1) return bytes_.Part1() + from;
@@ -97,6 +102,13 @@ void TextBuffer::SetText(std::string text, const std::function<void(std::string_
   if (!indexes.valid()) BuildIndexes();
   meanwhile(bytes);
   if (indexes.valid()) indexes.get();
+}
+
+std::string TextBuffer::TakeText() {
+  std::string text = bytes_.Take();
+  shownIndexed_ = false;
+  ResetIndexes();
+  return text;
 }
 
 void TextBuffer::BuildIndexes() {

@@ -35,6 +35,7 @@
 //                                                        moving the gap to the edit
 //   SetText ............................................ O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
+//   TakeText ........................................... O(bytes after the gap)
 //   CountCharacters, ParagraphFromOffset, ParagraphStart,
 //   StretchStart ....................................... O(B + log n)
 //   CountShownCharacters, OffsetOfShownCharacter ....... O(B + log n); the first O(n)
@@ -46,6 +47,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,9 @@ class TextBuffer {
 
   // The whole text in one piece; moves the gap to the end (O(bytes after it)).
   std::string_view Contiguous();
+  // The whole text when it lies in one piece already (the gap at its end, as
+  // after a load or an edit at the end), else nothing. O(1).
+  std::optional<std::string_view> InOnePiece() const;
 
   // Replaces the text, adopting its bytes. `meanwhile`, when given, is called
   // with the new bytes while the indexes are built: on another thread for a
@@ -82,6 +87,9 @@ class TextBuffer {
   // exception from it is passed on once the indexes are done.
   static constexpr ByteOffset kParallelBytes = ByteOffset{1} << 20;
   void SetText(std::string text, const std::function<void(std::string_view)>& meanwhile = {});
+  // Gives up the bytes, in one string with any spare capacity, and is left
+  // empty. O(bytes after the gap).
+  std::string TakeText();
   // Replaces `removed` bytes at `pos` by `bytes`.
   void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes);
 

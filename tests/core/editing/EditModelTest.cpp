@@ -272,6 +272,67 @@ TEST_F(EditModelTest, ModifiedFlagAndLoads) {
   EXPECT_NO_THROW(model.Check());
 }
 
+// A load in pieces ends as the same text loaded whole: indexes, rows and
+// counts, wherever the pieces split a character or a CR LF, with the user's
+// edits of the part already in kept, undoable, and the modified flag set.
+TEST(EditModelLoadTest, ALoadInPiecesEndsAsTheWholeTextLoadedAtOnce) {
+  FixedWidths widths;
+  const std::string text = "\x82\xA0\x82\xA2 word word\r\nline two\r\rthree\n" + std::string(40, 'x') + "\x82\xA4\r\n";
+  EditModel whole(Cp932LeadBytes(), 4);
+  whole.SetText(text, Encoding::kShiftJis, LineBreak::kCrLf, &widths, 50);
+  for (std::size_t cut = 1; cut < text.size(); ++cut) {
+    for (const bool typing : {false, true}) {
+      EditModel pieces(Cp932LeadBytes(), 4);
+      std::string first = text.substr(0, cut);
+      first.reserve(text.size() + 8);
+      pieces.SetText(std::move(first), Encoding::kShiftJis, LineBreak::kCrLf, &widths, 50);
+      pieces.SetSelectionStart(pieces.Length());  // at the end of what is in, maybe after a lead byte
+      if (typing) {
+        pieces.SetSelectionStart(0);
+        pieces.Type("T");
+      }
+      const std::string_view rest = std::string_view(text).substr(cut);
+      pieces.AppendLoaded(rest.substr(0, rest.size() / 2));
+      pieces.AppendLoaded(rest.substr(rest.size() / 2));
+      ASSERT_NO_THROW(pieces.Check()) << cut;
+      EXPECT_EQ(typing, pieces.Modified()) << cut;
+      if (typing) {
+        EXPECT_EQ("T" + text, pieces.Text());
+        pieces.Undo();
+      }
+      ASSERT_EQ(text, pieces.Text()) << cut;
+      EXPECT_EQ(whole.CountCharacters(whole.Length()), pieces.CountCharacters(pieces.Length())) << cut;
+      ASSERT_EQ(whole.RowCount(), pieces.RowCount()) << cut;
+      for (RowIndex row = 0; row < whole.RowCount(); ++row) EXPECT_EQ(whole.RowStart(row), pieces.RowStart(row)) << cut;
+    }
+  }
+}
+
+// The encoding a whole file turns out to have, when its start told another:
+// the same bytes read again, the edits and the modified flag kept.
+TEST(EditModelLoadTest, SettlingALoadInAnotherEncodingReadsTheSameBytesAgain) {
+  FixedWidths widths;
+  const std::string eucJp = "\xA4\xA2\xA4\xA4\xA4\xA6\n\xA4\xA8\n";  // あいう, え in EUC-JP
+  EditModel model(Cp932LeadBytes(), 4);
+  model.SetText("ascii\n", Encoding::kUtf8, LineBreak::kLf, &widths, 30);
+  model.AppendLoaded(eucJp);
+  model.SetSelectionStart(6 + 2);
+  model.Type("z");
+  model.SettleLoaded(Encoding::kEucJp, LineBreak::kCrLf);
+  EXPECT_EQ(Encoding::kEucJp, model.TextEncoding());
+  EXPECT_EQ(LineBreak::kCrLf, model.DocumentLineBreak());
+  EXPECT_EQ("ascii\n\xA4\xA2z\xA4\xA4\xA4\xA6\n\xA4\xA8\n", model.Text());
+  EXPECT_TRUE(model.Modified());
+  EXPECT_EQ(5, model.CountShownCharacters(model.Length()) - 6 - 2);  // あzいう え after "ascii\n", two line breaks
+  EditModel whole(Cp932LeadBytes(), 4);
+  whole.SetText(model.Text(), Encoding::kEucJp, LineBreak::kCrLf, &widths, 30);
+  ASSERT_EQ(whole.RowCount(), model.RowCount());
+  for (RowIndex row = 0; row < whole.RowCount(); ++row) EXPECT_EQ(whole.RowStart(row), model.RowStart(row));
+  EXPECT_NO_THROW(model.Check());
+  model.Undo();
+  EXPECT_EQ("ascii\n" + eucJp, model.Text());
+}
+
 // Every line break typed, pasted or put in by a program edit becomes the
 // document's, whatever its style and whatever the text holds already; one that
 // would join a lone CR or LF beside it goes in as a CR LF.

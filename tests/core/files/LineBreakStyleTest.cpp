@@ -30,8 +30,9 @@ TEST(LineBreakStyleTest, TheMostCommonLineBreak) {
     const std::string_view whole = c.text;
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
       LineBreakCounter counter;
-      counter.Advance(whole.substr(0, cut));
-      EXPECT_EQ(NameOf(c.expected).name, NameOf(counter.MostCommon(whole, c.whenNone)).name)
+      counter.Add(whole.substr(0, cut));
+      counter.Add(whole.substr(cut));
+      EXPECT_EQ(NameOf(c.expected).name, NameOf(counter.MostCommon(c.whenNone)).name)
           << cut << ::testing::PrintToString(c.text);
     }
   }

@@ -55,29 +55,6 @@ TEST(Utf8ScanTest, WellFormedSequences) {
   }
 }
 
-TEST(Utf8ScanTest, AScanPieceByPieceIsTheScanOfTheWhole) {
-  const std::string texts[] = {
-      std::string(40, 'a'),
-      std::string(20, 'a') + "\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9F\x98\x80" + std::string(20, 'b'),
-      std::string(30, 'a') + "\xE6\x97",  // cut short at the end
-      std::string(15, 'a') + "\xE6\x97" + std::string(30, 'a'),
-      std::string(1100, 'a') + "\xED\xA0\x80" + std::string(1100, 'a'),
-  };
-  for (const std::string& text : texts) {
-    const std::string_view whole = text;
-    // The text arriving in two pieces, split at every place.
-    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-      Utf8Scanner scanner;
-      scanner.Advance(whole.substr(0, cut));
-      EXPECT_EQ(ScanUtf8Scalar(whole), scanner.Finish(whole)) << cut << ::testing::PrintToString(text);
-    }
-    // And in pieces of seven bytes.
-    Utf8Scanner scanner;
-    for (std::size_t end = 0; end < whole.size(); end += 7) scanner.Advance(whole.substr(0, end));
-    EXPECT_EQ(ScanUtf8Scalar(whole), scanner.Finish(whole)) << ::testing::PrintToString(text);
-  }
-}
-
 TEST(Utf8ScanTest, TheBlockScanAgreesWithTheCharacterScan) {
   // Every string of three bytes whose first is a lead byte (and so every
   // two-byte one), with the fourth bytes that matter after a lead byte of

@@ -1,0 +1,232 @@
+#include "DocumentLoad.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <utility>
+
+#include "CharsetDetection.h"
+#include "Error.h"
+#include "FileError.h"
+#include "LargeText.h"
+#include "LineBreakStyle.h"
+#include "Messages.h"
+#include "Utf16.h"
+
+namespace tekpal {
+
+namespace {
+
+// Room left after a text for the first edits (a text buffer takes it as its gap).
+std::size_t EditRoom(std::size_t size) { return std::max(std::size_t{64} << 10, size / 64); }
+
+// Opens a regular file for reading without blocking on a FIFO or device.
+FileDescriptor OpenRegularFile(const NativePath& path, std::uint64_t& size) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.Get() < 0) throw FileError(kOpenError, path, errno);
+  struct stat status;
+  if (::fstat(file.Get(), &status) != 0) throw FileError(kOpenError, path, errno);
+  if (S_ISDIR(status.st_mode)) throw FileError(kOpenError, path, EISDIR);
+  if (!S_ISREG(status.st_mode)) throw FileError(kOpenError, path, EINVAL);
+  if (status.st_size > MaxFileBytes()) throw FileError(kOpenError, path, EFBIG);
+  size = static_cast<std::uint64_t>(status.st_size);  // O_NONBLOCK does not affect a regular file
+  return file;
+}
+
+bool IsUtf16(Charset charset) { return charset == Charset::kUtf16Le || charset == Charset::kUtf16Be; }
+
+}  // namespace
+
+std::int64_t MaxFileBytes() {
+  return static_cast<std::int64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+}
+
+std::size_t PieceEnd(std::string_view bytes, bool utf16) {
+  std::size_t end = bytes.size();
+  if (utf16) {
+    end &= ~std::size_t{1};
+    if (end < 2) return end;
+    // A high surrogate (D800-DBFF) waits for its low one. The byte order is
+    // not known here: a unit that is one either way waits; the rest of its
+    // pair, or the next unit, comes with the next piece.
+    const auto high = [](unsigned char b) { return b >= 0xD8 && b <= 0xDB; };
+    const auto a = static_cast<unsigned char>(bytes[end - 2]), b = static_cast<unsigned char>(bytes[end - 1]);
+    return high(a) || high(b) ? end - 2 : end;
+  }
+  // Back over the continuation bytes of the last character to its lead byte,
+  // which waits unless all of its bytes are there.
+  std::size_t lead = end;
+  while (lead > 0 && end - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return end;
+  const auto b = static_cast<unsigned char>(bytes[lead - 1]);
+  if (b < 0xC0) return end;
+  const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  return end - (lead - 1) < length ? lead - 1 : end;
+}
+
+DocumentLoad::DocumentLoad(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen,
+                           std::function<void()> arrived)
+    : path_(path),
+      forNewDocuments_(forNewDocuments),
+      chosen_(chosen),
+      arrived_(std::move(arrived)),
+      file_(OpenRegularFile(path, size_)) {
+  try {
+    thread_ = std::thread([this] { Read(); });
+  } catch (const std::system_error&) {
+    throw Error(kReadError);  // no thread to be had: out of memory for its stack
+  }
+}
+
+DocumentLoad::~DocumentLoad() {
+  {
+    const std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+std::size_t DocumentLoad::TextCapacity(Charset charset) const {
+  const auto size = static_cast<std::size_t>(size_);
+  const std::size_t text = IsUtf16(charset) ? size / 2 * 3 : size;
+  return text + EditRoom(text);
+}
+
+DocumentLoad::Arrival DocumentLoad::Take(bool wait) {
+  std::unique_lock lock(mutex_);
+  if (wait) changed_.wait(lock, [this] { return !waiting_.empty() || failed_; });
+  if (waiting_.empty()) {
+    if (failed_) std::rethrow_exception(error_);
+    return {{}, first_, false, 0};
+  }
+  Waiting next = std::move(waiting_.front());
+  waiting_.pop_front();
+  lock.unlock();
+  changed_.notify_all();  // room for the reader
+  return {std::move(next.piece), next.complete ? whole_ : first_, next.complete, next.read};
+}
+
+void DocumentLoad::GiveBack(std::string piece) {
+  const std::lock_guard lock(mutex_);
+  if (spare_.size() < kWaitingPieces) spare_.push_back(std::move(piece));
+}
+
+void DocumentLoad::PrepareRoom(const char* room, std::size_t bytes) {
+  const std::lock_guard lock(mutex_);
+  room_ = room;
+  roomBytes_ = bytes;
+}
+
+bool DocumentLoad::Hand(Waiting waiting) {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return cancelled_ || waiting_.size() < kWaitingPieces; });
+    if (cancelled_) return false;
+    waiting_.push_back(std::move(waiting));
+  }
+  changed_.notify_all();
+  if (arrived_) arrived_();
+  return true;
+}
+
+void DocumentLoad::Read() {
+  try {
+    CharsetEvidence evidence(size_);
+    LineBreakCounter lineBreaks;
+    Charset charset = forNewDocuments_;
+    std::string rest;  // read, held back from the last piece
+    std::uint64_t read = 0;
+    std::size_t handed = 0;    // bytes of text handed over after the first piece
+    std::size_t prepared = 0;  // bytes of the room faulted in
+    const auto limit = static_cast<std::uint64_t>(MaxFileBytes());
+    for (bool first = true;; first = false) {
+      std::string bytes;
+      {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+          bytes = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      bytes.assign(rest);
+      const std::size_t held = bytes.size();
+      bytes.resize(held + (first ? kFirstPiece : kPiece));
+      std::size_t filled = held;
+      bool end = false;
+      while (filled < bytes.size()) {
+        const ssize_t got = ::read(file_.Get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw Error(kReadError);
+        if (got == 0) {
+          end = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(got);
+        read += static_cast<std::uint64_t>(got);
+        if (read > limit) throw Error(kReadError);  // a file that grows without end
+        if (cancelled_) return;
+      }
+      bytes.resize(filled);
+      if (first) {
+        // The format the first piece tells: the whole file's when it is all there.
+        CharsetEvidence seen(end ? bytes.size() : size_);
+        seen.Add(bytes);
+        charset = chosen_ ? *chosen_ : seen.Detect(forNewDocuments_);
+      }
+      const bool utf16 = IsUtf16(charset);
+      if (!end) {
+        const std::size_t cut = PieceEnd(bytes, utf16);
+        rest.assign(bytes, cut);
+        bytes.resize(cut);
+      }
+      evidence.Add(bytes);
+      // The byte-order mark dropped, UTF-16 made UTF-8.
+      if (first) bytes.erase(0, ByteOrderMarkLength(bytes, charset));
+      if (utf16) {
+        std::optional<std::string> text = Utf16ToUtf8(bytes, charset == Charset::kUtf16Le ? ByteOrder::kLittle : ByteOrder::kBig, 0);
+        if (!text) throw FileError(kOpenError, path_, EILSEQ);
+        bytes = std::move(*text);
+      }
+      lineBreaks.Add(bytes);
+      {
+        const std::lock_guard lock(mutex_);
+        if (first) first_ = {charset, lineBreaks.MostCommon(DefaultLineBreak(charset))};
+        if (end) {
+          const Charset whole = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
+          whole_ = {whole, lineBreaks.MostCommon(DefaultLineBreak(whole))};
+        }
+      }
+      // Ahead of the copy of this piece and the next one, their room.
+      const char* room;
+      std::size_t ready;
+      {
+        const std::lock_guard lock(mutex_);
+        room = room_;
+        ready = std::min(roomBytes_, handed + bytes.size() + kPiece);
+      }
+      if (room != nullptr && ready > prepared) {
+        FaultIn(room + prepared, ready - prepared);
+        prepared = ready;
+      }
+      if (!first) handed += bytes.size();
+      if (!Hand({std::move(bytes), read, end}) || end) return;
+    }
+  } catch (const Error&) {
+    const std::lock_guard lock(mutex_);
+    error_ = std::current_exception();
+    failed_ = true;
+  } catch (const std::bad_alloc&) {
+    const std::lock_guard lock(mutex_);
+    error_ = std::make_exception_ptr(Error(kReadError));  // too big for memory: the open fails, the program goes on
+    failed_ = true;
+  }
+  changed_.notify_all();
+  if (arrived_) arrived_();
+}
+
+}  // namespace tekpal
