@@ -125,6 +125,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
           &TTekpalForm::ApplicationIdle);
   qApp->installEventFilter(new EventHook({QEvent::Enter, QEvent::Leave, QEvent::MouseMove},
                                          [this] { pointerMoved_ = true; }, this));
+  richEdit1_->installEventFilter(new EventHook({QEvent::KeyPress, QEvent::InputMethod},
+                                               [this] { lastKey_ = std::chrono::steady_clock::now(); }, this));
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = false;
     Dispatch([&] { canClose = FormCloseQuery(); });
@@ -310,11 +312,21 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
 }
 
 void TTekpalForm::TakeLoaded(bool wait) {
+  // Keys come first: while they keep coming the rest waits (the reading
+  // thread with it), so that typing far from the end does not move the text
+  // after the caret for every piece that comes.
+  constexpr auto kKeysRest = std::chrono::milliseconds(300);
+  const auto now = std::chrono::steady_clock::now();
+  if (!wait && load_ && now < lastKey_ + kKeysRest) {
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(lastKey_ + kKeysRest - now);
+    QTimer::singleShot(rest + std::chrono::milliseconds(1), this, [this] { Dispatch([this] { TakeLoaded(false); }); });
+    return;
+  }
   // A few milliseconds of pieces a turn of the event loop: keys and painting
   // wait no longer than that, and the turns' own cost is paid a few times a
   // megabyte, not for every piece.
   constexpr auto kTurn = std::chrono::milliseconds(8);
-  const auto until = std::chrono::steady_clock::now() + kTurn;
+  const auto until = now + kTurn;
   while (load_) {
     try {
       DocumentLoad::Arrival arrival = load_->Take(wait);

@@ -5,6 +5,7 @@
 // or event is dispatched through Dispatch(), which shows an error raised by
 // the handler in the error box and lets the program go on.
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,8 +108,9 @@ class TTekpalForm : public QMainWindow {
   void FileSend1Execute();
 
   void OpenDocument(const tekpal::NativePath& path, std::optional<tekpal::Charset> chosen = {});
-  // Adds the load's next piece to the document, waiting for it when `wait`;
-  // the last one settles the document's format.
+  // Adds the load's next pieces to the document for a few milliseconds,
+  // waiting for them when `wait`, else only once the edit area's keys have
+  // rested a moment; the last one settles the document's format.
   void TakeLoaded(bool wait);
   // A load that failed part-way leaves a new document, not a part of the
   // file that could be saved over it.
@@ -176,6 +178,7 @@ class TTekpalForm : public QMainWindow {
 
   tekpal::NativePath currentFile_;
   std::unique_ptr<tekpal::DocumentLoad> load_;  // the rest of the document's file, while it comes in
+  std::chrono::steady_clock::time_point lastKey_;  // the edit area's last key or input method event
   tekpal::TextFormat format_{};  // the document's character set and line-break style
   bool countInChars_ = true;
   bool shown_ = false;

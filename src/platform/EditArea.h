@@ -56,10 +56,11 @@ class EditArea : public QAbstractScrollArea {
   const FontWidthMeasurer& Measurer() const { return measurer_; }
 
   // Replaces the model's whole text (EditModel::SetText: a load that fails
-  // changes nothing). A text of kBarExpectedBytes or more is wrapped at once
-  // at the width left beside the vertical bar it will almost surely need, not
-  // at the full width and again when the bar appears; if the bar stays
-  // hidden, it is re-wrapped as usual.
+  // changes nothing). A text of kBarExpectedBytes or more, counting the room
+  // its string holds for the rest of a load, is wrapped at once at the width
+  // left beside the vertical bar it will almost surely need, not at the full
+  // width and again when the bar appears; if the bar stays hidden, it is
+  // re-wrapped as usual.
   static constexpr std::size_t kBarExpectedBytes = std::size_t{1} << 20;
   void LoadText(std::string text, Encoding encoding, LineBreak lineBreak);
 

@@ -428,7 +428,7 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(f.form->Status().PanelText(1), QString());
     QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel), QString());
     QVERIFY2(f.form->Status().PanelText(2).startsWith("読み込み中 "), qPrintable(f.form->Status().PanelText(2)));
-    f.form->Document().Type(typed);
+    QTest::keyClicks(&f.form->RichEdit1(), QString::fromStdString(typed));
 
     command(f);
     QVERIFY(!f.form->Loading());

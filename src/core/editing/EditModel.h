@@ -34,6 +34,8 @@
 //   SetText ..................................... O(n), no copy of the bytes; a
 //                                                 long text is wrapped while its
 //                                                 indexes are built on a second thread
+//   AppendLoaded ................................ O(k + last row + log n)
+//   SettleLoaded ................................ O(1), or O(n) for another encoding
 //   FindForward ................................. O(range), a memory scan
 //   an edit inside an EditBatch ................. O(k + log n); the batch's end
 //                                                 re-wraps the stretch its edits
