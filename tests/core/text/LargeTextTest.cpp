@@ -28,5 +28,17 @@ TEST(LargeTextTest, VectorsKeepTheirValues) {
   }
 }
 
+// Faulting memory in changes none of its bytes: those written already, the
+// fresh ones after them, nor anything beside it.
+TEST(LargeTextTest, FaultingInChangesNothing) {
+  std::string text;
+  ReserveLarge(text, 8u << 20);
+  text.assign(3u << 20, 'x');
+  FaultIn(text.data() + 1000, (6u << 20) - 1000);  // from inside the text to past its end
+  EXPECT_EQ(std::string(3u << 20, 'x'), text);
+  text.append(2u << 20, 'y');
+  EXPECT_EQ(std::string(3u << 20, 'x') + std::string(2u << 20, 'y'), text);
+}
+
 }  // namespace
 }  // namespace tekpal
