@@ -16,6 +16,10 @@ using namespace tekpal;
 
 namespace {
 
+// How long a wait on a spawned process may take: a shell script's start under
+// the sanitizers on a busy machine can take seconds.
+constexpr int kProcessWait = 20000;
+
 // A folder holding a fake xdg-email, which writes each argument followed by a
 // NUL to $FAKE_MAIL_LOG and exits with $FAKE_MAIL_EXIT; and PATH set to find it
 // first, or to find no xdg-email at all.
@@ -167,7 +171,7 @@ void MailTest::BodyIsTheLineText() {
   f.form->Document().SetText(document);
   f.form->Document().SelectAll();
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
+  QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments(), BodyArguments(body), kProcessWait);
   QVERIFY(f.dialogs.shown.empty());
   QCOMPARE(f.form->Document().Text(), document);
   QCOMPARE(f.form->Document().SelectionLength(), ByteOffset(document.size()));
@@ -188,7 +192,7 @@ void MailTest::ScreenWrapPointsBreakTheBody() {
     body += QByteArray::fromStdString(model.TextRange(model.RowStart(line), model.RowEnd(line))) + '\n';
   }
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE(fake.Arguments(), BodyArguments(body));
+  QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments(), BodyArguments(body), kProcessWait);
   QCOMPARE(body.count('\n'), model.LineTextRowCount());
   QCOMPARE(QByteArray(body).replace('\n', ""), paragraph);
 }
@@ -201,7 +205,7 @@ void MailTest::FailuresShowTheErrorDialog() {
   f.form->Document().SetText("x");
   fake.SetExitCode(3);  // no mail program configured, or the user cancelled
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
+  QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.Kinds(), QStringList{"error dialog"}, kProcessWait);
   QCOMPARE(fake.Arguments(), BodyArguments("x\n"));
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
@@ -210,13 +214,13 @@ void MailTest::FailuresShowTheErrorDialog() {
   fake.Forget();
   f.form->Document().SetText(std::string(200 * 1024, 'a'));
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
+  QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}), kProcessWait);
   QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
   f.form->Document().SetText("y");  // and the next Send works again
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE(fake.Arguments(), BodyArguments("y\n"));
+  QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments(), BodyArguments("y\n"), kProcessWait);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
 }
 
@@ -239,7 +243,7 @@ void MailTest::PresenceIsTestedOncePerRun() {
   fake.SetOnPath(false);
   fake.Forget();
   f.Run(CommandId::kFileSend1);  // the command found at the first Send still runs
-  QTRY_COMPARE(fake.Arguments(), BodyArguments(""));
+  QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments(), BodyArguments(""), kProcessWait);
   QVERIFY(f.dialogs.shown.empty());
 }
 
