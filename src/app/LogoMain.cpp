@@ -278,11 +278,12 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
     QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(false); }); }, Qt::QueuedConnection);
   });
   DocumentLoad::Arrival first = load->Take(true);
+  const std::size_t capacity = load->TextCapacity(first.format.charset);
   // The load under way, if any, is dropped only once this one has its first piece in the document.
   std::unique_ptr<DocumentLoad> previous = std::exchange(load_, first.complete ? nullptr : std::move(load));
   try {
     std::string text;
-    ReserveLarge(text, load_ ? load_->TextCapacity(first.format.charset) : first.piece.size() + (64 << 10));
+    ReserveLarge(text, capacity);
     text.append(first.piece);
     if (load_) load_->GiveBack(std::move(first.piece));
     richEdit1_->LoadText(std::move(text), EncodingOf(first.format.charset), first.format.lineBreak);
@@ -296,7 +297,7 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   previous.reset();
   if (load_) {
     const std::string_view text = Document().Contiguous();  // where the load left it: in one piece
-    load_->PrepareRoom(text.data() + text.size(), load_->TextCapacity(first.format.charset) - text.size());
+    load_->PrepareRoom(text.data() + text.size(), capacity - text.size());
   }
   format_ = first.format;
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
@@ -305,7 +306,7 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   Document().SetModified(false);
   ShowDocumentFormat();
   if (load_) {
-    ShowLoadProgress(first.read);  // the counter and the caret panels are blank until the rest is in
+    ShowLoadProgress();  // the counter and the caret panels are blank until the rest is in
   } else {
     emit loadEnded();
   }
@@ -334,7 +335,7 @@ void TTekpalForm::TakeLoaded(bool wait) {
       Document().AppendLoaded(arrival.piece);
       load_->GiveBack(std::move(arrival.piece));
       if (!arrival.complete) {
-        ShowLoadProgress(arrival.read);
+        ShowLoadProgress();
         if (std::chrono::steady_clock::now() >= until) return;
         continue;
       }
@@ -352,29 +353,26 @@ void TTekpalForm::TakeLoaded(bool wait) {
 }
 
 void TTekpalForm::AbandonLoad() {
-  load_.reset();
   FileNew1Execute();
   emit loadEnded();
 }
 
 bool TTekpalForm::WaitForLoad() {
   if (!load_) return true;
-  const std::uint64_t size = std::max<std::uint64_t>(1, load_->FileSize());
   QProgressDialog progress(Utf8(kLoadingWait), QString(), 0, 100, this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   // Input waits until the text is whole; painting goes on.
   while (load_) {
+    progress.setValue(load_->PercentTaken());
     Dispatch([this] { TakeLoaded(true); });
-    progress.setValue(static_cast<int>(std::min<std::uint64_t>(99, Document().Length() * 100 / size)));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   return !currentFile_.empty();  // a failed load left a new document
 }
 
-void TTekpalForm::ShowLoadProgress(std::uint64_t read) {
-  const std::uint64_t size = std::max<std::uint64_t>(1, load_->FileSize());
-  statusBar_->SetPanelText(2, Utf8(FormatText(kLoadingProgress, {NumberText(std::min<std::uint64_t>(99, read * 100 / size))})));
+void TTekpalForm::ShowLoadProgress() {
+  statusBar_->SetPanelText(2, Utf8(FormatText(kLoadingProgress, {NumberText(load_->PercentTaken())})));
 }
 
 TextFormat TTekpalForm::NewDocumentFormat(std::optional<TextFormat> remembered) const {

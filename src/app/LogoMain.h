@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CharCount.h"
-#include "DocumentLoad.h"
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditModel.h"
@@ -28,6 +27,7 @@ class TAboutBox;
 
 namespace tekpal {
 class Clipboard;
+class DocumentLoad;
 class CounterDisplay;
 class EditArea;
 class EditCommandEnabling;
@@ -119,7 +119,7 @@ class TTekpalForm : public QMainWindow {
   // behind a progress box, the window repainting meanwhile. False when the
   // load failed and the command has no text to work on.
   bool WaitForLoad();
-  void ShowLoadProgress(std::uint64_t read);
+  void ShowLoadProgress();
   // The format the settings file remembers for new documents, else the locale's.
   tekpal::TextFormat NewDocumentFormat(std::optional<tekpal::TextFormat> remembered) const;
   tekpal::TextFormat NewDocumentFormat() const;

@@ -42,6 +42,16 @@ struct ByteView {
   std::size_t size() const { return static_cast<std::size_t>(length); }
 };
 
+// Calls f with the text's bytes: read in place, without the gap test per
+// byte, where the text is in one piece; else through the buffer.
+template <class F>
+decltype(auto) WithBytes(const TextBuffer& text, F&& f) {
+  if (const std::optional<std::string_view> whole = text.InOnePiece()) {
+    return f(ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()});
+  }
+  return f(text);
+}
+
 }  // namespace
 
 WrapLayout::WrapLayout() = default;
@@ -80,11 +90,7 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
     const ByteOffset end = text.ParagraphStart(next);
     return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
-  // Read in place without the gap test per byte where the text is in one piece.
-  if (const std::optional<std::string_view> whole = text.InOnePiece()) {
-    return WrapRowIn(text.TextEncoding(), ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()}, start);
-  }
-  return WrapRowIn(text.TextEncoding(), text, start);
+  return WithBytes(text, [&](const auto& bytes) { return WrapRowIn(text.TextEncoding(), bytes, start); });
 }
 
 template <class Bytes>
@@ -205,7 +211,6 @@ std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding
 
 void WrapLayout::Append(const TextBuffer& text, ByteOffset added) {
   const ByteOffset from = text.Length() - added;
-  const std::optional<std::string_view> whole = text.InOnePiece();
   // The end moves; the rows from the first whose layout read the old end are wrapped again.
   RowIndex row = RowCount() - 1;
   rows_.Shift(row, added);
@@ -213,13 +218,9 @@ void WrapLayout::Append(const TextBuffer& text, ByteOffset added) {
   rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
   const ByteOffset start = rows_.Start(row);
   std::vector<ByteOffset> starts;
-  const auto add = [&](ByteOffset s) { starts.push_back(s); };
-  if (whole) {
-    ForEachRowStart(ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()},
-                    text.TextEncoding(), start, add);
-  } else {
-    ForEachRowStart(text, text.TextEncoding(), start, add);
-  }
+  WithBytes(text, [&](const auto& bytes) {
+    ForEachRowStart(bytes, text.TextEncoding(), start, [&](ByteOffset s) { starts.push_back(s); });
+  });
   rows_.InsertPartitions(row + 1, starts);
   wrappedBytes_ += text.Length() - start;
 }

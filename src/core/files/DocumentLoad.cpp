@@ -102,13 +102,20 @@ DocumentLoad::Arrival DocumentLoad::Take(bool wait) {
   if (wait) changed_.wait(lock, [this] { return !waiting_.empty() || failed_; });
   if (waiting_.empty()) {
     if (failed_) std::rethrow_exception(error_);
-    return {{}, first_, false, 0};
+    return {{}, first_, false};
   }
   Waiting next = std::move(waiting_.front());
   waiting_.pop_front();
   lock.unlock();
   changed_.notify_all();  // room for the reader
-  return {std::move(next.piece), next.complete ? whole_ : first_, next.complete, next.read};
+  taken_ = next.read;
+  complete_ = next.complete;
+  return {std::move(next.piece), next.complete ? whole_ : first_, next.complete};
+}
+
+int DocumentLoad::PercentTaken() const {
+  if (complete_) return 100;
+  return static_cast<int>(std::min<std::uint64_t>(99, taken_ * 100 / std::max<std::uint64_t>(1, size_)));
 }
 
 void DocumentLoad::GiveBack(std::string piece) {
@@ -172,19 +179,20 @@ void DocumentLoad::Read() {
         if (cancelled_) return;
       }
       bytes.resize(filled);
-      if (first) {
-        // The format the first piece tells: the whole file's when it is all there.
-        CharsetEvidence seen(end ? bytes.size() : size_);
+      // The format the first piece tells, which a piece that is the whole file tells as the whole.
+      if (first && !end) {
+        CharsetEvidence seen(size_);
         seen.Add(bytes);
         charset = chosen_ ? *chosen_ : seen.Detect(forNewDocuments_);
       }
-      const bool utf16 = IsUtf16(charset);
       if (!end) {
-        const std::size_t cut = PieceEnd(bytes, utf16);
+        const std::size_t cut = PieceEnd(bytes, IsUtf16(charset));
         rest.assign(bytes, cut);
         bytes.resize(cut);
       }
       evidence.Add(bytes);
+      if (first && end) charset = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
+      const bool utf16 = IsUtf16(charset);
       // The byte-order mark dropped, UTF-16 made UTF-8.
       if (first) bytes.erase(0, ByteOrderMarkLength(bytes, charset));
       if (utf16) {
@@ -193,6 +201,8 @@ void DocumentLoad::Read() {
         bytes = std::move(*text);
       }
       lineBreaks.Add(bytes);
+      const char* room;
+      std::size_t ready;
       {
         const std::lock_guard lock(mutex_);
         if (first) first_ = {charset, lineBreaks.MostCommon(DefaultLineBreak(charset))};
@@ -200,15 +210,10 @@ void DocumentLoad::Read() {
           const Charset whole = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
           whole_ = {whole, lineBreaks.MostCommon(DefaultLineBreak(whole))};
         }
-      }
-      // Ahead of the copy of this piece and the next one, their room.
-      const char* room;
-      std::size_t ready;
-      {
-        const std::lock_guard lock(mutex_);
         room = room_;
         ready = std::min(roomBytes_, handed + bytes.size() + kPiece);
       }
+      // Ahead of the copy of this piece and the next one, their room.
       if (room != nullptr && ready > prepared) {
         FaultIn(room + prepared, ready - prepared);
         prepared = ready;

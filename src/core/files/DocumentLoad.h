@@ -66,22 +66,23 @@ class DocumentLoad {
   DocumentLoad(const DocumentLoad&) = delete;
   DocumentLoad& operator=(const DocumentLoad&) = delete;
 
-  // The file's size at the open, and the bytes a document of it in `charset`
-  // reserves: the text (UTF-16 grows by up to half as UTF-8) and room for
-  // the first edits.
-  std::uint64_t FileSize() const { return size_; }
+  // The bytes a document of this file in `charset` reserves: the text as
+  // large as the file at the open (UTF-16 grows by up to half as UTF-8) and
+  // room for the first edits.
   std::size_t TextCapacity(Charset charset) const;
 
   struct Arrival {
     std::string piece;       // the text's next bytes; none when nothing new has come
     TextFormat format;       // see above
     bool complete = false;   // the last piece: nothing comes after it
-    std::uint64_t read = 0;  // bytes of the file read so far
   };
   // The next piece, waiting for one when `wait`. A read that failed part-way
   // throws its error here once the pieces before it are taken: the read error,
   // or for UTF-16 that is not valid the open error with EILSEQ's description.
   Arrival Take(bool wait);
+  // The part of the file that the pieces taken so far were read from, in
+  // percent: at most 99 until the last one is taken. For the thread that takes.
+  int PercentTaken() const;
   // Gives a taken piece's memory back, for a next piece to be read into.
   void GiveBack(std::string piece);
   // The memory the pieces after those taken will be copied into, `bytes`
@@ -104,6 +105,8 @@ class DocumentLoad {
   const Charset forNewDocuments_;
   const std::optional<Charset> chosen_;
   const std::function<void()> arrived_;
+  std::uint64_t taken_ = 0;  // bytes of the file behind the pieces taken; the taking thread's
+  bool complete_ = false;    // the last piece taken; the taking thread's
   std::uint64_t size_ = 0;
   FileDescriptor file_;
 

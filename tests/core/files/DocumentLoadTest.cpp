@@ -59,8 +59,11 @@ TEST(DocumentLoadTest, ALargeFileComesInPiecesWithTheFirstPiecesFormatThenTheWho
   TempFolder::Put(path, head + japanese);
 
   DocumentLoad load(NativePath(path), Charset::kUtf8, {}, {});
-  EXPECT_EQ(head.size() + japanese.size(), load.FileSize());
-  const std::vector<DocumentLoad::Arrival> arrivals = TakeAll(load);
+  EXPECT_EQ(0, load.PercentTaken());
+  std::vector<DocumentLoad::Arrival> arrivals{load.Take(true)};
+  // The first megabyte of about six read.
+  EXPECT_EQ(static_cast<int>(DocumentLoad::kFirstPiece * 100 / (head.size() + japanese.size())), load.PercentTaken());
+  for (DocumentLoad::Arrival& arrival : TakeAll(load)) arrivals.push_back(std::move(arrival));
   ASSERT_GE(arrivals.size(), 3u);
   std::string text;
   for (const DocumentLoad::Arrival& arrival : arrivals) {
@@ -72,7 +75,7 @@ TEST(DocumentLoadTest, ALargeFileComesInPiecesWithTheFirstPiecesFormatThenTheWho
   }
   EXPECT_EQ(DocumentLoad::kFirstPiece, arrivals.front().piece.size());
   EXPECT_EQ(head + japanese, text);
-  EXPECT_EQ(text.size(), arrivals.back().read);
+  EXPECT_EQ(100, load.PercentTaken());
 }
 
 TEST(DocumentLoadTest, UTF16IsConvertedPieceByPieceWithPairsSplitBetweenReads) {
