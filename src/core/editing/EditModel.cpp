@@ -132,15 +132,26 @@ struct EditModel::Impl {
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
     for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(encoding, bytes, p));
-    // Counts grow with the prefix: find the last stop that still fits.
+    const auto fits = [&](std::size_t stop) {
+      return text.CountWithReplacement(from, to - from, bytes.substr(0, stops[stop])) <= limit;
+    };
+    // Counts grow with the prefix, but for the few bytes at either end of one
+    // that may join a character of the text beside it (a paste that completes
+    // the lead byte before the caret counts less than its first byte alone):
+    // the last stop that fits is found by halving, then looked for among the
+    // stops a few characters after it.
     std::size_t low = 0, high = stops.size() - 1;
     while (low < high) {
       const std::size_t mid = (low + high + 1) / 2;
-      if (text.CountWithReplacement(from, to - from, bytes.substr(0, stops[mid])) <= limit) {
+      if (fits(mid)) {
         low = mid;
       } else {
         high = mid - 1;
       }
+    }
+    const ByteOffset reach = stops[low] + 4 * encoding::kMaxCharLength;
+    for (std::size_t stop = low + 1; stop < stops.size() && stops[stop] <= reach; ++stop) {
+      if (fits(stop)) low = stop;
     }
     std::string_view kept = bytes.substr(0, stops[low]);
     if (kept.ends_with('\r') && to < text.Length() && text[to] == '\n') kept.remove_suffix(1);
