@@ -181,8 +181,10 @@ void DocumentLoad::Read() {
       bytes.resize(filled);
       // The format the first piece tells, which a piece that is the whole file tells as the whole.
       if (first && !end) {
+        // Seen as the piece will be cut: a UTF-8 character that the read
+        // cut short is no sign of another character set.
         CharsetEvidence seen(size_);
-        seen.Add(bytes);
+        seen.Add(std::string_view(bytes).substr(0, PieceEnd(bytes, false)));
         charset = chosen_ ? *chosen_ : seen.Detect(forNewDocuments_);
       }
       if (!end) {

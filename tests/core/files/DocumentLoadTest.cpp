@@ -78,6 +78,25 @@ TEST(DocumentLoadTest, ALargeFileComesInPiecesWithTheFirstPiecesFormatThenTheWho
   EXPECT_EQ(100, load.PercentTaken());
 }
 
+// The first read of a UTF-8 file ends inside a character (7-byte lines,
+// 2^20 = 4 mod 7): UTF-8 from the first piece on, not a guess misled by it.
+TEST(DocumentLoadTest, AUTF8FileIsUTF8FromItsFirstPieceWhereverTheReadEnds) {
+  std::string lines;
+  while (lines.size() < DocumentLoad::kFirstPiece + DocumentLoad::kPiece)
+    lines += "\xE6\x97\xA5\xE6\x9C\xAC\n";  // 日本
+  ASSERT_EQ(4u, DocumentLoad::kFirstPiece % 7);
+  const TempFolder folder;
+  const std::string path = folder.PathOf("utf8.txt");
+  TempFolder::Put(path, lines);
+  DocumentLoad load(NativePath(path), Charset::kShiftJis, {}, {});
+  std::string text;
+  for (const DocumentLoad::Arrival& arrival : TakeAll(load)) {
+    EXPECT_EQ(Charset::kUtf8, arrival.format.charset) << text.size();
+    text += arrival.piece;
+  }
+  EXPECT_EQ(lines, text);
+}
+
 TEST(DocumentLoadTest, UTF16IsConvertedPieceByPieceWithPairsSplitBetweenReads) {
   // After the mark, U+1F600 (a surrogate pair) and "a": six bytes each, so
   // that pairs straddle the reads' ends in turn.
