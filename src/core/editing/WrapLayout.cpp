@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "CharBoundaries.h"
 #include "CharClass.h"
+#include "HelperThread.h"
 #include "LargeText.h"
 
 namespace tekpal {
@@ -52,30 +54,67 @@ decltype(auto) WithBytes(const TextBuffer& text, F&& f) {
   return f(text);
 }
 
+// The start of the first paragraph after q, or `end` when it is not before
+// it. A paragraph starts after a line break, and after a CR only once the
+// byte after it tells whether it is one of a pair.
+ByteOffset ParagraphAfter(const ByteView& text, ByteOffset q, ByteOffset end) {
+  while (q < end && text[q] != '\n' && text[q] != '\r') ++q;
+  if (q + 1 >= end) return end;
+  return q + (text[q] == '\r' && text[q + 1] == '\n' ? 2 : 1);
+}
+
+// The paragraph starts that cut [from, end) into stretches of about
+// `stretch` bytes, then `end`.
+std::vector<ByteOffset> StretchEnds(const ByteView& text, ByteOffset from, ByteOffset end, ByteOffset stretch) {
+  std::vector<ByteOffset> ends;
+  for (ByteOffset q = ParagraphAfter(text, from + stretch, end); q < end; q = ParagraphAfter(text, q + stretch, end)) {
+    ends.push_back(q);
+  }
+  ends.push_back(end);
+  return ends;
+}
+
 }  // namespace
 
+struct WrapLayout::Helper {
+  Measures measures;                         // no measurer: keyed is a copy of the owner's
+  std::uint64_t copied = ~std::uint64_t{0};  // the owner's learnt when copied
+  HelperThread thread;
+};
+
 WrapLayout::WrapLayout() = default;
+WrapLayout::~WrapLayout() = default;
+WrapLayout::WrapLayout(WrapLayout&&) noexcept = default;
+WrapLayout& WrapLayout::operator=(WrapLayout&&) noexcept = default;
+
+void WrapLayout::Measures::Reset(const WidthMeasurer* with) {
+  measurer = with;
+  advances.assign(with ? 0x10000 : 0, kUnmeasured);
+  outerAdvances.clear();
+  keyed.clear();
+  learnt = 0;
+}
 
 void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   measurer_ = measurer;
   width_ = width;
   tabWidth_ = measurer ? std::max<Pixels>(1, measurer->TabWidth()) : 1;
-  advances_.assign(measurer ? 0x10000 : 0, kUnmeasured);
-  outerAdvances_.clear();
-  keyed_.clear();
+  measures_.Reset(measurer);
+  helper_.reset();
 }
 
-std::int32_t* WrapLayout::KeyedFor(Encoding encoding, std::uint32_t keys) const {
-  if (keyedEncoding_ != encoding || keyed_.size() != keys) {
-    keyed_.assign(keys, kUnmeasured);
-    keyedEncoding_ = encoding;
+std::int32_t* WrapLayout::KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys) {
+  if (measures.keyedEncoding != encoding || measures.keyed.size() != keys) {
+    measures.keyed.assign(keys, kUnmeasured);
+    measures.keyedEncoding = encoding;
   }
-  return keyed_.data();
+  return measures.keyed.data();
 }
 
-Pixels WrapLayout::Advance(CharCode code) const {
-  std::int32_t& cached = code < 0x10000 ? advances_[code] : outerAdvances_.try_emplace(code, kUnmeasured).first->second;
-  if (cached == kUnmeasured) cached = std::max<Pixels>(0, measurer_->Advance(code));
+Pixels WrapLayout::Advance(Measures& measures, CharCode code) {
+  std::int32_t& cached =
+      code < 0x10000 ? measures.advances[code] : measures.outerAdvances.try_emplace(code, kUnmeasured).first->second;
+  if (cached == kUnmeasured) cached = std::max<Pixels>(0, measures.measurer->Advance(code));
   return cached;
 }
 
@@ -96,28 +135,32 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
 template <class Bytes>
 WrapLayout::Row WrapLayout::WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    return WrapRowBy(rules, KeyedFor(encoding, rules.kKeys), text, start);
+    return WrapRowBy(rules, measures_, KeyedFor(measures_, encoding, rules.kKeys), text, start);
   });
 }
 
 template <class Rules, class Bytes>
-std::int32_t WrapLayout::MeasureKeyed(const Bytes& text, ByteOffset q, int length, Pixels x) const {
+std::int32_t WrapLayout::MeasureKeyed(Measures& measures, const Bytes& text, ByteOffset q, int length, Pixels x) const {
   const Rules rules;
   const unsigned char b = text[q];
   const CharCode code = b < 0x80 ? CharCode{b} : rules.Code(text, q, length);
+  if (!measures.measurer && code != '\t') return kUnmeasured;
   // The entry holds advances up to 2^23 - 1: a wider character is wider than
   // any row, so it lays out the same.
   constexpr Pixels kWidest = (1 << 23) - 1;
-  const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(code));
+  const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(measures, code));
   const std::int32_t entry = w << 8 | TraitsOf(code);
   const std::uint32_t key = b < 0x80 ? b : rules.Key(text, q, length);
-  if (key < Rules::kKeys && code != '\t') keyed_[key] = entry;
+  if (key < Rules::kKeys && code != '\t') {
+    measures.keyed[key] = entry;
+    ++measures.learnt;
+  }
   return entry;
 }
 
 template <class Rules, class Bytes>
-WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text,
-                                      ByteOffset start) const {
+WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed,
+                                      const Bytes& text, ByteOffset start) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
     // CR and LF are never part of a longer character, so a byte scan finds the
@@ -146,7 +189,8 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, const std::int32_t* ke
     if (entry < 0) [[unlikely]] {
       // CR and LF are never in keyed_: a line break costs the common character no test.
       if (b == '\n' || b == '\r') return EndedByBreakAt(text, q);
-      entry = MeasureKeyed<Rules>(text, q, length, x);
+      entry = MeasureKeyed<Rules>(measures, text, q, length, x);
+      if (entry < 0) return {start, q, false};
     }
     const auto t = static_cast<std::uint8_t>(entry);
     const Pixels w = entry >> 8;
@@ -173,16 +217,91 @@ void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding, ByteOffset e
 }
 
 template <class Bytes, class Add>
-void WrapLayout::ForEachRowStart(const Bytes& text, Encoding encoding, ByteOffset from, Add&& add) const {
-  encoding::WithRules(encoding, [&](const auto& rules) {
-    const std::int32_t* keyed = measurer_ ? KeyedFor(encoding, rules.kKeys) : nullptr;
+ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from,
+                                       ByteOffset to, Add&& add) const {
+  return encoding::WithRules(encoding, [&](const auto& rules) {
+    const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, rules.kKeys) : nullptr;
     for (ByteOffset s = from;;) {
-      const Row row = WrapRowBy(rules, keyed, text, s);
-      if (row.end >= text.Length() && !row.paragraphEnd) break;
+      const Row row = WrapRowBy(rules, measures, keyed, text, s);
+      if (row.end == s) return s;  // not measured here
+      if (row.end >= text.Length() && !row.paragraphEnd) return to;
       add(row.end);
+      if (row.end >= to) return to;  // a paragraph's start ends a row
       s = row.end;
     }
   });
+}
+
+std::vector<ByteOffset> WrapLayout::StartsFrom(const TextBuffer& text, ByteOffset from) {
+  std::vector<ByteOffset> starts;
+  const Encoding encoding = text.TextEncoding();
+  const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
+  const ByteView bytes{whole ? reinterpret_cast<const unsigned char*>(whole->data()) : nullptr, text.Length()};
+  const std::vector<ByteOffset> ends =
+      whole ? StretchEnds(bytes, from, text.Length(), kStretch) : std::vector<ByteOffset>{text.Length()};
+  if (ends.size() == 1) {
+    WithBytes(text, [&](const auto& bytes) {
+      ForEachRowStart(measures_, bytes, encoding, from, text.Length(), [&](ByteOffset s) { starts.push_back(s); });
+    });
+    return starts;
+  }
+  // Each thread takes the next stretch until none is left. The helper skips
+  // the paragraph it cannot measure, which this one wraps as the stretches'
+  // starts are joined in order.
+  if (!helper_) helper_ = std::make_unique<Helper>();
+  Measures& copy = helper_->measures;
+  if (helper_->copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
+    copy.keyed = measures_.keyed;
+    copy.keyedEncoding = measures_.keyedEncoding;
+    helper_->copied = measures_.learnt;
+  }
+  struct Skipped {
+    std::size_t before;  // where its starts go among the stretch's
+    ByteOffset from, to;
+  };
+  struct Part {
+    std::vector<ByteOffset> starts;
+    std::vector<Skipped> skipped;
+  };
+  std::vector<Part> parts(ends.size());
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&](Measures& measures) {
+    for (std::size_t i; (i = next++) < ends.size();) {
+      Part& part = parts[i];
+      const auto add = [&](ByteOffset s) { part.starts.push_back(s); };
+      ByteOffset s = i == 0 ? from : ends[i - 1];
+      while ((s = ForEachRowStart(measures, bytes, encoding, s, ends[i], add)) < ends[i]) {
+        const ByteOffset after = ParagraphAfter(bytes, s, ends[i]);
+        part.skipped.push_back({part.starts.size(), s, after});
+        if ((s = after) == ends[i]) break;
+      }
+    }
+  };
+  helper_->thread.Start([&] { work(helper_->measures); });
+  try {
+    work(measures_);
+  } catch (...) {
+    next = ends.size();
+    try {
+      helper_->thread.Finish();
+    } catch (...) {  // the first failure is the one told
+    }
+    throw;
+  }
+  helper_->thread.Finish();
+  std::size_t count = 0;
+  for (const Part& part : parts) count += part.starts.size() + part.skipped.size();
+  starts.reserve(count);
+  for (const Part& part : parts) {
+    std::size_t taken = 0;
+    for (const Skipped& skipped : part.skipped) {
+      starts.insert(starts.end(), part.starts.begin() + taken, part.starts.begin() + skipped.before);
+      taken = skipped.before;
+      ForEachRowStart(measures_, bytes, encoding, skipped.from, skipped.to, [&](ByteOffset s) { starts.push_back(s); });
+    }
+    starts.insert(starts.end(), part.starts.begin() + taken, part.starts.end());
+  }
+  return starts;
 }
 
 template <class Start, class Bytes>
@@ -199,8 +318,9 @@ std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding
     const double perByte = static_cast<double>(starts.size()) / static_cast<double>(std::max<ByteOffset>(1, sampled));
     ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(expected) * 1.03) + 1024);
   };
-  ForEachRowStart(text, encoding, 0, [&](ByteOffset start) {
-    if (sized && starts.size() == starts.capacity()) [[unlikely]] ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
+  ForEachRowStart(measures_, text, encoding, 0, text.Length(), [&](ByteOffset start) {
+    if (sized && starts.size() == starts.capacity()) [[unlikely]]
+      ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
     starts.push_back(static_cast<Start>(start));
     if (!sized && start >= kSampleBytes) size(start);
   });
@@ -217,11 +337,7 @@ void WrapLayout::Append(const TextBuffer& text, ByteOffset added) {
   while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > from) --row;
   rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
   const ByteOffset start = rows_.Start(row);
-  std::vector<ByteOffset> starts;
-  WithBytes(text, [&](const auto& bytes) {
-    ForEachRowStart(bytes, text.TextEncoding(), start, [&](ByteOffset s) { starts.push_back(s); });
-  });
-  rows_.InsertPartitions(row + 1, starts);
+  rows_.InsertPartitions(row + 1, StartsFrom(text, start));
   wrappedBytes_ += text.Length() - start;
 }
 
@@ -311,7 +427,7 @@ Pixels WrapLayout::XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset 
   Pixels x = 0;
   for (ByteOffset q = RowStart(row); q < end;) {
     const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
-    if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(c.code);
+    if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(measures_, c.code);
     q += c.length;
   }
   return x;
@@ -323,7 +439,7 @@ ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, RowIndex row, Pixels 
   ByteOffset q = RowStart(row);
   while (q < end) {
     const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
-    const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(c.code);
+    const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(measures_, c.code);
     if (x < left + (right - left + 1) / 2) return q;
     left = right;
     q += c.length;

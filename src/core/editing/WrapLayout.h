@@ -37,13 +37,23 @@
 //   Shift .............................. O(log L + starts removed) amortised
 //   Settle ............................. O(bytes of the rows re-wrapped + log L):
 //                                        the changed stretch and the rows around it
-//   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row)
+//   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row),
+//                                        shared with a second thread (HelperThread.h) when
+//                                        they span two stretches (kStretch), plus a copy of
+//                                        the keyed advances when this thread learnt more
 //   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(row)
 // Memory besides the row starts: with a measurer, two caches of advances of
-// 256 KiB each (by the bytes' key and by code point), whatever the text.
+// 256 KiB each (by the bytes' key and by code point), whatever the text, and
+// a copy of the first for the second thread once it has worked.
+//
+// The second thread asks no measurer (a font belongs to the thread that uses
+// it): it lays rows out with the advances this thread has learnt, and leaves
+// a paragraph from the first row holding a character it does not know yet to
+// this thread, which learns it.
 // Out-of-range rows and offsets are clamped.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +69,15 @@ namespace tekpal {
 
 class WrapLayout {
  public:
+  // An append is shared between two threads in stretches of about this many
+  // bytes, each from a paragraph's start: every paragraph wraps alike whatever
+  // comes before it.
+  static constexpr ByteOffset kStretch = ByteOffset{64} << 10;
+
   WrapLayout();
+  ~WrapLayout();
+  WrapLayout(WrapLayout&&) noexcept;
+  WrapLayout& operator=(WrapLayout&&) noexcept;
 
   // The measurer is kept by pointer (null: no wrapping). Call Rebuild next.
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
@@ -106,46 +124,71 @@ class WrapLayout {
   Row WrapRow(const TextBuffer& text, ByteOffset start) const;
 
  private:
+  // What one thread lays rows out with: its measurer (none for the helper)
+  // and the caches of its answers.
+  struct Measures {
+    const WidthMeasurer* measurer = nullptr;
+    std::vector<std::int32_t> advances;  // by BMP code point; -1 until measured, and always for a tab
+    std::unordered_map<CharCode, std::int32_t> outerAdvances;  // other codes
+    // The wrap loop's one read per character: advance << 8 | traits, by the
+    // character's key in keyedEncoding (CharRules.h); -1 until measured, and
+    // always for a tab.
+    std::vector<std::int32_t> keyed;
+    Encoding keyedEncoding = Encoding::kShiftJis;
+    std::uint64_t learnt = 0;  // entries written into keyed
+
+    void Reset(const WidthMeasurer* with);
+  };
+  // The second thread and its copy of the keyed advances, made on the first
+  // append it shares.
+  struct Helper;
+
   // WrapRow over any byte source with operator[] and Length(), compiled per
   // encoding's rules (CharRules.h).
   template <class Bytes>
   Row WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const;
   // Calls add(start) for the start of every row after the one that starts at
-  // `from`, to the end of `text`.
+  // `from` (a row's or a paragraph's start), to `to` (a paragraph's start, or
+  // the end of `text`), measured with `measures`. Returns `to`, or without a
+  // measurer the start of the first row holding a character not in
+  // measures.keyed, where it stopped.
   template <class Bytes, class Add>
-  void ForEachRowStart(const Bytes& text, Encoding encoding, ByteOffset from, Add&& add) const;
+  ByteOffset ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from, ByteOffset to,
+                             Add&& add) const;
+  // The starts of every row after the one that starts at `from`, to the end
+  // of `text`: on this thread and the helper in stretches, when there are two.
+  std::vector<ByteOffset> StartsFrom(const TextBuffer& text, ByteOffset from);
   // Update for `added` bytes at the end of the text.
   void Append(const TextBuffer& text, ByteOffset added);
   // The starts of every row of the whole `text`, then its end, in one vector.
   template <class Start, class Bytes>
   std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const;
-  // `keyed` is KeyedFor(encoding, Rules::kKeys).
+  // `keyed` is KeyedFor(measures, encoding, Rules::kKeys). A row holding a
+  // character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>
-  Row WrapRowBy(const Rules& rules, const std::int32_t* keyed, const Bytes& text, ByteOffset start) const;
-  // The entry of keyed_ for the character at q (of `length` bytes) at x,
-  // cached unless it is a tab, whose advance depends on x. Out of line: the
-  // wrap loop keeps its state in registers.
+  Row WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
+                ByteOffset start) const;
+  // The entry of measures.keyed for the character at q (of `length` bytes) at x,
+  // cached unless it is a tab, whose advance depends on x; kUnmeasured
+  // without a measurer, but for a tab. Out of line: the wrap loop keeps its
+  // state in registers.
   template <class Rules, class Bytes>
-  [[gnu::noinline]] std::int32_t MeasureKeyed(const Bytes& text, ByteOffset q, int length, Pixels x) const;
-  // keyed_, made ready for `keys` keys of `encoding`: O(keys) when the
-  // encoding changes, O(1) otherwise.
-  std::int32_t* KeyedFor(Encoding encoding, std::uint32_t keys) const;
+  [[gnu::noinline]] std::int32_t MeasureKeyed(Measures& measures, const Bytes& text, ByteOffset q, int length,
+                                              Pixels x) const;
+  // measures.keyed, made ready for `keys` keys of `encoding`: O(keys) when
+  // the encoding changes, O(1) otherwise.
+  static std::int32_t* KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys);
 
-  Pixels Advance(CharCode code) const;
+  static Pixels Advance(Measures& measures, CharCode code);
   Pixels NextTabStop(Pixels x) const;
 
   const WidthMeasurer* measurer_ = nullptr;
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
-  mutable std::vector<std::int32_t> advances_;  // by BMP code point; -1 until measured, and always for a tab
-  mutable std::unordered_map<CharCode, std::int32_t> outerAdvances_;  // other codes
-  // The wrap loop's one read per character: advance << 8 | traits, by the
-  // character's key in keyedEncoding_ (CharRules.h); -1 until measured, and
-  // always for a tab.
-  mutable std::vector<std::int32_t> keyed_;
-  mutable Encoding keyedEncoding_ = Encoding::kShiftJis;
-  CompactStarts<std::uint32_t> rows_;           // row starts; the end is the text length
-  ChangedRange changed_;                        // the edits since the last Settle
+  mutable Measures measures_;  // this thread's
+  std::unique_ptr<Helper> helper_;
+  CompactStarts<std::uint32_t> rows_;  // row starts; the end is the text length
+  ChangedRange changed_;               // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;
 };
 
