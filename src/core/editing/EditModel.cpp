@@ -82,8 +82,16 @@ struct EditModel::Impl {
   // ends with Select.
   void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted, bool modifies = true) {
     if (observer.textChanging) observer.textChanging(pos, removed);
-    text.Replace(pos, removed, inserted);
     const ByteOffset added = static_cast<ByteOffset>(inserted.size());
+    // The layout begins on the new bytes while the text indexes them.
+    try {
+      text.Replace(pos, removed, inserted, [&] {
+        if (batches == 0) layout.BeginUpdate(text, pos, removed, added);
+      });
+    } catch (...) {
+      layout.CancelUpdate();
+      throw;
+    }
     modified = modified || modifies;
     if (batches > 0) {
       layout.Shift(pos, removed, added);

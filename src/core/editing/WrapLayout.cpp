@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "CharBoundaries.h"
@@ -75,17 +76,6 @@ std::vector<ByteOffset> StretchEnds(const ByteView& text, ByteOffset from, ByteO
 }
 
 }  // namespace
-
-struct WrapLayout::Helper {
-  Measures measures;                         // no measurer: keyed is a copy of the owner's
-  std::uint64_t copied = ~std::uint64_t{0};  // the owner's learnt when copied
-  HelperThread thread;
-};
-
-WrapLayout::WrapLayout() = default;
-WrapLayout::~WrapLayout() = default;
-WrapLayout::WrapLayout(WrapLayout&&) noexcept = default;
-WrapLayout& WrapLayout::operator=(WrapLayout&&) noexcept = default;
 
 void WrapLayout::Measures::Reset(const WidthMeasurer* with) {
   measurer = with;
@@ -232,22 +222,64 @@ ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, En
   });
 }
 
-std::vector<ByteOffset> WrapLayout::StartsFrom(const TextBuffer& text, ByteOffset from) {
-  std::vector<ByteOffset> starts;
-  const Encoding encoding = text.TextEncoding();
-  const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
-  const ByteView bytes{whole ? reinterpret_cast<const unsigned char*>(whole->data()) : nullptr, text.Length()};
-  const std::vector<ByteOffset> ends =
-      whole ? StretchEnds(bytes, from, text.Length(), kStretch) : std::vector<ByteOffset>{text.Length()};
-  if (ends.size() == 1) {
-    WithBytes(text, [&](const auto& bytes) {
-      ForEachRowStart(measures_, bytes, encoding, from, text.Length(), [&](ByteOffset s) { starts.push_back(s); });
-    });
-    return starts;
+// The stretches of an append and what each thread found in them.
+struct WrapLayout::Shared {
+  struct Skipped {
+    std::size_t before;  // where its starts go among the stretch's
+    ByteOffset from, to;
+  };
+  struct Part {
+    std::vector<ByteOffset> starts;
+    std::vector<Skipped> skipped;  // paragraphs left to the owner, in order
+  };
+  ByteView bytes{};
+  Encoding encoding = Encoding::kShiftJis;
+  ByteOffset from = 0;
+  std::vector<ByteOffset> ends;  // of each stretch, the last one the text's end
+  std::vector<Part> parts;
+  std::atomic<std::size_t> next = 0;  // the stretch to take next
+};
+
+struct WrapLayout::Helper {
+  Measures measures;                         // no measurer: keyed is a copy of the owner's
+  std::uint64_t copied = ~std::uint64_t{0};  // the owner's learnt when copied
+  Shared shared;
+  HelperThread thread;  // last: stopped before what its task uses goes
+};
+
+void WrapLayout::Share(Measures& measures) {
+  Shared& shared = helper_->shared;
+  for (std::size_t i; (i = shared.next++) < shared.ends.size();) {
+    Shared::Part& part = shared.parts[i];
+    const ByteOffset end = shared.ends[i];
+    const auto add = [&](ByteOffset s) { part.starts.push_back(s); };
+    ByteOffset s = i == 0 ? shared.from : shared.ends[i - 1];
+    while ((s = ForEachRowStart(measures, shared.bytes, shared.encoding, s, end, add)) < end) {
+      const ByteOffset after = ParagraphAfter(shared.bytes, s, end);
+      part.skipped.push_back({part.starts.size(), s, after});
+      if ((s = after) == end) break;
+    }
   }
-  // Each thread takes the next stretch until none is left. The helper skips
-  // the paragraph it cannot measure, which this one wraps as the stretches'
-  // starts are joined in order.
+}
+
+WrapLayout::WrapLayout() = default;
+WrapLayout::~WrapLayout() = default;
+WrapLayout::WrapLayout(WrapLayout&&) noexcept = default;
+WrapLayout& WrapLayout::operator=(WrapLayout&&) noexcept = default;
+
+void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
+  const ByteOffset old = text.Length() - added;
+  // The end moves; the rows from the first whose layout read the old end are wrapped again.
+  RowIndex row = RowCount() - 1;
+  rows_.Shift(row, added);
+  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > old) --row;
+  rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
+  begun_ = Begun{row, false};
+  const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
+  if (!whole) return;
+  const ByteView bytes{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()};
+  std::vector<ByteOffset> ends = StretchEnds(bytes, rows_.Start(row), text.Length(), kStretch);
+  if (ends.size() == 1) return;
   if (!helper_) helper_ = std::make_unique<Helper>();
   Measures& copy = helper_->measures;
   if (helper_->copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
@@ -255,53 +287,58 @@ std::vector<ByteOffset> WrapLayout::StartsFrom(const TextBuffer& text, ByteOffse
     copy.keyedEncoding = measures_.keyedEncoding;
     helper_->copied = measures_.learnt;
   }
-  struct Skipped {
-    std::size_t before;  // where its starts go among the stretch's
-    ByteOffset from, to;
-  };
-  struct Part {
-    std::vector<ByteOffset> starts;
-    std::vector<Skipped> skipped;
-  };
-  std::vector<Part> parts(ends.size());
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&](Measures& measures) {
-    for (std::size_t i; (i = next++) < ends.size();) {
-      Part& part = parts[i];
-      const auto add = [&](ByteOffset s) { part.starts.push_back(s); };
-      ByteOffset s = i == 0 ? from : ends[i - 1];
-      while ((s = ForEachRowStart(measures, bytes, encoding, s, ends[i], add)) < ends[i]) {
-        const ByteOffset after = ParagraphAfter(bytes, s, ends[i]);
-        part.skipped.push_back({part.starts.size(), s, after});
-        if ((s = after) == ends[i]) break;
-      }
-    }
-  };
-  helper_->thread.Start([&] { work(helper_->measures); });
+  Shared& shared = helper_->shared;
+  shared.bytes = bytes;
+  shared.encoding = text.TextEncoding();
+  shared.from = rows_.Start(row);
+  shared.parts.assign(ends.size(), {});
+  shared.ends = std::move(ends);
+  shared.next = 0;
   try {
-    work(measures_);
-  } catch (...) {
-    next = ends.size();
+    helper_->thread.Start([this] { Share(helper_->measures); });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: this one wraps them all
+  }
+  begun_->shared = true;
+}
+
+void WrapLayout::FinishAppend(const TextBuffer& text) {
+  const Begun begun = *std::exchange(begun_, std::nullopt);
+  const ByteOffset from = rows_.Start(begun.row);
+  std::vector<ByteOffset> starts;
+  if (!begun.shared) {
+    WithBytes(text, [&](const auto& bytes) {
+      ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(),
+                      [&](ByteOffset s) { starts.push_back(s); });
+    });
+  } else {
+    // Each thread takes the next stretch until none is left. The helper skips
+    // the paragraphs it cannot measure, which this one wraps as the
+    // stretches' starts are joined in order.
+    Shared& shared = helper_->shared;
     try {
-      helper_->thread.Finish();
-    } catch (...) {  // the first failure is the one told
+      Share(measures_);
+    } catch (...) {
+      StopSharing();
+      throw;
     }
-    throw;
-  }
-  helper_->thread.Finish();
-  std::size_t count = 0;
-  for (const Part& part : parts) count += part.starts.size() + part.skipped.size();
-  starts.reserve(count);
-  for (const Part& part : parts) {
-    std::size_t taken = 0;
-    for (const Skipped& skipped : part.skipped) {
-      starts.insert(starts.end(), part.starts.begin() + taken, part.starts.begin() + skipped.before);
-      taken = skipped.before;
-      ForEachRowStart(measures_, bytes, encoding, skipped.from, skipped.to, [&](ByteOffset s) { starts.push_back(s); });
+    helper_->thread.Finish();
+    std::size_t count = 0;
+    for (const Shared::Part& part : shared.parts) count += part.starts.size() + part.skipped.size();
+    starts.reserve(count);
+    for (const Shared::Part& part : shared.parts) {
+      std::size_t taken = 0;
+      for (const Shared::Skipped& skipped : part.skipped) {
+        starts.insert(starts.end(), part.starts.begin() + taken, part.starts.begin() + skipped.before);
+        taken = skipped.before;
+        ForEachRowStart(measures_, shared.bytes, shared.encoding, skipped.from, skipped.to,
+                        [&](ByteOffset s) { starts.push_back(s); });
+      }
+      starts.insert(starts.end(), part.starts.begin() + taken, part.starts.end());
     }
-    starts.insert(starts.end(), part.starts.begin() + taken, part.starts.end());
   }
-  return starts;
+  rows_.InsertPartitions(begun.row + 1, starts);
+  wrappedBytes_ += text.Length() - from;
 }
 
 template <class Start, class Bytes>
@@ -329,20 +366,26 @@ std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding
   return starts;
 }
 
-void WrapLayout::Append(const TextBuffer& text, ByteOffset added) {
-  const ByteOffset from = text.Length() - added;
-  // The end moves; the rows from the first whose layout read the old end are wrapped again.
-  RowIndex row = RowCount() - 1;
-  rows_.Shift(row, added);
-  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > from) --row;
-  rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
-  const ByteOffset start = rows_.Start(row);
-  rows_.InsertPartitions(row + 1, StartsFrom(text, start));
-  wrappedBytes_ += text.Length() - start;
+void WrapLayout::StopSharing() {
+  helper_->shared.next = helper_->shared.ends.size();
+  try {
+    helper_->thread.Finish();
+  } catch (...) {  // a failure before is the one told
+  }
+}
+
+void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  if (removed == 0 && inserted > 0 && pos + inserted == text.Length() && Settled()) BeginAppend(text, inserted);
+}
+
+void WrapLayout::CancelUpdate() {
+  if (begun_ && begun_->shared) StopSharing();
+  begun_.reset();
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
-  if (removed == 0 && inserted > 0 && pos + inserted == text.Length() && Settled()) return Append(text, inserted);
+  if (!begun_) BeginUpdate(text, pos, removed, inserted);
+  if (begun_) return FinishAppend(text);
   Shift(pos, removed, inserted);
   Settle(text);
 }

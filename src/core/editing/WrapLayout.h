@@ -54,6 +54,7 @@
 // Out-of-range rows and offsets are clamped.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +92,13 @@ class WrapLayout {
   // Bytes added at the end of a settled layout (a load's next piece) are
   // wrapped in one run from the last row they change.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+  // Begins that Update once `text` holds the new bytes, before its indexes
+  // are brought up to date: for bytes added at the end, the helper wraps
+  // stretches of them meanwhile, reading only the bytes, which must stay
+  // where they are until the Update. CancelUpdate, where the text's change
+  // failed, stops it (the layout is then to be built again).
+  void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+  void CancelUpdate();
   // The same edit, recorded without re-wrapping.
   void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Re-wraps what the edits recorded since the last Settle changed.
@@ -140,8 +148,15 @@ class WrapLayout {
     void Reset(const WidthMeasurer* with);
   };
   // The second thread and its copy of the keyed advances, made on the first
-  // append it shares.
+  // append it shares, and the stretches it shares.
   struct Helper;
+  struct Shared;
+  // An append begun: the rows after `row` are to be wrapped again, shared
+  // with the helper or not.
+  struct Begun {
+    RowIndex row;
+    bool shared;
+  };
 
   // WrapRow over any byte source with operator[] and Length(), compiled per
   // encoding's rules (CharRules.h).
@@ -155,11 +170,13 @@ class WrapLayout {
   template <class Bytes, class Add>
   ByteOffset ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from, ByteOffset to,
                              Add&& add) const;
-  // The starts of every row after the one that starts at `from`, to the end
-  // of `text`: on this thread and the helper in stretches, when there are two.
-  std::vector<ByteOffset> StartsFrom(const TextBuffer& text, ByteOffset from);
-  // Update for `added` bytes at the end of the text.
-  void Append(const TextBuffer& text, ByteOffset added);
+  // Update for `added` bytes at the end of the text, in two parts.
+  void BeginAppend(const TextBuffer& text, ByteOffset added);
+  void FinishAppend(const TextBuffer& text);
+  // Wraps the shared stretches, taking the next until none is left.
+  void Share(Measures& measures);
+  // Ends the helper's share at once.
+  void StopSharing();
   // The starts of every row of the whole `text`, then its end, in one vector.
   template <class Start, class Bytes>
   std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const;
@@ -187,6 +204,7 @@ class WrapLayout {
   Pixels tabWidth_ = 1;
   mutable Measures measures_;  // this thread's
   std::unique_ptr<Helper> helper_;
+  std::optional<Begun> begun_;
   CompactStarts<std::uint32_t> rows_;  // row starts; the end is the text length
   ChangedRange changed_;               // the edits since the last Settle
   ByteOffset wrappedBytes_ = 0;

@@ -192,7 +192,8 @@ TextBuffer::Index TextBuffer::Reblock(Index& first) {
   return block;
 }
 
-void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes) {
+void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes,
+                         const std::function<void()>& placed) {
   pos = Clamp(pos);
   removed = std::clamp<ByteOffset>(removed, 0, Length() - pos);
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
@@ -203,6 +204,7 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   for (Index i = lastRemoved; i > block; --i) RemoveBlock(i);
   bytes_.Delete(pos, removed);
   bytes_.Insert(pos, bytes.data(), inserted);
+  if (placed) placed();
   blocks_.Shift(block, inserted - removed);
   const Index last = Reblock(block);
   // Whether the byte before pos pairs may have changed with the byte at pos.

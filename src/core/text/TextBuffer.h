@@ -90,8 +90,10 @@ class TextBuffer {
   // Gives up the bytes, in one string with any spare capacity, and is left
   // empty. O(bytes after the gap).
   std::string TakeText();
-  // Replaces `removed` bytes at `pos` by `bytes`.
-  void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes);
+  // Replaces `removed` bytes at `pos` by `bytes`. `placed`, when given, is
+  // called once the bytes are in and before the indexes are brought up to
+  // date, so that work it begins on the bytes elsewhere runs meanwhile.
+  void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes, const std::function<void()>& placed = {});
 
   // Characters by the counting rule that begin within the first `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;
