@@ -161,6 +161,28 @@ BENCHMARK(BM_Load)
     ->Args({100, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A progressive open's model work: the first MiB set, then each next MiB
+// appended as a load's pieces come (indexed, and wrapped on two threads);
+// arguments as for BM_Load.
+void BM_LoadInPieces(benchmark::State& state) {
+  const Encoding encoding = EncodingArg(state.range(1));
+  const std::string bytes = ReadFile(FilePath(state.range(0) << 20, true, encoding));
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  for (auto _ : state) {
+    EditModel model(Cp932LeadBytes());
+    model.SetWrap(&kWidths, kWidth);
+    std::string first = bytes.substr(0, kPiece);
+    first.reserve(bytes.size());
+    model.SetText(std::move(first), encoding, LineBreak::kCrLf);
+    for (std::size_t at = kPiece; at < bytes.size(); at += kPiece) {
+      model.AppendLoaded(std::string_view(bytes).substr(at, kPiece));
+    }
+    benchmark::DoNotOptimize(model.LineTextRowCount());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LoadInPieces)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+
 // The queries behind one selection-change refresh, at carets spread over the text.
 void BM_SelectionRefresh(benchmark::State& state) {
   EditModel& model = Loaded(state.range(0) << 20, state.range(1), EncodingArg(state.range(2)));
