@@ -45,12 +45,16 @@ struct ByteView {
   std::size_t size() const { return static_cast<std::size_t>(length); }
 };
 
+ByteView ViewOf(std::string_view bytes) {
+  return {reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
+}
+
 // Calls f with the text's bytes: read in place, without the gap test per
 // byte, where the text is in one piece; else through the buffer.
 template <class F>
 decltype(auto) WithBytes(const TextBuffer& text, F&& f) {
   if (const std::optional<std::string_view> whole = text.InOnePiece()) {
-    return f(ByteView{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()});
+    return f(ViewOf(*whole));
   }
   return f(text);
 }
@@ -194,16 +198,16 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, co
   }
 }
 
-void WrapLayout::Rebuild(std::string_view bytes, Encoding encoding, ByteOffset expected) {
-  const ByteView text{reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
-  expected = std::max(expected, text.Length());
+void WrapLayout::Rebuild(std::string_view text, Encoding encoding, ByteOffset expected) {
+  const auto length = static_cast<ByteOffset>(text.size());
+  expected = std::max(expected, length);
   if (decltype(rows_)::FitsNarrow(expected)) {
     rows_ = decltype(rows_)(GatherStarts<std::uint32_t>(text, encoding, expected));
   } else {
     rows_ = decltype(rows_)(GatherStarts<ByteOffset>(text, encoding, expected));
   }
   changed_ = {};
-  wrappedBytes_ += text.Length();
+  wrappedBytes_ += length;
 }
 
 template <class Bytes, class Add>
@@ -222,7 +226,8 @@ ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, En
   });
 }
 
-// The stretches of an append and what each thread found in them.
+// The stretches of a wrap shared with the helper, and what each thread
+// found in them.
 struct WrapLayout::Shared {
   struct Skipped {
     std::size_t before;  // where its starts go among the stretch's
@@ -237,7 +242,8 @@ struct WrapLayout::Shared {
   ByteOffset from = 0;
   std::vector<ByteOffset> ends;  // of each stretch, the last one the text's end
   std::vector<Part> parts;
-  std::atomic<std::size_t> next = 0;  // the stretch to take next
+  std::vector<std::atomic<bool>> done;  // each part's, once its thread is through with it
+  std::atomic<std::size_t> next = 0;    // the stretch to take next
 };
 
 struct WrapLayout::Helper {
@@ -247,7 +253,8 @@ struct WrapLayout::Helper {
   HelperThread thread;  // last: stopped before what its task uses goes
 };
 
-void WrapLayout::Share(Measures& measures) {
+template <class Then>
+void WrapLayout::Share(Measures& measures, Then&& then) {
   Shared& shared = helper_->shared;
   for (std::size_t i; (i = shared.next++) < shared.ends.size();) {
     Shared::Part& part = shared.parts[i];
@@ -259,6 +266,71 @@ void WrapLayout::Share(Measures& measures) {
       part.skipped.push_back({part.starts.size(), s, after});
       if ((s = after) == end) break;
     }
+    shared.done[i].store(true, std::memory_order_release);
+    then();
+  }
+}
+
+bool WrapLayout::StartSharing(std::string_view text, Encoding encoding, ByteOffset from) {
+  const ByteView bytes = ViewOf(text);
+  std::vector<ByteOffset> ends = StretchEnds(bytes, from, bytes.Length(), kStretch);
+  if (ends.size() == 1) return false;
+  if (!helper_) helper_ = std::make_unique<Helper>();
+  Measures& copy = helper_->measures;
+  if (helper_->copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
+    copy.keyed = measures_.keyed;
+    copy.keyedEncoding = measures_.keyedEncoding;
+    helper_->copied = measures_.learnt;
+  }
+  Shared& shared = helper_->shared;
+  shared.bytes = bytes;
+  shared.encoding = encoding;
+  shared.from = from;
+  shared.parts.assign(ends.size(), {});
+  shared.done = std::vector<std::atomic<bool>>(ends.size());
+  shared.ends = std::move(ends);
+  shared.next = 0;
+  try {
+    helper_->thread.Start([this] { Share(helper_->measures, [] {}); });
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had: this one wraps alone
+  }
+  return true;
+}
+
+template <class Add>
+void WrapLayout::JoinSharing(Add&& add) {
+  // This thread takes stretches too, and after each joins the starts of those
+  // done in order, wrapping the paragraphs the helper skipped: what waits to
+  // be joined stays a few stretches' worth.
+  Shared& shared = helper_->shared;
+  std::size_t joined = 0;
+  const auto join = [&] {
+    for (; joined < shared.parts.size() && shared.done[joined].load(std::memory_order_acquire); ++joined) {
+      Shared::Part part = std::move(shared.parts[joined]);
+      std::size_t taken = 0;
+      for (const Shared::Skipped& skipped : part.skipped) {
+        for (; taken < skipped.before; ++taken) add(part.starts[taken]);
+        ForEachRowStart(measures_, shared.bytes, shared.encoding, skipped.from, skipped.to, add);
+      }
+      for (; taken < part.starts.size(); ++taken) add(part.starts[taken]);
+    }
+  };
+  try {
+    Share(measures_, join);
+  } catch (...) {
+    StopSharing();
+    throw;
+  }
+  helper_->thread.Finish();
+  join();
+}
+
+void WrapLayout::StopSharing() {
+  helper_->shared.next = helper_->shared.ends.size();
+  try {
+    helper_->thread.Finish();
+  } catch (...) {  // a failure before is the one told
   }
 }
 
@@ -277,72 +349,28 @@ void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
   begun_ = Begun{row, false};
   const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
   if (!whole) return;
-  const ByteView bytes{reinterpret_cast<const unsigned char*>(whole->data()), text.Length()};
-  std::vector<ByteOffset> ends = StretchEnds(bytes, rows_.Start(row), text.Length(), kStretch);
-  if (ends.size() == 1) return;
-  if (!helper_) helper_ = std::make_unique<Helper>();
-  Measures& copy = helper_->measures;
-  if (helper_->copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
-    copy.keyed = measures_.keyed;
-    copy.keyedEncoding = measures_.keyedEncoding;
-    helper_->copied = measures_.learnt;
-  }
-  Shared& shared = helper_->shared;
-  shared.bytes = bytes;
-  shared.encoding = text.TextEncoding();
-  shared.from = rows_.Start(row);
-  shared.parts.assign(ends.size(), {});
-  shared.ends = std::move(ends);
-  shared.next = 0;
-  try {
-    helper_->thread.Start([this] { Share(helper_->measures); });
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: this one wraps them all
-  }
-  begun_->shared = true;
+  begun_->shared = StartSharing(*whole, text.TextEncoding(), rows_.Start(row));
 }
 
 void WrapLayout::FinishAppend(const TextBuffer& text) {
   const Begun begun = *std::exchange(begun_, std::nullopt);
   const ByteOffset from = rows_.Start(begun.row);
   std::vector<ByteOffset> starts;
-  if (!begun.shared) {
-    WithBytes(text, [&](const auto& bytes) {
-      ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(),
-                      [&](ByteOffset s) { starts.push_back(s); });
-    });
+  const auto add = [&](ByteOffset s) { starts.push_back(s); };
+  if (begun.shared) {
+    JoinSharing(add);
   } else {
-    // Each thread takes the next stretch until none is left. The helper skips
-    // the paragraphs it cannot measure, which this one wraps as the
-    // stretches' starts are joined in order.
-    Shared& shared = helper_->shared;
-    try {
-      Share(measures_);
-    } catch (...) {
-      StopSharing();
-      throw;
-    }
-    helper_->thread.Finish();
-    std::size_t count = 0;
-    for (const Shared::Part& part : shared.parts) count += part.starts.size() + part.skipped.size();
-    starts.reserve(count);
-    for (const Shared::Part& part : shared.parts) {
-      std::size_t taken = 0;
-      for (const Shared::Skipped& skipped : part.skipped) {
-        starts.insert(starts.end(), part.starts.begin() + taken, part.starts.begin() + skipped.before);
-        taken = skipped.before;
-        ForEachRowStart(measures_, shared.bytes, shared.encoding, skipped.from, skipped.to,
-                        [&](ByteOffset s) { starts.push_back(s); });
-      }
-      starts.insert(starts.end(), part.starts.begin() + taken, part.starts.end());
-    }
+    WithBytes(text, [&](const auto& bytes) {
+      ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(), add);
+    });
   }
   rows_.InsertPartitions(begun.row + 1, starts);
   wrappedBytes_ += text.Length() - from;
 }
 
-template <class Start, class Bytes>
-std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const {
+template <class Start>
+std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding encoding, ByteOffset expected) {
+  const ByteView text = ViewOf(whole);
   // The starts are gathered in one vector, sized from the rows of a first
   // stretch of text with a little to spare (the partitioning's first gap), and
   // adopted whole: no second copy of a few million starts. A text denser
@@ -355,23 +383,27 @@ std::vector<Start> WrapLayout::GatherStarts(const Bytes& text, Encoding encoding
     const double perByte = static_cast<double>(starts.size()) / static_cast<double>(std::max<ByteOffset>(1, sampled));
     ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(expected) * 1.03) + 1024);
   };
-  ForEachRowStart(measures_, text, encoding, 0, text.Length(), [&](ByteOffset start) {
+  const auto add = [&](ByteOffset start) {
     if (sized && starts.size() == starts.capacity()) [[unlikely]]
       ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
     starts.push_back(static_cast<Start>(start));
     if (!sized && start >= kSampleBytes) size(start);
-  });
+  };
+  // The sample is wrapped here alone, which learns the advances of the
+  // text's common characters; the rest is shared with the helper.
+  const ByteOffset n = text.Length();
+  const ByteOffset sampled = measurer_ ? ParagraphAfter(text, std::min(n, kSampleBytes), n) : n;
+  ForEachRowStart(measures_, text, encoding, 0, sampled, add);
+  if (sampled < n) {
+    if (StartSharing(whole, encoding, sampled)) {
+      JoinSharing(add);
+    } else {
+      ForEachRowStart(measures_, text, encoding, sampled, n, add);
+    }
+  }
   if (!sized && expected > text.Length()) size(text.Length());
   starts.push_back(static_cast<Start>(text.Length()));
   return starts;
-}
-
-void WrapLayout::StopSharing() {
-  helper_->shared.next = helper_->shared.ends.size();
-  try {
-    helper_->thread.Finish();
-  } catch (...) {  // a failure before is the one told
-  }
 }
 
 void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {

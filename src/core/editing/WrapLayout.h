@@ -173,13 +173,21 @@ class WrapLayout {
   // Update for `added` bytes at the end of the text, in two parts.
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
-  // Wraps the shared stretches, taking the next until none is left.
-  void Share(Measures& measures);
+  // Starts the helper on the rows after `from` (a row's start) to the end of
+  // `text`, cut into stretches; false when there are not two, or no thread.
+  bool StartSharing(std::string_view text, Encoding encoding, ByteOffset from);
+  // Takes stretches beside the helper until none is left, then waits for it;
+  // calls add(start) for every start in order.
+  template <class Add>
+  void JoinSharing(Add&& add);
+  // Wraps the next stretch until none is left, calling then() after each.
+  template <class Then>
+  void Share(Measures& measures, Then&& then);
   // Ends the helper's share at once.
   void StopSharing();
   // The starts of every row of the whole `text`, then its end, in one vector.
-  template <class Start, class Bytes>
-  std::vector<Start> GatherStarts(const Bytes& text, Encoding encoding, ByteOffset expected) const;
+  template <class Start>
+  std::vector<Start> GatherStarts(std::string_view text, Encoding encoding, ByteOffset expected);
   // `keyed` is KeyedFor(measures, encoding, Rules::kKeys). A row holding a
   // character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>

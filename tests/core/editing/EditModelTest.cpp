@@ -310,13 +310,14 @@ TEST(EditModelLoadTest, ALoadInPiecesEndsAsTheWholeTextLoadedAtOnce) {
   }
 }
 
-// A long load's pieces are wrapped by two threads in stretches between line
-// breaks, the second one with the widths the first has learnt: the rows are
-// those of one wrap of the whole text, in every encoding, with characters
-// first met late in the text (which the second thread leaves to the first),
-// characters no width table holds, paragraphs longer than a stretch, tabs,
-// and pieces cut inside characters and CR LF pairs.
-TEST(EditModelLoadTest, ALongLoadWrapsAsTheWholeText) {
+// A long text is wrapped by two threads in stretches between line breaks, the
+// second one with the widths the first has learnt: the rows are those of one
+// wrap of the whole, loaded in pieces (cut inside characters and CR LF pairs),
+// re-wrapped at another width, or set whole, in every encoding, with
+// characters first met late in the text (which the second thread leaves to
+// the first), characters no width table holds, paragraphs longer than a
+// stretch, and tabs.
+TEST(EditModelLoadTest, ALongTextWrapsAsOneWrapOfTheWhole) {
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
   std::mt19937 rng(seed);
@@ -333,7 +334,7 @@ TEST(EditModelLoadTest, ALongLoadWrapsAsTheWholeText) {
     SCOPED_TRACE(static_cast<int>(encoding));
     std::string text;
     const std::string_view breaks[] = {"\r\n", "\n", "\r"};
-    while (text.size() < 3 * WrapLayout::kStretch * 8) {
+    while (text.size() < 40 * WrapLayout::kStretch) {
       const int length = pick(0, 40) == 0 ? static_cast<int>(WrapLayout::kStretch) : pick(0, 300);
       for (int i = 0; i < length; ++i) {
         const int kind = pick(0, 99);
@@ -363,6 +364,11 @@ TEST(EditModelLoadTest, ALongLoadWrapsAsTheWholeText) {
     }
     ASSERT_EQ(text, pieces.Text());
     EXPECT_NO_THROW(pieces.Check());  // the rows of a fresh wrap of the whole
+    pieces.SetWrap(&widths, 200);
+    EXPECT_NO_THROW(pieces.Check());
+    EditModel whole(Cp932LeadBytes(), 4);
+    whole.SetText(text, encoding, LineBreak::kCrLf, &widths, 300);
+    EXPECT_NO_THROW(whole.Check());
   }
 }
 
