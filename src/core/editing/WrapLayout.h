@@ -33,23 +33,25 @@
 //   RowCount, RowStart ................. O(1) amortised
 //   RowFromOffset ...................... O(log L)
 //   Rebuild ............................ O(n); 4 bytes a row (8 from 4 GiB), sized
-//                                        from the rows of its first MiB
+//                                        from the rows of its first MiB; shared (below)
+//                                        past that MiB
 //   Shift .............................. O(log L + starts removed) amortised
 //   Settle ............................. O(bytes of the rows re-wrapped + log L):
 //                                        the changed stretch and the rows around it
 //   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row),
-//                                        shared with a second thread (HelperThread.h) when
-//                                        they span two stretches (kStretch), plus a copy of
-//                                        the keyed advances when this thread learnt more
+//                                        shared (below)
 //   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(row)
 // Memory besides the row starts: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text, and
 // a copy of the first for the second thread once it has worked.
 //
-// The second thread asks no measurer (a font belongs to the thread that uses
-// it): it lays rows out with the advances this thread has learnt, and leaves
-// a paragraph from the first row holding a character it does not know yet to
+// Shared wraps: text that spans two stretches (kStretch) between line breaks
+// is wrapped by this thread and a second one (HelperThread.h) taking
+// stretches in turn. The second thread asks no measurer (a font belongs to
+// the thread that uses it): it lays rows out with a copy of the advances this
+// thread has learnt (copied again when it learnt more), and leaves a
+// paragraph from the first row holding a character it does not know yet to
 // this thread, which learns it.
 // Out-of-range rows and offsets are clamped.
 #include <cstdint>
