@@ -9,8 +9,6 @@ namespace tekpal {
 
 namespace {
 
-constexpr std::size_t kHugePageWorthy = std::size_t{4} << 20;
-
 // Calls madvise with `advice` for the whole pages within the bytes.
 void Advise(const void* data, std::size_t bytes, int advice) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -20,10 +18,6 @@ void Advise(const void* data, std::size_t bytes, int advice) {
 }
 
 }  // namespace
-
-void AdviseHugePages(const void* data, std::size_t bytes) {
-  if (bytes >= kHugePageWorthy) Advise(data, bytes, MADV_HUGEPAGE);
-}
 
 void FaultIn([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE  // Linux 5.14; older systems fault the pages in as they are written

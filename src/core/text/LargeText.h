@@ -1,17 +1,13 @@
 #pragma once
 // Growing a string or vector that may hold a whole document or an index over
-// one. Faulting in 4 KiB pages dominates the cost of a fresh 100 MB buffer
-// (each fault also zeroes its page); a buffer of a few megabytes or more is
-// therefore advised to use transparent huge pages, which cuts that cost by an
-// order of magnitude where the system has them set to "madvise". Elsewhere
-// the advice is harmless.
+// one, to exactly the capacity asked (a string's reserve may double it), and
+// faulting its pages in ahead. It takes the system's small pages: no huge
+// pages are asked for, since fresh ones cost several times more to fault in
+// where a virtual machine gives freed memory back to its host (1 GiB: 2.3 s,
+// against 0.35 s in small pages, on the project's 2-core machines).
 #include <cstddef>
 
 namespace tekpal {
-
-// Advises the whole pages within `bytes` bytes from `data` to be huge pages,
-// when there are a few megabytes of them; they must not be touched yet.
-void AdviseHugePages(const void* data, std::size_t bytes);
 
 // Faults in the whole pages within `bytes` bytes from `data` as a write
 // would, without writing: the system clears fresh pages on the calling
@@ -25,11 +21,9 @@ void FaultIn(const void* data, std::size_t bytes);
 template <class Buffer>
 void ReserveLarge(Buffer& buffer, std::size_t count) {
   if (count <= buffer.capacity()) return;
-  // The content is copied into the fresh allocation after the advice, so no
-  // page of it has been faulted in small.
+  // A fresh buffer's reserve gives what it is asked.
   Buffer grown;
   grown.reserve(count);
-  AdviseHugePages(grown.data(), count * sizeof(typename Buffer::value_type));
   grown.insert(grown.end(), buffer.begin(), buffer.end());
   buffer.swap(grown);
 }

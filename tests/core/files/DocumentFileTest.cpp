@@ -263,7 +263,7 @@ TEST_F(DocumentFileTest, UTF16ReplacesBytesThatAreNoUTF8) {
 }
 
 TEST_F(DocumentFileTest, ReadsALargeFileWhole) {
-  // Large enough for the buffer of huge pages.
+  // Longer than a load's first piece: read in pieces.
   const std::string path = PathOf("large.txt");
   std::string text;
   for (int i = 0; text.size() < 6'000'000; ++i) text += std::to_string(i) + " \x82\xA0\n";
