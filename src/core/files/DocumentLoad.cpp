@@ -213,7 +213,10 @@ void DocumentLoad::Read() {
           whole_ = {whole, lineBreaks.MostCommon(DefaultLineBreak(whole))};
         }
         room = room_;
-        ready = std::min(roomBytes_, handed + bytes.size() + kPiece);
+        // The next piece's room, as far as the file's rest fills it (UTF-16 grows by up to half).
+        const std::uint64_t left = size_ > read ? size_ - read : 0;
+        ready =
+            std::min(roomBytes_, handed + bytes.size() + std::min<std::size_t>(kPiece, utf16 ? left / 2 * 3 : left));
       }
       // Ahead of the copy of this piece and the next one, their room.
       if (room != nullptr && ready > prepared) {
