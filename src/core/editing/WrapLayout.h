@@ -96,9 +96,9 @@ class WrapLayout {
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Begins that Update once `text` holds the new bytes, before its indexes
   // are brought up to date: for bytes added at the end, the helper wraps
-  // stretches of them meanwhile, reading only the bytes, which must stay
-  // where they are until the Update. CancelUpdate, where the text's change
-  // failed, stops it (the layout is then to be built again).
+  // stretches of them meanwhile, reading only the bytes; they and this
+  // layout must stay where they are until the Update. CancelUpdate, where
+  // the text's change failed, stops it (the layout is then to be built again).
   void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   void CancelUpdate();
   // The same edit, recorded without re-wrapping.
