@@ -312,11 +312,11 @@ TEST(EditModelLoadTest, ALoadInPiecesEndsAsTheWholeTextLoadedAtOnce) {
 
 // A long text is wrapped by two threads in stretches between line breaks, the
 // second one with the widths the first has learnt: the rows are those of one
-// wrap of the whole, loaded in pieces (cut inside characters and CR LF pairs),
-// re-wrapped at another width, or set whole, in every encoding, with
-// characters first met late in the text (which the second thread leaves to
-// the first), characters no width table holds, paragraphs longer than a
-// stretch, and tabs.
+// wrap of the whole, loaded in pieces (cut inside characters and CR LF pairs,
+// the width changed half-way), re-wrapped at another width, or set whole, in
+// every encoding, with characters first met late in the text (which the
+// second thread leaves to the first), characters no width table holds,
+// paragraphs longer than a stretch, and tabs.
 TEST(EditModelLoadTest, ALongTextWrapsAsOneWrapOfTheWhole) {
   const unsigned seed = testing::TestSeed();
   SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
@@ -357,10 +357,15 @@ TEST(EditModelLoadTest, ALongTextWrapsAsOneWrapOfTheWhole) {
     std::string first = text.substr(0, cut);
     first.reserve(text.size());
     pieces.SetText(std::move(first), encoding, LineBreak::kCrLf, &widths, 300);
+    bool resized = false;  // once, half-way: the window's width changes during the load
     while (cut < text.size()) {
       const std::size_t piece = std::min<std::size_t>(text.size() - cut, pick(1, 6 * WrapLayout::kStretch));
       pieces.AppendLoaded(std::string_view(text).substr(cut, piece));
       cut += piece;
+      if (!resized && cut > text.size() / 2) {
+        pieces.SetWrap(&widths, 260);
+        resized = true;
+      }
     }
     ASSERT_EQ(text, pieces.Text());
     EXPECT_NO_THROW(pieces.Check());  // the rows of a fresh wrap of the whole
