@@ -33,104 +33,123 @@ void EditAreaPainter::Paint(const QRect& dirty) {
   }
 }
 
-// One display line: the selection's background, then each character at its x
-// from the measurer's advances and tab stops, as the layout places them (the
-// row is walked once instead of asking XFromOffset per character, and only as
-// far as the view is wide). On the caret's row the composition stands at the
-// caret and the rest of the row flows after it (Preedit).
+// One display line: laid out in one walk (LayOutRow), then drawn: the
+// selection's background, the glyph runs, the characters drawn one by one, and
+// on the caret's row the composition.
 void EditAreaPainter::PaintRow(RowIndex line, int y) {
+  const RowSelection selection = SelectionOn(model_.RowStart(line), model_.RowEnd(line));
+  const RowPicture row = LayOutRow(line, y, selection);
+  DrawHighlight(row, selection, y);
+  DrawGlyphs(row);
+  DrawOthers(row);
+  if (preedit_ && line == area_.CaretRow()) DrawComposition(y);
+}
+
+EditAreaPainter::RowSelection EditAreaPainter::SelectionOn(ByteOffset start, ByteOffset end) const {
+  // A composition replaces the selection, so none shows while one is under way.
+  if (!area_.selectionShown_ || model_.SelectionLength() == 0 || preedit_) return {end + 1, end + 1, false};
+  const ByteOffset low = model_.SelectionStart(), high = low + model_.SelectionLength();
+  const bool lineBreak = low <= end && high > end && (model_.ByteAt(end) == '\r' || model_.ByteAt(end) == '\n');
+  return {std::clamp(low, start, end), std::clamp(high, start, end), lineBreak};
+}
+
+// Each character at its x from the measurer's advances and tab stops, as the
+// layout places them (the row is walked once instead of asking XFromOffset per
+// character, and only as far as the view is wide). On the caret's row the
+// composition stands at the caret and the rest of the row flows after it
+// (Preedit).
+EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, const RowSelection& selection) const {
   const ByteOffset start = model_.RowStart(line);
-  const ByteOffset end = model_.RowEnd(line);
   const ByteOffset caret = model_.Caret();
-  const bool composing = preedit_ && line == area_.CaretRow();
   std::optional<EditArea::Flow> flow;
-  if (composing) flow = area_.PreeditFlow();
-  const int lineHeight = measurer_.LineHeight();
-  const int baseline = y + measurer_.Ascent();
+  if (preedit_ && line == area_.CaretRow()) flow = area_.PreeditFlow();
   const int right = area_.viewport()->width();
   const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
-
-  ByteOffset selectedFrom = end + 1, selectedTo = end + 1;
-  bool breakSelected = false;  // a selected line break shows as a space's width past the row's end
-  if (area_.selectionShown_ && model_.SelectionLength() > 0 && !preedit_) {  // a composition replaces the selection
-    const ByteOffset low = model_.SelectionStart(), high = low + model_.SelectionLength();
-    selectedFrom = std::clamp(low, start, end);
-    selectedTo = std::clamp(high, start, end);
-    breakSelected = low <= end && high > end && (model_.ByteAt(end) == '\r' || model_.ByteAt(end) == '\n');
-  }
-  const QColor colours[2] = {area_.palette().color(QPalette::Text), area_.palette().color(QPalette::HighlightedText)};
-  int highlightLeft = -1, highlightRight = -1;
-
-  QList<quint32> glyphs[2];
-  QList<QPointF> positions[2];
-  struct Other {  // drawn one by one: placeholders and characters the primary font lacks
-    int x;
-    int y;
-    CharCode code;
-    int selected;
-  };
-  std::vector<Other> others;
   // Every character advances at least one pixel, so this many bytes reach past the right edge.
   const std::string bytes =
-      model_.TextRange(start, std::min<ByteOffset>(end, start + encoding::kMaxCharLength * (right + 1)));
+      model_.TextRange(start, std::min<ByteOffset>(model_.RowEnd(line), start + encoding::kMaxCharLength * (right + 1)));
   const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
+  RowPicture row;
   Pixels layoutX = 0;
   for (ByteOffset pos = 0;;) {
     const ByteOffset offset = start + pos;
-    int x = EditArea::kMargin + layoutX;
-    if (offset == selectedFrom) highlightLeft = x;
-    if (offset == selectedTo) highlightRight = x;
-    if (offset >= shown || x > right) break;
+    QPoint at(EditArea::kMargin + layoutX, y);
+    if (offset == selection.from) row.highlightLeft = at.x();
+    if (offset == selection.to) row.highlightRight = at.x();
+    if (offset >= shown || at.x() > right) break;
     const encoding::Character character = encoding::CharacterAt(model_.TextEncoding(), bytes, pos);
-    const int selected = offset >= selectedFrom && offset < selectedTo ? 1 : 0;
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
-    int rowY = y;
+    const bool tab = look.kind == FontWidthMeasurer::Kind::kTab;
     if (flow && offset >= caret) {
-      const auto [flowX, flowRow] = flow->Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
-      x = EditArea::kMargin + flowX;
-      rowY = y + flowRow * lineHeight;
+      const auto [flowX, flowRow] = flow->Place(look.advance, tab);
+      at = QPoint(EditArea::kMargin + flowX, y + flowRow * measurer_.LineHeight());
     }
-    if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
-      glyphs[selected].append(look.glyph);
-      positions[selected].append(QPointF(x, rowY + measurer_.Ascent()));
-    } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
-      others.push_back({x, rowY, character.code, selected});
-    }
-    layoutX = look.kind == FontWidthMeasurer::Kind::kTab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
+    Put(row, look, character.code, at, offset >= selection.from && offset < selection.to ? 1 : 0);
+    layoutX = tab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
     pos += character.length;
   }
-  if (highlightLeft >= 0) {
-    if (highlightRight < 0) highlightRight = right;  // the selection runs on past the view's edge
-    if (breakSelected) highlightRight += measurer_.Advance(' ');
-    painter_.fillRect(QRect(highlightLeft, y, highlightRight - highlightLeft, lineHeight),
-                      area_.palette().color(QPalette::Highlight));
+  return row;
+}
+
+// A character into the row's glyph run of its colour, or among those drawn one
+// by one; a tab draws nothing.
+void EditAreaPainter::Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at,
+                          int colour) const {
+  if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
+    row.glyphs[colour].append(look.glyph);
+    row.positions[colour].append(QPointF(at.x(), at.y() + measurer_.Ascent()));
+  } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
+    row.others.push_back({at, code, colour});
   }
-  for (int selected : {0, 1}) {
-    if (glyphs[selected].isEmpty()) continue;
+}
+
+void EditAreaPainter::DrawHighlight(const RowPicture& row, const RowSelection& selection, int y) {
+  if (row.highlightLeft < 0) return;
+  // A selection that runs on past the view's edge is drawn to the edge.
+  int highlightRight = row.highlightRight < 0 ? area_.viewport()->width() : row.highlightRight;
+  if (selection.lineBreak) highlightRight += measurer_.Advance(' ');
+  painter_.fillRect(QRect(row.highlightLeft, y, highlightRight - row.highlightLeft, measurer_.LineHeight()),
+                    area_.palette().color(QPalette::Highlight));
+}
+
+void EditAreaPainter::DrawGlyphs(const RowPicture& row) {
+  for (int colour : {0, 1}) {
+    if (row.glyphs[colour].isEmpty()) continue;
     QGlyphRun run;
     run.setRawFont(measurer_.RawFont());
-    run.setGlyphIndexes(glyphs[selected]);
-    run.setPositions(positions[selected]);
-    painter_.setPen(colours[selected]);
+    run.setGlyphIndexes(row.glyphs[colour]);
+    run.setPositions(row.positions[colour]);
+    painter_.setPen(Colour(colour));
     painter_.drawGlyphRun(QPointF(0, 0), run);
   }
-  for (const Other& other : others) {
-    painter_.setPen(colours[other.selected]);
+}
+
+// Characters of another font in the edit font's place, and placeholders as a
+// framed label the width of their advance.
+void EditAreaPainter::DrawOthers(const RowPicture& row) {
+  for (const RowPicture::Other& other : row.others) {
+    painter_.setPen(Colour(other.colour));
     const QString text = measurer_.TextOf(other.code);
     if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
       painter_.setFont(measurer_.Font());
-      painter_.drawText(QPoint(other.x, other.y + measurer_.Ascent()), text);
+      painter_.drawText(other.at + QPoint(0, measurer_.Ascent()), text);
     } else {
-      const QRect box(other.x + 1, other.y + 2, measurer_.Advance(other.code) - 2, lineHeight - 4);
+      const QRect box(other.at.x() + 1, other.at.y() + 2, measurer_.Advance(other.code) - 2, measurer_.LineHeight() - 4);
       painter_.drawRect(box.adjusted(0, 0, -1, -1));
       painter_.setFont(measurer_.PlaceholderFont());
       painter_.drawText(box, Qt::AlignCenter, text);
     }
   }
-  if (composing) {
-    painter_.setPen(colours[0]);
-    preedit_->layout.draw(&painter_, QPointF(EditArea::kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
-  }
+}
+
+void EditAreaPainter::DrawComposition(int y) {
+  painter_.setPen(Colour(0));
+  const int baseline = y + measurer_.Ascent();
+  preedit_->layout.draw(&painter_, QPointF(EditArea::kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
+}
+
+QColor EditAreaPainter::Colour(int colour) const {
+  return area_.palette().color(colour ? QPalette::HighlightedText : QPalette::Text);
 }
 
 }  // namespace tekpal

@@ -6,8 +6,12 @@
 // Only the rows that meet the dirty rectangle are drawn, each walked once and
 // only as far as the view is wide, from the model's line starts: a paint costs
 // O(visible text + log n), never O(document).
+#include <QList>
 #include <QPainter>
+#include <QPointF>
 #include <QRect>
+
+#include <vector>
 
 #include "EditArea.h"
 
@@ -21,7 +25,39 @@ class EditAreaPainter {
   void Paint(const QRect& dirty);
 
  private:
+  // The part of the selection on a row: bytes [from, to), both past the row's
+  // end when none of it is there.
+  struct RowSelection {
+    ByteOffset from;
+    ByteOffset to;
+    bool lineBreak;  // the row's line break is selected: it shows as a space's width past the row's end
+  };
+  // A row laid out for drawing, by colour (0 the text's, 1 the selected
+  // text's): the primary font's glyphs as one run each, the rest (placeholders
+  // and characters the primary font lacks) one by one, and where the
+  // selection's background starts and ends (-1: not on this row).
+  struct RowPicture {
+    struct Other {
+      QPoint at;  // the row's top left
+      CharCode code;
+      int colour;
+    };
+    QList<quint32> glyphs[2];
+    QList<QPointF> positions[2];
+    std::vector<Other> others;
+    int highlightLeft = -1;
+    int highlightRight = -1;
+  };
+
   void PaintRow(RowIndex line, int y);
+  RowSelection SelectionOn(ByteOffset start, ByteOffset end) const;
+  RowPicture LayOutRow(RowIndex line, int y, const RowSelection& selection) const;
+  void Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at, int colour) const;
+  void DrawHighlight(const RowPicture& row, const RowSelection& selection, int y);
+  void DrawGlyphs(const RowPicture& row);
+  void DrawOthers(const RowPicture& row);
+  void DrawComposition(int y);
+  QColor Colour(int colour) const;
 
   const EditArea& area_;
   const EditModel& model_;
