@@ -86,7 +86,8 @@ class TTekpalForm : public QMainWindow {
   QMenu& PopupMenu1() const { return *popupMenu1_; }
 
  signals:
-  // After the counter and the caret panels were written again.
+  // For tests, which wait on it (nothing in the program listens): after the
+  // counter and the caret panels were written again.
   void statusRefreshed();
   // After the last piece of a load is in the document, or the load failed.
   void loadEnded();

@@ -212,7 +212,8 @@ class EditModel {
   // selection (on caret stops) are consistent. For tests: outside a batch.
   void Check() const;
 
-  // Bytes laid out into rows so far (loads, re-wraps, edits).
+  // For tests, which bound what an edit costs the layout: bytes laid out into
+  // rows so far (loads, re-wraps, edits).
   ByteOffset WrappedBytes() const;
 
   // --- notifications, called after the change is complete (textChanging before it) ---

@@ -106,7 +106,8 @@ class WrapLayout {
   // Re-wraps what the edits recorded since the last Settle changed.
   void Settle(const TextBuffer& text);
   bool Settled() const { return !changed_.any; }
-  // Bytes laid out so far by Rebuild and Settle: what edits cost the layout.
+  // For tests (through EditModel::WrappedBytes): bytes laid out so far by
+  // Rebuild and Settle, what edits cost the layout.
   ByteOffset WrappedBytes() const { return wrappedBytes_; }
 
   // Throws std::logic_error unless the starts increase from 0 to the text's

@@ -122,8 +122,8 @@ class TextBuffer {
 
   // Throws std::logic_error unless every index built so far equals one built from scratch.
   void Check() const;
-  // Blocks recounted by edits so far, once for each index of characters that
-  // recounted it: what edits cost the indexes.
+  // For tests, which bound what an edit costs the indexes: blocks recounted by
+  // edits so far, once for each index of characters that recounted it.
   std::ptrdiff_t RecountedBlocks() const { return recounted_; }
 
  private:
