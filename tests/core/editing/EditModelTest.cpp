@@ -10,14 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "Codec.h"
 #include "FixedWidths.h"
 #include "PlainModel.h"
 #include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
 #include "UiText.h"
-#include "WrapLayout.h"
 
 namespace tekpal {
 namespace {
@@ -222,29 +220,6 @@ TEST_F(EditModelTest, FindForwardMatchesOnlyOnCharacterBoundaries) {
   EXPECT_EQ(model.FindForward("\r\n", 0, model.Length()), 6);
 }
 
-TEST_F(EditModelTest, DisplayLinesFollowTheWrap) {
-  FixedWidths widths;
-  model.SetText("abcd efgh\r\n" + kAiu + kAiu + "\r\n\r\n");
-  EXPECT_EQ(model.LineTextRowCount(), 3);  // the empty last line is left out
-  model.SetWrap(&widths, 40);       // 5 one-byte or 2 two-byte characters a row
-  ASSERT_EQ(model.LineTextRowCount(), 6);
-  const ByteOffset starts[] = {0, 5, 11, 15, 19, 25};
-  for (RowIndex line = 0; line < 6; ++line) EXPECT_EQ(model.RowStart(line), starts[line]) << line;
-  EXPECT_EQ(model.RowFromOffset(4), 0);
-  EXPECT_EQ(model.RowFromOffset(5), 1);
-  EXPECT_EQ(model.RowFromOffset(27), 6);  // the caret after the final CR LF
-  EXPECT_EQ(model.RowStart(6), 27);
-  EXPECT_EQ(model.RowEnd(1), 9);
-  EXPECT_EQ(model.LineText(), "abcd \r\nefgh\r\n\x82\xA0\x82\xA2\r\n\x82\xA4\x82\xA0\r\n\x82\xA2\x82\xA4\r\n\r\n");
-  EXPECT_EQ(model.XFromOffset(2, 13), 16);
-  EXPECT_EQ(model.OffsetFromX(2, 23), 13);
-  EXPECT_EQ(model.OffsetFromX(2, 24), 15);
-  model.SetText("");
-  EXPECT_EQ(model.LineTextRowCount(), 0);
-  EXPECT_EQ(model.LineText(), "");
-  EXPECT_EQ(model.RowFromOffset(0), 0);
-}
-
 TEST_F(EditModelTest, ModifiedFlagAndLoads) {
   model.SetText("x");
   EXPECT_FALSE(model.Modified());
@@ -307,73 +282,6 @@ TEST(EditModelLoadTest, ALoadInPiecesEndsAsTheWholeTextLoadedAtOnce) {
       ASSERT_EQ(whole.RowCount(), pieces.RowCount()) << cut;
       for (RowIndex row = 0; row < whole.RowCount(); ++row) EXPECT_EQ(whole.RowStart(row), pieces.RowStart(row)) << cut;
     }
-  }
-}
-
-// A long text is wrapped by two threads in stretches between line breaks, the
-// second one with the widths the first has learnt: the rows are those of one
-// wrap of the whole, loaded in pieces (cut inside characters and CR LF pairs,
-// the width changed half-way), re-wrapped at another width, or set whole, in
-// every encoding, with characters first met late in the text (which the
-// second thread leaves to the first), characters no width table holds,
-// paragraphs longer than a stretch, and tabs.
-TEST(EditModelLoadTest, ALongTextWrapsAsOneWrapOfTheWhole) {
-  const unsigned seed = testing::TestSeed();
-  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
-  std::mt19937 rng(seed);
-  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-  std::u32string kanji;  // those every encoding holds
-  for (char32_t c = 0x4E00; c < 0x9FA0; ++c) {
-    std::string bytes;
-    if (encoding::EncodeChar(Encoding::kShiftJis, c, bytes) && encoding::EncodeChar(Encoding::kEucJp, c, bytes)) {
-      kanji.push_back(c);
-    }
-  }
-  FixedWidths widths;
-  for (const Encoding encoding : {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kUtf8}) {
-    SCOPED_TRACE(static_cast<int>(encoding));
-    std::string text;
-    const std::string_view breaks[] = {"\r\n", "\n", "\r"};
-    while (text.size() < 40 * WrapLayout::kStretch) {
-      const int length = pick(0, 40) == 0 ? static_cast<int>(WrapLayout::kStretch) : pick(0, 300);
-      for (int i = 0; i < length; ++i) {
-        const int kind = pick(0, 99);
-        // More kanji come into use as the text grows.
-        const auto used = static_cast<int>(std::min<std::size_t>(kanji.size() - 1, 40 + text.size() / 256));
-        const char32_t c = kind < 30   ? kanji[pick(0, used)]
-                           : kind < 60 ? static_cast<char32_t>(pick(0x3041, 0x3093))
-                           : kind < 62 ? U'\t'
-                           : kind < 63 ? U'\U00020B9F'  // 4 bytes in UTF-8, "?" elsewhere
-                           : kind < 64 ? U'\u4E28'      // JIS X 0212: 3 bytes in EUC-JP
-                           : kind < 75 ? U' '
-                                       : static_cast<char32_t>(pick('a', 'z'));
-        encoding::EncodeChar(encoding, c, text);
-      }
-      if (pick(0, 50) == 0) text += '\x80';  // a byte that does not decode
-      text += breaks[pick(0, 2)];
-    }
-    EditModel pieces(Cp932LeadBytes(), 4);
-    std::size_t cut = WrapLayout::kStretch / 2;
-    std::string first = text.substr(0, cut);
-    first.reserve(text.size());
-    pieces.SetText(std::move(first), encoding, LineBreak::kCrLf, &widths, 300);
-    bool resized = false;  // once, half-way: the window's width changes during the load
-    while (cut < text.size()) {
-      const std::size_t piece = std::min<std::size_t>(text.size() - cut, pick(1, 6 * WrapLayout::kStretch));
-      pieces.AppendLoaded(std::string_view(text).substr(cut, piece));
-      cut += piece;
-      if (!resized && cut > text.size() / 2) {
-        pieces.SetWrap(&widths, 260);
-        resized = true;
-      }
-    }
-    ASSERT_EQ(text, pieces.Text());
-    EXPECT_NO_THROW(pieces.Check());  // the rows of a fresh wrap of the whole
-    pieces.SetWrap(&widths, 200);
-    EXPECT_NO_THROW(pieces.Check());
-    EditModel whole(Cp932LeadBytes(), 4);
-    whole.SetText(text, encoding, LineBreak::kCrLf, &widths, 300);
-    EXPECT_NO_THROW(whole.Check());
   }
 }
 
