@@ -2,6 +2,7 @@
 // Test helper: a UTF-8 text (document bytes or interface text) as the code page 932 bytes the program writes for it.
 #include <iconv.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ inline std::string ToCp932(std::string_view utf8) {
 
 // An interface text as the code page 932 bytes it is shown in.
 inline std::string ToCp932(std::u8string_view text) { return ToCp932(BytesOf(text)); }
+
+// True when every character of `text` has a code page 932 form (none of them became "?").
+inline bool EncodesWhole(std::u8string_view text) {
+  return std::ranges::count(text, u8'?') == std::ranges::count(ToCp932(text), '?');
+}
 
 }  // namespace tekpal::testing

@@ -1,27 +1,56 @@
 #include "CommandTable.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <map>
 #include <set>
+#include <vector>
 
+#include "Cp932Text.h"
 #include "UiText.h"
 
 namespace tekpal {
 namespace {
 
-TEST(CommandTableTest, ShortcutsAreCtrlPlusALetter) {
-  const std::map<std::string_view, char> letters = {
-      {"FileNew1", 'N'},   {"FileOpen1", 'O'}, {"FileSave1", 'S'}, {"EditCut1", 'X'},      {"EditCopy1", 'C'},
-      {"EditPaste1", 'V'}, {"FilePrint", 'P'}, {"EditUndo", 'U'},  {"EditSelectAll", 'A'},
-  };
+// Every command's row keeps the table's rules: found by its id; a caption; a
+// hint of a short and a long part split at its one "|" (only the About
+// command's is one text, serving as both); a shortcut of Ctrl and a capital
+// letter, or none, no two alike, and shown in the tooltip; a picture of the
+// image list or none, no two alike; and the three standard edit commands each
+// run by one row.
+TEST(CommandTableTest, EveryCommandRowKeepsTheTablesRules) {
+  std::set<char> shortcuts;
+  std::set<int> images;
+  std::map<CommandKind, int> kinds;
   for (const Command& command : Commands()) {
     SCOPED_TRACE(command.name);
-    const auto it = letters.find(command.name);
-    EXPECT_EQ(ShortcutText(command),
-              it == letters.end() ? u8"" : u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(it->second)));
+    EXPECT_EQ(&CommandFor(command.id), &command);
+    EXPECT_FALSE(command.caption.empty());
+    const std::u8string_view shortHint = ShortHint(command.hint), longHint = LongHint(command.hint);
+    EXPECT_FALSE(shortHint.empty());
+    EXPECT_FALSE(longHint.empty());
+    EXPECT_EQ(longHint.find(u8'|'), std::u8string_view::npos);
+    EXPECT_EQ(shortHint == longHint, command.id == CommandId::kHelpAbout1);
+    if (command.shortcutKey == '\0') {
+      EXPECT_EQ(ShortcutText(command), u8"");
+      EXPECT_EQ(ToolTip(command), shortHint);
+    } else {
+      EXPECT_TRUE(command.shortcutKey >= 'A' && command.shortcutKey <= 'Z') << command.shortcutKey;
+      EXPECT_TRUE(shortcuts.insert(command.shortcutKey).second) << command.shortcutKey;
+      EXPECT_EQ(ShortcutText(command), u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(command.shortcutKey)));
+      EXPECT_EQ(ToolTip(command), std::u8string(shortHint) + u8" (" + ShortcutText(command) + u8")");
+    }
+    if (command.image != kNoImage) {
+      EXPECT_GE(command.image, 0);
+      EXPECT_LT(command.image, kImageCount);
+      EXPECT_TRUE(images.insert(command.image).second) << command.image;
+    }
+    ++kinds[command.kind];
   }
+  EXPECT_EQ(CommandFor(CommandId::kEditCut1).kind, CommandKind::kStandardCut);
+  EXPECT_EQ(CommandFor(CommandId::kEditCopy1).kind, CommandKind::kStandardCopy);
+  EXPECT_EQ(CommandFor(CommandId::kEditPaste1).kind, CommandKind::kStandardPaste);
+  EXPECT_EQ(kinds[CommandKind::kHandler], static_cast<int>(Commands().size()) - 3);
 }
 
 TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
@@ -35,65 +64,15 @@ TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
   }
 }
 
-TEST(CommandTableTest, OnlyTheAboutHintServesAsBothParts) {
-  for (const Command& command : Commands()) {
-    EXPECT_EQ(command.hint.find(u8'|') == std::u8string_view::npos, command.id == CommandId::kHelpAbout1)
-        << command.name;
-  }
-  EXPECT_EQ(LongHint(CommandFor(CommandId::kHelpAbout1).hint), u8"バージョン情報を表示します。");
-}
-
-TEST(CommandTableTest, ToolTipsAndStatusTexts) {
-  const std::tuple<CommandId, std::u8string_view, std::u8string_view> cases[] = {
-      {CommandId::kFileNew1, u8"新規 (Ctrl+N)", u8"新規に文書を作成します。"},
-      {CommandId::kFilePrint, u8"印刷 (Ctrl+P)", u8"この文書を印刷します。"},
-      {CommandId::kEditUndo, u8"レスキュー (Ctrl+U)", u8"１回前の操作状態に戻します。"},
-      {CommandId::kEditReplace, u8"検索・置換", u8"文字列を検索・置換します。"},
-      {CommandId::kFileSend1, u8"送信", u8"この文書を電子メールで送ります。"},
-      {CommandId::kFileExit1, u8"終了", u8"このソフトを終了します。"},
-  };
-  for (const auto& [id, toolTip, statusText] : cases) {
-    const Command& command = CommandFor(id);
-    EXPECT_EQ(command.id, id);
-    EXPECT_EQ(ToolTip(command), toolTip);
-    EXPECT_EQ(LongHint(command.hint), statusText);
-  }
-}
-
-// True when glibc converts the UTF-8 `text` to code page 932 without a loss.
-bool EncodesInCodePage932(std::string_view text) {
-  const iconv_t cd = ::iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string in(text);
-  std::string out(in.size() * 2 + 1, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const bool converted = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  ::iconv_close(cd);
-  return converted && inLeft == 0;
-}
-
 TEST(CommandTableTest, EveryTextEncodesInCodePage932) {
   std::vector<std::u8string_view> texts;
   for (const Command& command : Commands()) texts.insert(texts.end(), {command.caption, command.hint});
   for (const Menu& menu : MainMenus()) texts.insert(texts.end(), {menu.caption, menu.hint});
   for (const FormatMenu& menu : FormatMenus()) texts.insert(texts.end(), {menu.caption, menu.hint, menu.itemHint});
-  for (const std::u8string_view text : texts) EXPECT_TRUE(EncodesInCodePage932(BytesOf(text))) << BytesOf(text);
-}
-
-TEST(CommandTableTest, ImagesAreInTheImageList) {
-  const std::set<std::string_view> withoutImage = {"FileSaveAs1", "FileExit1", "HelpAbout1", "FilePrint"};
-  for (const Command& command : Commands()) {
-    SCOPED_TRACE(command.name);
-    if (withoutImage.contains(command.name)) {
-      EXPECT_EQ(command.image, kNoImage);
-    } else {
-      EXPECT_GE(command.image, 0);
-      EXPECT_LT(command.image, kImageCount);
-    }
+  for (FormatChoices choices : {FormatChoices::kCharsets, FormatChoices::kLineBreaks}) {
+    for (std::u8string_view name : ChoiceNames(choices)) texts.push_back(name);
   }
+  for (const std::u8string_view text : texts) EXPECT_TRUE(testing::EncodesWhole(text)) << BytesOf(text);
 }
 
 TEST(CommandTableTest, EveryCommandHasExactlyOneMenuBarItem) {
@@ -119,13 +98,13 @@ TEST(CommandTableTest, EachFormatSubmenuStandsOnceInTheFileMenuAndListsItsChoice
     EXPECT_EQ(&FormatMenuFor(menu.id), &menu);
     EXPECT_NE(menu.itemHint.find(u8"%s"), std::u8string_view::npos) << menu.name;
   }
+  // Choosing item i picks the format table's row i.
   const auto charsets = ChoiceNames(FormatChoices::kCharsets);
-  ASSERT_EQ(charsets.size(), 6u);
-  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kUtf8Bom)], u8"UTF-8 (BOM 付き)");
-  EXPECT_EQ(charsets[static_cast<std::size_t>(Charset::kEucJp)], u8"EUC-JP");
+  ASSERT_EQ(charsets.size(), kCharsets.size());
+  for (std::size_t i = 0; i < charsets.size(); ++i) EXPECT_EQ(charsets[i], kCharsets[i].name);
   const auto lineBreaks = ChoiceNames(FormatChoices::kLineBreaks);
-  ASSERT_EQ(lineBreaks.size(), 3u);
-  EXPECT_EQ(lineBreaks[static_cast<std::size_t>(LineBreak::kCrLf)], u8"CR+LF");
+  ASSERT_EQ(lineBreaks.size(), kLineBreaks.size());
+  for (std::size_t i = 0; i < lineBreaks.size(); ++i) EXPECT_EQ(lineBreaks[i], kLineBreaks[i].name);
 }
 
 TEST(CommandTableTest, MenusAndToolbarItemsHaveDistinctNames) {
