@@ -35,6 +35,19 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
 
 const char* const kLastFrame = "tekpal_last_frame";
 
+// The window's own X window, created if it has none yet. QWidget::winId
+// marks the widget native and, unless the application says otherwise, every
+// other child of its parent with it: a box the main window owns would give the
+// main window's menu bar and central area X windows of their own.
+xcb_window_t NativeId(const QWidget& window) {
+  if (window.internalWinId() != 0) return static_cast<xcb_window_t>(window.internalWinId());
+  const bool siblingsToo = !QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  const WId id = window.winId();
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblingsToo);
+  return static_cast<xcb_window_t>(id);
+}
+
 // Follows the frame the manager tells for one window: keeps the last widths
 // on the window (the manager takes them away when it unmaps it) and fits the
 // window once, when they first arrive, where a placement waits for them.
@@ -54,7 +67,7 @@ class FrameWatcher : public QObject, public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if (change->window != window_->winId() || change->atom != FrameExtentsAtom(X11Connection())) return false;
+    if (change->window != NativeId(*window_) || change->atom != FrameExtentsAtom(X11Connection())) return false;
     const std::optional<QMargins> frame = FrameExtents(*window_);  // keeps them on the window
     if (frame && pendingFit_) {
       window_->setGeometry(pendingFit_(*frame) - *frame);
@@ -76,14 +89,14 @@ FrameWatcher* WatcherOf(QWidget& window) {
 }  // namespace
 
 void RequestFrameExtents(QWidget& window) {
-  const WId id = window.winId();
+  const xcb_window_t id = NativeId(window);
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   WatcherOf(window);
   xcb_client_message_event_t request{};
   request.response_type = XCB_CLIENT_MESSAGE;
   request.format = 32;
-  request.window = static_cast<xcb_window_t>(id);
+  request.window = id;
   request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -92,7 +105,7 @@ void RequestFrameExtents(QWidget& window) {
 }
 
 std::optional<QMargins> FrameExtents(const QWidget& window) {
-  const WId id = window.winId();
+  const xcb_window_t id = NativeId(window);
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) {
     const QRect frame = window.frameGeometry();
@@ -101,7 +114,7 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
                     frame.bottom() - client.bottom());
   }
   const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(id), FrameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
+      xcb_get_property(connection, 0, id, FrameExtentsAtom(connection), XCB_ATOM_CARDINAL, 0, 4);
   const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
       xcb_get_property_reply(connection, cookie, nullptr), &std::free);
   if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) {

@@ -53,6 +53,16 @@ def the_find_dialog_puts_its_frame_at_its_point():
                  "the find dialog's frame at its point", details=lambda: str(outer_rectangle(dialog)))
 
 
+def the_main_window_is_one_x_window():
+    # The menu bar and the central area draw into the main window, with no X
+    # window of their own, also once a box the window owns is shown.
+    with Editor(composing=False) as editor:
+        editor.key("alt+e", "y")
+        wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^検索・置換$").split(), "the find dialog")
+        children = run("xwininfo", "-children", "-id", editor.window)
+        assert "\n     0 children." in children, children
+
+
 def the_open_dialog_speaks_japanese():
     with Editor(composing=False) as editor:
         editor.key("ctrl+o")
@@ -96,5 +106,6 @@ def send_hands_the_text_over_intact():
 run_checks([first_start_is_centred_and_runs_do_not_drift,
             a_stored_maximised_rectangle_keeps_the_title_bar_on_the_screen,
             the_find_dialog_puts_its_frame_at_its_point,
+            the_main_window_is_one_x_window,
             the_open_dialog_speaks_japanese,
             send_hands_the_text_over_intact])
