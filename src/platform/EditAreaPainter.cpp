@@ -66,8 +66,8 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
   const int right = area_.viewport()->width();
   const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
   // Every character advances at least one pixel, so this many bytes reach past the right edge.
-  const std::string bytes =
-      model_.TextRange(start, std::min<ByteOffset>(model_.RowEnd(line), start + encoding::kMaxCharLength * (right + 1)));
+  const std::string bytes = model_.TextRange(
+      start, std::min<ByteOffset>(model_.RowEnd(line), start + encoding::kMaxCharLength * (right + 1)));
   const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
   RowPicture row;
   Pixels layoutX = 0;
@@ -134,7 +134,8 @@ void EditAreaPainter::DrawOthers(const RowPicture& row) {
       painter_.setFont(measurer_.Font());
       painter_.drawText(other.at + QPoint(0, measurer_.Ascent()), text);
     } else {
-      const QRect box(other.at.x() + 1, other.at.y() + 2, measurer_.Advance(other.code) - 2, measurer_.LineHeight() - 4);
+      const QRect box(other.at.x() + 1, other.at.y() + 2, measurer_.Advance(other.code) - 2,
+                      measurer_.LineHeight() - 4);
       painter_.drawRect(box.adjusted(0, 0, -1, -1));
       painter_.setFont(measurer_.PlaceholderFont());
       painter_.drawText(box, Qt::AlignCenter, text);

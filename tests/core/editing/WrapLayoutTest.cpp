@@ -76,7 +76,7 @@ TEST(WrapLayoutTest, DisplayLinesFollowTheWrap) {
   const std::string kAiu = "\x82\xA0\x82\xA2\x82\xA4";  // あいう
   model.SetText("abcd efgh\r\n" + kAiu + kAiu + "\r\n\r\n");
   EXPECT_EQ(model.LineTextRowCount(), 3);  // the empty last line is left out
-  model.SetWrap(&widths, 40);       // 5 one-byte or 2 two-byte characters a row
+  model.SetWrap(&widths, 40);              // 5 one-byte or 2 two-byte characters a row
   ASSERT_EQ(model.LineTextRowCount(), 6);
   const ByteOffset starts[] = {0, 5, 11, 15, 19, 25};
   for (RowIndex line = 0; line < 6; ++line) EXPECT_EQ(model.RowStart(line), starts[line]) << line;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
