@@ -1,6 +1,7 @@
 #include "SafeSave.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -306,30 +307,6 @@ TEST_F(SafeSaveTest, ALinkLoopCannotBeCreated) {
   EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("a")), ELOOP).Message(), SaveError(PathOf("a"), Text{"x"}));
 }
 
-// Permission bits do not stop root, so these cases mean nothing to root.
-TEST_F(SafeSaveTest, AReadOnlyFileIsNeverReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  const std::string path = PathOf("readonly.txt");
-  TempFolder::Put(path, "old");
-  fs::permissions(path, fs::perms::owner_read);
-  EXPECT_EQ(FileError(kCreateError, NativePath(path), EACCES).Message(), SaveError(path, Text{"new"}));
-  EXPECT_EQ("old", TempFolder::Get(path));
-}
-
-TEST_F(SafeSaveTest, AReadOnlyFolderIsWrittenInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root creates files in read-only folders";
-  const std::string path = PathOf("doc.txt");
-  TempFolder::Put(path, "old");
-  fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::u8string saved = SaveError(path, Text{"new"});
-  const std::u8string created = SaveError(PathOf("new.txt"), Text{"new"});
-  fs::permissions(Folder(), fs::perms::owner_all);
-  EXPECT_EQ(u8"(no error)", saved);
-  EXPECT_EQ("new", TempFolder::Get(path));
-  EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("new.txt")), EACCES).Message(), created);
-  EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
-}
-
 // Runs `body` in a child process and returns its exit status; the child's
 // failures are its own messages on stderr and a non-zero status.
 int InChild(const std::function<int()>& body) {
@@ -341,6 +318,48 @@ int InChild(const std::function<int()>& body) {
 }
 
 constexpr int kSkipped = 77;
+
+// Runs `body` as a user whom permission bits stop. Root runs it in a child
+// that owns the test's folder and drops root for kNobody; the child's failed
+// checks are reported by the child and fail the test through its status.
+void AsUnprivilegedUser(const std::string& folder, const std::function<void()>& body) {
+  if (::geteuid() != 0) return body();
+  const int status = InChild([&] {
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+        ::setuid(kNobody) != 0) {
+      return kSkipped;
+    }
+    body();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  if (status == kSkipped) GTEST_SKIP() << "no unprivileged user to run as here";
+  EXPECT_EQ(0, status) << "the unprivileged child's checks failed";
+}
+
+TEST_F(SafeSaveTest, AReadOnlyFileIsNeverReplaced) {
+  AsUnprivilegedUser(Folder(), [&] {
+    const std::string path = PathOf("readonly.txt");
+    TempFolder::Put(path, "old");
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(FileError(kCreateError, NativePath(path), EACCES).Message(), SaveError(path, Text{"new"}));
+    EXPECT_EQ("old", TempFolder::Get(path));
+  });
+}
+
+TEST_F(SafeSaveTest, AReadOnlyFolderIsWrittenInPlace) {
+  AsUnprivilegedUser(Folder(), [&] {
+    const std::string path = PathOf("doc.txt");
+    TempFolder::Put(path, "old");
+    fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::u8string saved = SaveError(path, Text{"new"});
+    const std::u8string created = SaveError(PathOf("new.txt"), Text{"new"});
+    fs::permissions(Folder(), fs::perms::owner_all);
+    EXPECT_EQ(u8"(no error)", saved);
+    EXPECT_EQ("new", TempFolder::Get(path));
+    EXPECT_EQ(FileError(kCreateError, NativePath(PathOf("new.txt")), EACCES).Message(), created);
+    EXPECT_EQ(std::set<std::string>{"doc.txt"}, Names(Folder()));
+  });
+}
 
 // Moves this process into namespaces of its own where it may mount file
 // systems that no other process sees; false where that is not permitted.
