@@ -535,8 +535,10 @@ void TTekpalForm::FilePrintExecute() {
 // failure is shown when it is known.
 void TTekpalForm::FileSend1Execute() {
   if (!WaitForLoad()) return;
-  services_.mail.Send(MailMessageOf(Document()), [window = QPointer<TTekpalForm>(this)](bool handedOver) {
-    if (!handedOver && window) window->Dispatch([&] { window->services_.dialogs.ShowErrorDialog(Utf8(kMailFailed)); });
+  services_.mail.Send(MailMessageOf(Document()), [window = QPointer<TTekpalForm>(this)](MailResult result) {
+    if (result == MailResult::kHandedOver || !window) return;
+    const std::u8string_view text = result == MailResult::kTooLong ? kMailTooLong : kMailFailed;
+    window->Dispatch([&] { window->services_.dialogs.ShowErrorDialog(Utf8(text)); });
   });
 }
 

@@ -86,6 +86,7 @@ inline constexpr std::u8string_view kLoadingWait = u8"ファイルを最後ま�
 
 // Mail.
 inline constexpr std::u8string_view kMailFailed = u8"メール送信に失敗しました。";
+inline constexpr std::u8string_view kMailTooLong = u8"本文が長すぎるため、メールソフトに渡せません。";
 
 // Find and replace dialog: caption, field labels and buttons (Cancel is kCancelButton).
 inline constexpr std::u8string_view kReplaceDialogCaption = u8"検索・置換";

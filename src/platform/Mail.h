@@ -7,13 +7,18 @@
 
 namespace tekpal {
 
+enum class MailResult {
+  kHandedOver,
+  kFailed,   // every failure, including the user's cancel
+  kTooLong,  // the message cannot be handed to the composer at all; nothing was tried
+};
+
 class Mail {
  public:
   virtual ~Mail() = default;
   // One attempt to open the composer with `message`, without waiting for it:
-  // `done` is called once, later or at once, with true when the message was
-  // handed over and false for every failure, including the user's cancel.
-  virtual void Send(const MailMessage& message, std::function<void(bool handedOver)> done) = 0;
+  // `done` is called once, later or at once, with the outcome.
+  virtual void Send(const MailMessage& message, std::function<void(MailResult)> done) = 0;
 };
 
 }  // namespace tekpal

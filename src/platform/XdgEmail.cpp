@@ -24,13 +24,18 @@ XdgEmail::~XdgEmail() {
   }
 }
 
-void XdgEmail::Send(const MailMessage& message, std::function<void(bool handedOver)> done) {
+void XdgEmail::Send(const MailMessage& message, std::function<void(MailResult)> done) {
+  const QString uri = MailtoUri(message);
+  if (uri.size() >= kArgumentLimit) {
+    done(MailResult::kTooLong);
+    return;
+  }
   if (!tested_) {
     tested_ = true;
     program_ = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   }
   if (program_.isEmpty()) {
-    done(false);
+    done(MailResult::kFailed);
     return;
   }
   auto* process = new QProcess;
@@ -40,7 +45,7 @@ void XdgEmail::Send(const MailMessage& message, std::function<void(bool handedOv
     process->disconnect();
     running_.erase(std::find(running_.begin(), running_.end(), process));
     process->deleteLater();
-    done(handedOver);
+    done(handedOver ? MailResult::kHandedOver : MailResult::kFailed);
   };
   QObject::connect(process, &QProcess::finished, process, [process, finish](int exitCode, QProcess::ExitStatus status) {
     finish(status == QProcess::NormalExit && exitCode == 0);
@@ -49,7 +54,7 @@ void XdgEmail::Send(const MailMessage& message, std::function<void(bool handedOv
     if (error == QProcess::FailedToStart) finish(false);
   });
   process->setProgram(program_);
-  process->setArguments({MailtoUri(message)});
+  process->setArguments({uri});
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->start();

@@ -7,8 +7,12 @@
 // shell, with one argument: the mailto URI of the body (MailtoUri). Debian's
 // xdg-email passes a --body text through the shell's echo, which turns "\n",
 // "\t" and "\c" into control characters and refuses an empty body; a URI is
-// passed on as it is. A body too long for one argument (the kernel's limit is
-// 128 KiB) cannot be started, which fails like any other start failure.
+// passed on as it is, and xdg-email hands it on as one argument again (to
+// xdg-open, gio, exo-open or the mail client). The kernel takes no argument of
+// kArgumentLimit bytes or more (MAX_ARG_STRLEN, its terminating NUL included):
+// a URI that does not fit is answered kTooLong before anything runs. The body's share
+// is 131,058 encoded bytes: as many letters and digits, or about 14,560
+// Japanese characters (9 bytes each: three UTF-8 bytes, each as %XX).
 //
 // Send returns at once; the command's exit (0: handed over) is reported to the
 // caller from the event loop, so the window keeps answering while the composer
@@ -30,12 +34,14 @@ QString MailtoUri(const MailMessage& message);
 
 class XdgEmail : public Mail {
  public:
+  static constexpr qsizetype kArgumentLimit = 128 * 1024;
+
   XdgEmail() = default;
   XdgEmail(const XdgEmail&) = delete;
   XdgEmail& operator=(const XdgEmail&) = delete;
   ~XdgEmail() override;
 
-  void Send(const MailMessage& message, std::function<void(bool handedOver)> done) override;
+  void Send(const MailMessage& message, std::function<void(MailResult)> done) override;
 
  private:
   bool tested_ = false;

@@ -11,6 +11,7 @@
 #include "TextCodec.h"
 #include "Utf8Text.h"
 #include "WindowFixtures.h"
+#include "XdgEmail.h"
 
 using namespace tekpal;
 
@@ -143,6 +144,8 @@ class MailTest : public QObject {
   void BodyIsTheLineText();
   void ScreenWrapPointsBreakTheBody();
   void FailuresShowTheErrorDialog();
+  void TheLimitIsOneArgumentOfTheKernel_data();
+  void TheLimitIsOneArgumentOfTheKernel();
   void PresenceIsTestedOncePerRun();
   void TheRealXdgEmailHandsOverTheTextIntact_data();
   void TheRealXdgEmailHandsOverTheTextIntact();
@@ -209,19 +212,58 @@ void MailTest::FailuresShowTheErrorDialog() {
   QCOMPARE(fake.Arguments(), BodyArguments("x\n"));
   QCOMPARE(f.dialogs.shown.back().text, failed);
 
-  // A body past the kernel's limit for one argument: the command cannot start.
+  // A body past the kernel's limit for one argument: said at once, nothing run.
   fake.SetExitCode(0);
   fake.Forget();
   f.form->Document().SetText(std::string(200 * 1024, 'a'));
   f.Run(CommandId::kFileSend1);
-  QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}), kProcessWait);
+  QCOMPARE(f.dialogs.Kinds(), (QStringList{"error dialog", "error dialog"}));
   QCOMPARE(fake.Arguments(), FakeMailCommand::kNotRun);
-  QCOMPARE(f.dialogs.shown.back().text, failed);
+  QCOMPARE(f.dialogs.shown.back().text, Utf8(kMailTooLong));
 
   f.form->Document().SetText("y");  // and the next Send works again
   f.Run(CommandId::kFileSend1);
   QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments(), BodyArguments("y\n"), kProcessWait);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(2));
+}
+
+// A text of short lines (none wraps) of four `unit`s each, `encoded` bytes
+// long as it goes into a mailto URI (`unitBytes` a unit, "%0A" a line break),
+// the last line made up with letters to the exact length.
+QString TextEncodedAs(qsizetype encoded, const QString& unit, qsizetype unitBytes) {
+  const qsizetype line = 4 * unitBytes + 3;
+  qsizetype lines = (encoded - 3) / line;
+  if (encoded - lines * line < 3) --lines;
+  return (unit.repeated(4) + QStringLiteral("\r\n")).repeated(lines) +
+         QString(encoded - lines * line - 3, u'b') + QStringLiteral("\r\n");
+}
+
+// The longest URI the kernel passes as one argument is handed over; one byte
+// more is too long, whatever the characters.
+void MailTest::TheLimitIsOneArgumentOfTheKernel_data() {
+  QTest::addColumn<QString>("unit");
+  QTest::addColumn<int>("unitBytes");
+  QTest::newRow("ASCII") << QStringLiteral("a") << 1;
+  QTest::newRow("Japanese, 9 bytes each") << QStringLiteral("あ") << 9;
+}
+
+void MailTest::TheLimitIsOneArgumentOfTheKernel() {
+  QFETCH(QString, unit);
+  QFETCH(int, unitBytes);
+  FakeMailCommand fake;
+  FormFixture f;
+  f.Show(QSize(800, 300));
+  const qsizetype longest = XdgEmail::kArgumentLimit - 1;  // its terminating NUL makes the limit
+  const QString fitting = TextEncodedAs(longest - 13, unit, unitBytes);  // after "mailto:?body="
+  f.form->Document().SetText(ToDocumentBytes(fitting + u'b', Encoding::kShiftJis));
+  f.Run(CommandId::kFileSend1);
+  QCOMPARE(f.dialogs.Kinds(), QStringList{"error dialog"});
+  QCOMPARE(f.dialogs.shown.back().text, Utf8(kMailTooLong));
+  f.form->Document().SetText(ToDocumentBytes(fitting, Encoding::kShiftJis));
+  f.Run(CommandId::kFileSend1);
+  QTRY_COMPARE_WITH_TIMEOUT(fake.Arguments().value(0).size(), longest, kProcessWait);
+  QCOMPARE(fake.Arguments(), BodyArguments(QString(fitting).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()));
+  QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
 }
 
 // The first Send of a run decides whether xdg-email is there, for the rest of the run.
