@@ -78,6 +78,8 @@ inline constexpr std::u8string_view kPrinterFeatureUnsupported = u8"選択され
 inline constexpr std::u8string_view kPrinterNotValid = u8"選択したプリンタは有効ではありません";
 inline constexpr std::u8string_view kPrintingInProgress = u8"現在印刷中です";
 inline constexpr std::u8string_view kPrintCopyInsertError = u8"RichEdit での行の挿入エラー";
+// A file the PDF printer could not write whole: its absolute path and the system's description.
+inline constexpr std::u8string_view kPrintFileWriteError = u8"ファイル \"%s\". %s に書き込めません";
 
 // A large file loading: the status bar while the rest comes in, and the box
 // that a command needing the whole text shows while it waits for it.

@@ -42,8 +42,8 @@ class Printer {
   virtual bool ExecuteDialog(const QString& documentName) = 0;
 
   // Starts a job titled `title` with its first page. Throws Error:
-  // kPrinterNotValid when the printer cannot be drawn on, kPrintingInProgress
-  // while a job is open.
+  // kPrinterNotValid when the printer cannot be drawn on, kCreateError when
+  // its output file cannot be created, kPrintingInProgress while a job is open.
   virtual void BeginJob(const QString& title) = 0;
   virtual PrintableArea Area() const = 0;
   // Draws on the current page, from position `from` of `text` (paragraphs
@@ -53,9 +53,10 @@ class Printer {
   // `from` unless `from` is the end of the text.
   virtual qsizetype FormatPage(const QString& text, qsizetype from, const PageRect& page) = 0;
   virtual void NewPage() = 0;
-  // Ends the last page and the job. Throws Error kPrinterNotValid when the
-  // job could not be handed over whole (its output could not be written); the
-  // job is closed either way.
+  // Ends the last page and the job; the job is closed either way. Throws
+  // Error when the job could not be handed over whole: kPrintFileWriteError
+  // for an output file that could not be written (and is gone),
+  // kPrinterNotValid for a print system that refused it.
   virtual void EndJob() = 0;
 };
 

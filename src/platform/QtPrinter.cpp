@@ -2,16 +2,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "CheckedOutputFile.h"
 #include "Error.h"
+#include "FileError.h"
 #include "Messages.h"
 #include "Utf8Text.h"
 
@@ -31,25 +32,6 @@ QString ProposedOutputFile(const QString& documentName) {
   if (base.isEmpty())
     base = Utf8(kUnnamedDocument);
   return QDir::homePath() + u'/' + base + QStringLiteral(".pdf");
-}
-
-// Qt's PDF writer reports no failed write (a full disk): the file a job left
-// is read back instead. A whole file ends in the offset of its cross-reference
-// table, which begins there, and the end-of-file marker; a write that failed
-// anywhere leaves the file shorter or without its end. An output that is no
-// regular file, or that cannot be read back, is taken as written.
-bool PdfFileIsWhole(const QString& path) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return true;
-  constexpr qint64 kTailBytes = 64;
-  const qint64 size = file.size();
-  if (!file.seek(std::max<qint64>(0, size - kTailBytes))) return false;
-  const QByteArray tail = file.read(kTailBytes);
-  static const QRegularExpression kEnd(QStringLiteral(R"(startxref\s+(\d+)\s+%%EOF\s*$)"));
-  const QRegularExpressionMatch end = kEnd.match(QString::fromLatin1(tail));
-  if (!end.hasMatch()) return false;
-  const qint64 table = end.captured(1).toLongLong();
-  return table < size && file.seek(table) && file.read(4) == "xref";
 }
 
 }  // namespace
@@ -84,27 +66,54 @@ bool QtPrinter::ExecuteDialog(const QString& documentName) {
 void QtPrinter::BeginJob(const QString& title) {
   if (painter_.isActive()) Fail(kPrintingInProgress);
   printer_->setDocName(title);
-  if (!painter_.begin(printer_.get())) Fail(kPrinterNotValid);
+  device_ = printer_.get();
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) BeginPdfFile(title);
+  if (!painter_.begin(device_)) {
+    EndPdfFile();
+    Fail(kPrinterNotValid);
+  }
   painter_.setPen(Qt::black);
 }
 
+// Qt's PDF writer, as the printer would make it, on a file of the program's
+// own, which knows whether every byte reached the disk.
+void QtPrinter::BeginPdfFile(const QString& title) {
+  pdfFile_ = std::make_unique<CheckedOutputFile>(NativePath(QFile::encodeName(printer_->outputFileName()).toStdString()));
+  pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+  pdfWriter_->setResolution(printer_->resolution());
+  pdfWriter_->setPageLayout(printer_->pageLayout());
+  pdfWriter_->setPdfVersion(printer_->pdfVersion());
+  pdfWriter_->setTitle(title);
+  pdfWriter_->setCreator(printer_->creator());
+  device_ = pdfWriter_.get();
+}
+
+// Closes the PDF file of a job: 0, or the errno of its first failed write.
+int QtPrinter::EndPdfFile() {
+  if (!pdfFile_) return 0;
+  pdfWriter_.reset();
+  const int error = pdfFile_->Finish();
+  pdfFile_.reset();
+  return error;
+}
+
 PrintableArea QtPrinter::Area() const {
-  return {printer_->width(), printer_->height(), printer_->logicalDpiX(), printer_->logicalDpiY()};
+  return {device_->width(), device_->height(), device_->logicalDpiX(), device_->logicalDpiY()};
 }
 
 qsizetype QtPrinter::FormatPage(const QString& text, qsizetype from, const PageRect& page) {
-  const qreal width = qreal(page.right) * printer_->logicalDpiX() / kTwipsPerInch;
-  const qreal height = qreal(page.bottom) * printer_->logicalDpiY() / kTwipsPerInch;
+  const qreal width = qreal(page.right) * device_->logicalDpiX() / kTwipsPerInch;
+  const qreal height = qreal(page.bottom) * device_->logicalDpiY() / kTwipsPerInch;
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTabStopDistance(printer_->logicalDpiX() / 2.0);
+  option.setTabStopDistance(device_->logicalDpiX() / 2.0);
   qreal y = 0;
   bool pageHasLine = false;
   // One paragraph (or the rest of the one the page continues) at a time.
   for (qsizetype start = from; start < text.size();) {
     qsizetype end = text.indexOf(QStringLiteral("\r\n"), start);
     if (end < 0) end = text.size();
-    QTextLayout layout(text.mid(start, end - start), font_, printer_.get());
+    QTextLayout layout(text.mid(start, end - start), font_, device_);
     layout.setTextOption(option);
     std::vector<QTextLine> fitting;
     qsizetype stop = -1;  // where the first line that does not fit begins
@@ -129,13 +138,17 @@ qsizetype QtPrinter::FormatPage(const QString& text, qsizetype from, const PageR
   return text.size();
 }
 
-void QtPrinter::NewPage() { printer_->newPage(); }
+void QtPrinter::NewPage() { device_->newPage(); }
 
+// A PDF file that could not be written whole is removed, and the system's
+// reason given.
 void QtPrinter::EndJob() {
   const bool ended = painter_.end();
-  const bool written = printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty() ||
-                       PdfFileIsWhole(printer_->outputFileName());
-  if (!ended || printer_->printerState() == QPrinter::Error || !written) Fail(kPrinterNotValid);
+  const QString pdfPath = printer_->outputFileName();
+  if (const int error = EndPdfFile(); error != 0) {
+    throw FileError(kPrintFileWriteError, NativePath(QFile::encodeName(pdfPath).toStdString()), error);
+  }
+  if (!ended || printer_->printerState() == QPrinter::Error) Fail(kPrinterNotValid);
 }
 
 }  // namespace tekpal

@@ -8,6 +8,12 @@
 // printer, or as Qt's PDF writer where the print system offers none. The
 // dialog's copies, collation, printer and printer properties stay on it for
 // the next print of the run. Copies are the printer's to make: one job is sent.
+//
+// Qt's print-to-PDF printer writes through a file of the program's own
+// (CheckedOutputFile), since Qt's writer reports no failed write: a file
+// that cannot be created fails with the create error, and one that cannot be
+// written whole (a full disk) is removed and fails with kPrintFileWriteError,
+// each with the system's reason.
 #include <QFont>
 #include <QPainter>
 #include <functional>
@@ -15,10 +21,14 @@
 
 #include "Printer.h"
 
+class QPdfWriter;
+class QPagedPaintDevice;
 class QPrintDialog;
 class QPrinter;
 
 namespace tekpal {
+
+class CheckedOutputFile;
 
 class QtPrinter : public Printer {
  public:
@@ -45,9 +55,15 @@ class QtPrinter : public Printer {
   static int RunModal(QPrintDialog& dialog);
 
  private:
+  void BeginPdfFile(const QString& title);
+  int EndPdfFile();
+
   DialogRunner runDialog_;
   std::unique_ptr<QPrinter> printer_;  // null until the first print finds a printer
-  QPainter painter_;                   // active exactly while a job is open
+  std::unique_ptr<CheckedOutputFile> pdfFile_;  // while a job of the PDF printer is open
+  std::unique_ptr<QPdfWriter> pdfWriter_;       // draws on pdfFile_
+  QPagedPaintDevice* device_ = nullptr;         // what the open job draws on: the printer or pdfWriter_
+  QPainter painter_;                            // active exactly while a job is open
   QFont font_;
 };
 

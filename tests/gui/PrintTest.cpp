@@ -5,12 +5,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 
 #include <csignal>
 
+#include "FileError.h"
 #include "Messages.h"
 #include "QtPrinter.h"
 #include "ScriptedPrinter.h"
@@ -104,8 +106,9 @@ class PrintTest : public QObject {
   void EmptyDocumentGivesOneEmptyPage();
   void PageLowerThanALineStillHoldsOne();
   void DialogOffersItsChoicesAndKeepsThem();
-  void UnwritableOutputIsAnInvalidPrinter();
-  void OutputCutByAFullDiskIsAnInvalidPrinter();
+  void UnwritableOutputSaysWhy();
+  void OutputCutByAFullDiskIsRemoved_data();
+  void OutputCutByAFullDiskIsRemoved();
   void JobRunsPageByPage();
   void Failures_data();
   void Failures();
@@ -221,40 +224,60 @@ void PrintTest::DialogOffersItsChoicesAndKeepsThem() {
   QCOMPARE(f.dialogs.Kinds(), QStringList{"open"});
 }
 
-void PrintTest::UnwritableOutputIsAnInvalidPrinter() {
+void PrintTest::UnwritableOutputSaysWhy() {
   QTemporaryDir out;
-  QtPrinter printer(WriteTo(out.filePath(QStringLiteral("missing/job.pdf"))));
+  const QString path = out.filePath(QStringLiteral("missing/job.pdf"));
+  QtPrinter printer(WriteTo(path));
   FormFixture f({.printer = &printer});
   f.Show(QSize(400, 300));
   f.form->Document().SetText("x");
   f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
-  QCOMPARE(f.dialogs.shown[0].text, Utf8(kPrinterNotValid) + u'.');
+  QCOMPARE(f.dialogs.shown[0].text,
+           Utf8(ErrorBoxText(FileError(kCreateError, NativePath(path.toStdString()), ENOENT).Message())));
   // The job was never opened, so the next print is not refused as one in progress.
   f.form->Document().SetText("y");
   QVERIFY(QDir(out.path()).mkdir(QStringLiteral("missing")));
   f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
-  QCOMPARE(PdfPages(out.filePath(QStringLiteral("missing/job.pdf"))), QList<QStringList>{QStringList{"y"}});
+  QCOMPARE(PdfPages(path), QList<QStringList>{QStringList{"y"}});
 }
 
-void PrintTest::OutputCutByAFullDiskIsAnInvalidPrinter() {
+// The disk fills up part-way through a long job's file, or at the very end
+// of a short one's.
+void PrintTest::OutputCutByAFullDiskIsRemoved_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("room");  // bytes the file may take; negative: less than the whole job by this much
+  QString pages;
+  for (int i = 1; i <= 3000; ++i) pages += QStringLiteral("行 %1 日本語の文書、印刷の試し\r\n").arg(i);
+  QTest::newRow("part-way") << pages << 100;
+  QTest::newRow("at the end") << QStringLiteral("x") << -16;
+}
+
+void PrintTest::OutputCutByAFullDiskIsRemoved() {
+  QFETCH(QString, text);
+  QFETCH(int, room);
   QTemporaryDir out;
   const QString path = out.filePath(QStringLiteral("full.pdf"));
   QtPrinter printer(WriteTo(path));
   FormFixture f({.printer = &printer});
   f.Show(QSize(400, 300));
-  f.form->Document().SetText("x");
+  f.form->Document().SetText(ToDocumentBytes(text, Encoding::kShiftJis));
+  f.Run(CommandId::kFilePrint);
+  const qint64 whole = QFileInfo(path).size();
+  QVERIFY(f.dialogs.shown.empty());
   {
-    const FullDisk full(2048);  // less than the job
+    const FullDisk full(room > 0 ? room : whole + room);
     f.Run(CommandId::kFilePrint);
   }
   QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
-  QCOMPARE(f.dialogs.shown[0].text, Utf8(kPrinterNotValid) + u'.');
+  QCOMPARE(f.dialogs.shown[0].text,
+           Utf8(ErrorBoxText(FileError(kPrintFileWriteError, NativePath(path.toStdString()), EFBIG).Message())));
+  QVERIFY(!QFile::exists(path));
   // The job was closed all the same: with room on the disk the next print is whole.
   f.Run(CommandId::kFilePrint);
   QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
-  QCOMPARE(PdfPages(path), QList<QStringList>{QStringList{"x"}});
+  QCOMPARE(QFileInfo(path).size(), whole);
 }
 
 void PrintTest::JobRunsPageByPage() {

@@ -8,7 +8,7 @@
 
 namespace tekpal {
 
-// `format` (kOpenError or kCreateError) filled with the path made absolute
+// `format` (kOpenError, kCreateError, kPrintFileWriteError) filled with the path made absolute
 // against the current folder (not resolved: "./a/../b" stays as written) and
 // the system's description of `errorNumber`, trimmed, in UTF-8: in the
 // language of the messages locale converted from the character type's set
