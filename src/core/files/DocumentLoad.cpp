@@ -74,7 +74,8 @@ DocumentLoad::DocumentLoad(const NativePath& path, Charset forNewDocuments, std:
       forNewDocuments_(forNewDocuments),
       chosen_(chosen),
       arrived_(std::move(arrived)),
-      file_(OpenRegularFile(path, size_)) {
+      file_(OpenRegularFile(path, size_)),
+      identity_(IdentityOf(file_.Get())) {
   try {
     thread_ = std::thread([this] { Read(); });
   } catch (const std::system_error&) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "FileDescriptor.h"
+#include "FileIdentity.h"
 #include "NativePath.h"
 #include "TextFormat.h"
 
@@ -90,6 +91,9 @@ class DocumentLoad {
   // (FaultIn in LargeText.h), so that the thread copying them does not wait
   // while the system clears fresh pages. Nothing is read or written there.
   void PrepareRoom(const char* room, std::size_t bytes);
+  // The file as it was opened, before any byte was read; none when it could
+  // not be looked at.
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
 
  private:
   struct Waiting {
@@ -109,6 +113,7 @@ class DocumentLoad {
   bool complete_ = false;    // the last piece taken; the taking thread's
   std::uint64_t size_ = 0;
   FileDescriptor file_;
+  const std::optional<FileIdentity> identity_;
 
   std::mutex mutex_;  // guards what follows
   std::condition_variable changed_;
