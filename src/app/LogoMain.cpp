@@ -277,6 +277,7 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   auto load = std::make_unique<DocumentLoad>(path, NewDocumentFormat().charset, chosen, [this] {
     QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(false); }); }, Qt::QueuedConnection);
   });
+  const std::optional<FileIdentity> identity = load->Identity();
   DocumentLoad::Arrival first = load->Take(true);
   const std::size_t capacity = load->TextCapacity(first.format.charset);
   // The load under way, if any, is dropped only once this one has its first piece in the document.
@@ -303,6 +304,7 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
   currentFile_ = std::move(file);
+  RecordFile(identity);
   Document().SetModified(false);
   ShowDocumentFormat();
   if (load_) {
@@ -398,6 +400,7 @@ void TTekpalForm::ShowDocumentFormat() {
 void TTekpalForm::FileNew1Execute() {
   load_.reset();
   currentFile_ = {};
+  RecordFile({});
   setWindowTitle(Utf8(kCaptionPrefix));
   format_ = NewDocumentFormat();
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
@@ -422,7 +425,9 @@ void TTekpalForm::SaveTo(const NativePath& path) {
 bool TTekpalForm::FileSave1Execute() {
   if (!WaitForLoad()) return false;
   if (!IsNamed(currentFile_)) return FileSaveAs1Execute();
+  if (!FileSaveQuery()) return false;
   SaveTo(currentFile_);
+  RecordFile(IdentityAt(currentFile_));
   Document().SetModified(false);
   return true;
 }
@@ -444,10 +449,50 @@ bool TTekpalForm::FileSaveAs1Execute() {
   }
   SaveTo(answer->path);
   currentFile_ = answer->path;
+  RecordFile(IdentityAt(currentFile_));
   setWindowTitle(NativeName(FileName(currentFile_)));
   Document().SetModified(false);
   ShowDocumentFormat();
   return true;
+}
+
+void TTekpalForm::RecordFile(std::optional<FileIdentity> identity) {
+  fileIdentity_ = std::move(identity);
+  askedAbout_.reset();
+}
+
+// Before Save writes over the document's file: a file another program changed
+// is overwritten only when the user agrees; one deleted or moved away is
+// created again, after saying so.
+bool TTekpalForm::FileSaveQuery() {
+  if (!fileIdentity_) return true;
+  const std::u8string name = InterfaceText(NativeName(FileName(currentFile_)));
+  switch (ChangeSince(*fileIdentity_, currentFile_).change) {
+    case FileChange::kNone:
+      return true;
+    case FileChange::kGone:
+      services_.dialogs.ShowNotice(Utf8(FormatText(kGoneNotice, {name})));
+      return true;
+    case FileChange::kChanged:
+      services_.dialogs.QuestionBeep();
+      return services_.dialogs.Confirm(Utf8(FormatText(kChangedOverwriteQuestion, {name}))) == Dialogs::Answer::kYes;
+  }
+  return true;
+}
+
+// When the window becomes active: a file another program changed is offered
+// to be read again, once for each change; the question of a modified document
+// says that its edits go.
+void TTekpalForm::FormActivate() {
+  if (!fileIdentity_ || load_ || QApplication::activeModalWidget() != nullptr) return;
+  const FileNow now = ChangeSince(*fileIdentity_, currentFile_);
+  if (now.change != FileChange::kChanged || (askedAbout_ && askedAbout_->SameAs(*now.identity))) return;
+  askedAbout_ = now.identity;
+  const std::u8string_view question = Document().Modified() ? kChangedReopenModifiedQuestion : kChangedReopenQuestion;
+  services_.dialogs.QuestionBeep();
+  const std::u8string name = InterfaceText(NativeName(FileName(currentFile_)));
+  if (services_.dialogs.Confirm(Utf8(FormatText(question, {name}))) != Dialogs::Answer::kYes) return;
+  OpenDocument(currentFile_);
 }
 
 // Refuses the close when the user wants the text saved and it was not.
@@ -644,6 +689,10 @@ bool TTekpalForm::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
+  }
+  // Asked once the activation is done: a box shown inside it would take the activation over.
+  if (event->type() == QEvent::WindowActivate) {
+    QTimer::singleShot(0, this, [this] { Dispatch([this] { FormActivate(); }); });
   }
   return QMainWindow::event(event);
 }

@@ -17,6 +17,7 @@
 #include "CommandTable.h"
 #include "Dialogs.h"
 #include "EditModel.h"
+#include "FileIdentity.h"
 #include "Menus.h"
 #include "Settings.h"
 #include "TextFormat.h"
@@ -130,6 +131,10 @@ class TTekpalForm : public QMainWindow {
   bool FileSave1Execute();
   bool FileSaveAs1Execute();
   bool FormCloseQuery();
+  // The document's file as last read or written, and changes to it by others.
+  void RecordFile(std::optional<tekpal::FileIdentity> identity);
+  bool FileSaveQuery();
+  void FormActivate();
 
   // The File menu's format submenus.
   void FileCharset1Execute(tekpal::Charset charset);
@@ -178,6 +183,8 @@ class TTekpalForm : public QMainWindow {
   std::unique_ptr<tekpal::EditCommandEnabling> editCommands_;  // after the clipboard it reads
 
   tekpal::NativePath currentFile_;
+  std::optional<tekpal::FileIdentity> fileIdentity_;  // CurrentFile's file as last read or written
+  std::optional<tekpal::FileIdentity> askedAbout_;    // the change the user was last offered to reopen
   std::unique_ptr<tekpal::DocumentLoad> load_;  // the rest of the document's file, while it comes in
   std::chrono::steady_clock::time_point lastKey_;  // the edit area's last key or input method event
   tekpal::TextFormat format_{};  // the document's character set and line-break style

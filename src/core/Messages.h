@@ -34,6 +34,17 @@ inline constexpr std::u8string_view kReadError = u8"ストリームからの読�
 inline constexpr std::u8string_view kWriteError = u8"ストリームへの書き込みに失敗しました";
 inline constexpr std::u8string_view kOverwriteQuestion = u8"OK を押すと %s を上書きします。";  // the chosen path
 inline constexpr std::u8string_view kUnnamedDocument = u8"新規文書";
+// The document's file changed by another program since it was last read or
+// written; each takes the file name.
+inline constexpr std::u8string_view kChangedOverwriteQuestion =
+    u8"『 %s 』 は他のプログラムによって変更されています。\r\n\r\n 上書きして保存しますか？";
+inline constexpr std::u8string_view kChangedReopenQuestion =
+    u8"『 %s 』 は他のプログラムによって変更されました。\r\n\r\n 読み込み直しますか？";
+inline constexpr std::u8string_view kChangedReopenModifiedQuestion =
+    u8"『 %s 』 は他のプログラムによって変更されました。\r\n\r\n"
+    " 編集中の変更を破棄して読み込み直しますか？";
+inline constexpr std::u8string_view kGoneNotice =
+    u8"『 %s 』 は削除されたか、移動されています。\r\n\r\n 同じ場所に新しく作成して保存します。";
 
 // File dialogs: what each filter shows, its pattern, and the default extension
 // that choosing it sets for the next Save As (empty: none). "*.*" shows what it

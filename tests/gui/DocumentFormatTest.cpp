@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSizeGrip>
 #include <QTest>
+#include <filesystem>
 
 #include "CounterDisplay.h"
 #include "EditArea.h"
@@ -105,7 +106,7 @@ class DocumentFormatTest : public QObject {
     QCOMPARE(w.form->Memo1().text(), characters);
     const QStringList names = panel.split(QStringLiteral("  "));
     QCOMPARE(w.Checked(), QStringList({names[0], names[1], names[0]}));
-    TempFolder::Put(w.File(), "overwritten");
+    std::filesystem::remove(w.File());  // the file is written from the document alone
     w.Run(CommandId::kFileSave1);
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(file));
   }

@@ -59,14 +59,19 @@ std::optional<FileIdentity> IdentityOf(int fd) {
   return identity;
 }
 
-FileNow ChangeSince(const FileIdentity& recorded, const NativePath& path) {
+std::optional<FileIdentity> IdentityAt(const NativePath& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    const bool gone = errno == ENOENT || errno == ENOTDIR;
+  if (file.Get() < 0) return std::nullopt;
+  return IdentityOf(file.Get());
+}
+
+FileNow ChangeSince(const FileIdentity& recorded, const NativePath& path) {
+  std::optional<FileIdentity> now = IdentityAt(path);
+  if (!now) {
+    struct stat status {};
+    const bool gone = ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
     return {gone ? FileChange::kGone : FileChange::kNone, std::nullopt};
   }
-  std::optional<FileIdentity> now = IdentityOf(file.Get());
-  if (!now) return {};
   return {recorded.SameAs(*now) ? FileChange::kNone : FileChange::kChanged, now};
 }
 

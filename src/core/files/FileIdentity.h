@@ -40,6 +40,9 @@ struct FileIdentity {
 // The identity of the file open at `fd` (read with pread: its offset stays);
 // none when it cannot be looked at.
 std::optional<FileIdentity> IdentityOf(int fd);
+// The identity of what is at `path` (links followed); none when nothing is
+// there or it cannot be looked at.
+std::optional<FileIdentity> IdentityAt(const NativePath& path);
 
 // How the file at `path` (links followed) stands against `recorded`.
 enum class FileChange {
