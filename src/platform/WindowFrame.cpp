@@ -121,9 +121,14 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
     const QVariant last = window.property(kLastFrame);
     return last.isValid() ? std::optional<QMargins>(last.value<QMargins>()) : std::nullopt;
   }
-  const auto* widths = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));  // left, right, top, bottom
-  const QMargins frame(static_cast<int>(widths[0]), static_cast<int>(widths[2]), static_cast<int>(widths[1]),
-                       static_cast<int>(widths[3]));
+  // Left, right, top, bottom in the screen's pixels; the window's geometry is
+  // in Qt's, which a scale factor makes larger. Each width is rounded the
+  // same way every time, so a rectangle stored from it is placed back at
+  // itself.
+  const auto* widths = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  const qreal ratio = window.devicePixelRatio();
+  const auto scaled = [ratio](std::uint32_t width) { return qRound(width / ratio); };
+  const QMargins frame(scaled(widths[0]), scaled(widths[2]), scaled(widths[1]), scaled(widths[3]));
   const_cast<QWidget&>(window).setProperty(kLastFrame, QVariant::fromValue(frame));
   return frame;
 }

@@ -25,8 +25,11 @@ namespace tekpal {
 void RequestFrameExtents(QWidget& window);
 
 // The frame's widths around `window`'s client area, or the last ones known
-// once the window is unmapped; nullopt while unknown. One round trip to the
-// X server.
+// once the window is unmapped; nullopt while unknown. In Qt's coordinates, as
+// the window's geometry: under a scale factor (QT_SCALE_FACTOR=2) the
+// manager's widths in the screen's pixels are divided by it and rounded, so
+// an outer rectangle is the client's and the frame's in one unit. One round
+// trip to the X server.
 std::optional<QMargins> FrameExtents(const QWidget& window);
 
 // The outer rectangle: the client's with the frame's widths, or the client's

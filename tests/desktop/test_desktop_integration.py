@@ -1,13 +1,15 @@
 """The editor among the desktop's own programs: placed by its frame as the
-window manager draws it, with the toolkit's dialogs in Japanese, and handing
-its text to the mail client through the real xdg-email."""
+window manager draws it, at each scale factor, with the toolkit's dialogs in
+Japanese, handing its text to the mail client through the real xdg-email, and
+asking when another program changed its file."""
 import os
+import subprocess
 import tempfile
 import urllib.parse
 
 import pyatspi
 
-from desktop import Editor, outer_rectangle, run, screen_size, wait_for, xdotool, run_checks
+from desktop import Editor, accessible, document, outer_rectangle, run, screen_size, wait_for, xdotool, run_checks
 
 DESIGNED = (670, 324)
 
@@ -40,6 +42,66 @@ def a_stored_maximised_rectangle_keeps_the_title_bar_on_the_screen():
     with Editor(folder=folder, composing=False) as editor:
         x, y, _, _ = editor.outer()
         assert x >= 0 and y >= 0, editor.outer()
+
+
+def the_outer_rectangle_survives_a_restart_at_each_scale():
+    """The settings keep one outer rectangle in the toolkit's units, the frame
+    included, whatever the scale factor: the window comes back at the size it
+    had, centred, and an unchanged window writes back what it read."""
+    screen = screen_size()
+    for scale in (1, 2):
+        folder = tempfile.mkdtemp(prefix="tekpal-scale.")
+        stored = b"[Form]\nTop=10\nLeft=20\nWidth=500\nHeight=300\n"
+        with open(os.path.join(folder, "tekpal.ini"), "wb") as file:
+            file.write(stored)
+        environment = {"QT_SCALE_FACTOR": str(scale)}
+        with Editor(folder=folder, composing=False, environment=environment) as editor:
+            x, y, width, height = editor.outer()
+            # Frame widths that the scale does not divide are rounded: a pixel of the screen each side at most.
+            assert abs(width - 500 * scale) <= 2 and abs(height - 300 * scale) <= 2, (scale, editor.outer())
+            assert abs(x - (screen[0] - width) // 2) <= 2 and abs(y - (screen[1] - height) // 2) <= 2, editor.outer()
+            editor.close()
+            written = settings_of(editor).replace(b"\r\n", b"\n")
+            assert written == b"[Form]\nTop=%d\nLeft=%d\nWidth=500\nHeight=300\n" % (
+                (screen[1] // scale - 300) // 2, (screen[0] // scale - 500) // 2), (scale, written)
+        # Resized by the user: the next run has the new size, to the screen's pixel.
+        with Editor(folder=folder, composing=False, environment=environment) as editor:
+            xdotool("windowsize", "--sync", editor.window, 900, 500)
+            resized = wait_for(lambda: editor.outer()[2:] != (width, height) and editor.outer(), "the new size")
+            editor.close()
+        with Editor(folder=folder, composing=False, environment=environment) as editor:
+            again = editor.outer()
+            assert again[2:] == resized[2:], (scale, resized, again)
+            assert abs(again[0] - (screen[0] - again[2]) // 2) <= 2, (scale, again)
+            editor.close()
+
+
+def a_file_changed_by_another_program_is_offered_again():
+    """Another program appends to the open file while the user is in another
+    window; back in the editor, it asks whether to read the file again, and
+    Yes (the default button) reads it."""
+    with Editor(b"first line\r\n", composing=False) as editor:
+        other = subprocess.Popen(["xmessage", "-name", "other-program", "another program"])
+        try:
+            window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "other-program"],
+                                                     capture_output=True, text=True).stdout.split(),
+                              "the other program's window")[0]
+            xdotool("windowactivate", "--sync", window)
+            with open(editor.path, "ab") as file:
+                file.write(b"second line\r\n")
+            xdotool("windowactivate", "--sync", editor.window)
+            wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(editor.process.pid),
+                                             "--name", "^確認$"], capture_output=True, text=True).stdout.split(),
+                     "the confirmation box")
+            accessible(editor.process.pid, "label", "『 document.txt 』 は他のプログラムによって変更されました。")
+            print("look:", editor.screenshot("changed-file-question.png"))
+            editor.key("Return")
+            text = document(editor).queryText()
+            wait_for(lambda: text.getText(0, -1) == "first line\r\nsecond line\r\n", "the file read again",
+                     details=lambda: repr(text.getText(0, -1)))
+        finally:
+            other.kill()
+            other.wait()
 
 
 def the_find_dialog_puts_its_frame_at_its_point():
@@ -105,6 +167,8 @@ def send_hands_the_text_over_intact():
 
 run_checks([first_start_is_centred_and_runs_do_not_drift,
             a_stored_maximised_rectangle_keeps_the_title_bar_on_the_screen,
+            the_outer_rectangle_survives_a_restart_at_each_scale,
+            a_file_changed_by_another_program_is_offered_again,
             the_find_dialog_puts_its_frame_at_its_point,
             the_main_window_is_one_x_window,
             the_open_dialog_speaks_japanese,
