@@ -35,6 +35,7 @@
 #include "EventHook.h"
 #include "Error.h"
 #include "LargeText.h"
+#include "FileChangeCheck.h"
 #include "FileError.h"
 #include "FileName.h"
 #include "FormatPanelText.h"
@@ -138,6 +139,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   for (const FileFilter& filter : kSaveFilters) saveDialog_.filters.append(DialogFilter(filter));
   saveDialog_.defaultSuffix = Utf8(kSaveFilters[0].defaultExtension);
 
+  fileCheck_ = new FileChangeCheck(this);
   outer_ = QRect(QPoint(0, 0), kDesignedOuterSize);
   RequestFrameExtents(*this);  // so that the first show can place the window by its frame
   Dispatch([this] { FormCreate(); });
@@ -426,7 +428,13 @@ bool TTekpalForm::FileSave1Execute() {
   if (!WaitForLoad()) return false;
   if (!IsNamed(currentFile_)) return FileSaveAs1Execute();
   if (!FileSaveQuery()) return false;
-  SaveTo(currentFile_);
+  try {
+    SaveTo(currentFile_);
+  } catch (...) {
+    // What a failed save left (a file it may have touched) is no change by another program.
+    if (std::optional<FileIdentity> left = IdentityAt(currentFile_)) RecordFile(std::move(left));
+    throw;
+  }
   RecordFile(IdentityAt(currentFile_));
   Document().SetModified(false);
   return true;
@@ -459,6 +467,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
 void TTekpalForm::RecordFile(std::optional<FileIdentity> identity) {
   fileIdentity_ = std::move(identity);
   askedAbout_.reset();
+  ++fileRecords_;
 }
 
 // Before Save writes over the document's file: a file another program changed
@@ -480,13 +489,21 @@ bool TTekpalForm::FileSaveQuery() {
   return true;
 }
 
-// When the window becomes active: a file another program changed is offered
-// to be read again, once for each change; the question of a modified document
-// says that its edits go.
+// When the window becomes active, the file is looked at (FileChangeCheck.h);
+// what is seen applies while the document's file is the one looked at.
 void TTekpalForm::FormActivate() {
-  if (!fileIdentity_ || load_ || QApplication::activeModalWidget() != nullptr) return;
-  const FileNow now = ChangeSince(*fileIdentity_, currentFile_);
-  if (now.change != FileChange::kChanged || (askedAbout_ && askedAbout_->SameAs(*now.identity))) return;
+  if (!fileIdentity_ || load_) return;
+  fileCheck_->Start(*fileIdentity_, currentFile_, [this, records = fileRecords_](const FileNow& now) {
+    if (records == fileRecords_) Dispatch([&] { FileChanged(now); });
+    emit fileLookedAt();
+  });
+}
+
+// A file another program changed is offered to be read again, once for each
+// change; the question of a modified document says that its edits go.
+void TTekpalForm::FileChanged(const FileNow& now) {
+  if (now.change != FileChange::kChanged || load_ || QApplication::activeModalWidget() != nullptr) return;
+  if (askedAbout_ && askedAbout_->SameAs(*now.identity)) return;
   askedAbout_ = now.identity;
   const std::u8string_view question = Document().Modified() ? kChangedReopenModifiedQuestion : kChangedReopenQuestion;
   services_.dialogs.QuestionBeep();
@@ -690,10 +707,7 @@ bool TTekpalForm::event(QEvent* event) {
     ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
-  // Asked once the activation is done: a box shown inside it would take the activation over.
-  if (event->type() == QEvent::WindowActivate) {
-    QTimer::singleShot(0, this, [this] { Dispatch([this] { FormActivate(); }); });
-  }
+  if (event->type() == QEvent::WindowActivate) Dispatch([this] { FormActivate(); });
   return QMainWindow::event(event);
 }
 

@@ -32,6 +32,7 @@ class DocumentLoad;
 class CounterDisplay;
 class EditArea;
 class EditCommandEnabling;
+class FileChangeCheck;
 class Mail;
 class Printer;
 class ReplaceDialog;
@@ -92,6 +93,8 @@ class TTekpalForm : public QMainWindow {
   void statusRefreshed();
   // After the last piece of a load is in the document, or the load failed.
   void loadEnded();
+  // After what a look at the document's file on activation saw was dealt with.
+  void fileLookedAt();
 
  protected:
   bool event(QEvent* event) override;
@@ -135,6 +138,7 @@ class TTekpalForm : public QMainWindow {
   void RecordFile(std::optional<tekpal::FileIdentity> identity);
   bool FileSaveQuery();
   void FormActivate();
+  void FileChanged(const tekpal::FileNow& now);
 
   // The File menu's format submenus.
   void FileCharset1Execute(tekpal::Charset charset);
@@ -185,6 +189,8 @@ class TTekpalForm : public QMainWindow {
   tekpal::NativePath currentFile_;
   std::optional<tekpal::FileIdentity> fileIdentity_;  // CurrentFile's file as last read or written
   std::optional<tekpal::FileIdentity> askedAbout_;    // the change the user was last offered to reopen
+  int fileRecords_ = 0;  // how many times fileIdentity_ was recorded: a look at an older one is stale
+  tekpal::FileChangeCheck* fileCheck_ = nullptr;
   std::unique_ptr<tekpal::DocumentLoad> load_;  // the rest of the document's file, while it comes in
   std::chrono::steady_clock::time_point lastKey_;  // the edit area's last key or input method event
   tekpal::TextFormat format_{};  // the document's character set and line-break style

@@ -2,6 +2,7 @@
 // open: Save asks before writing over a change and says that it creates a file
 // that went; the window, when it becomes active, offers to read a change again,
 // once for each change.
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FullDisk.h"
 #include "LogoMain.h"
 #include "Messages.h"
 #include "Utf8Text.h"
@@ -36,13 +38,15 @@ struct Window : FormFixture {
   std::string File() const { return Path("memo.txt"); }
   void Append(const std::string& bytes) { std::ofstream(File(), std::ios::app | std::ios::binary) << bytes; }
   // The window loses the activation to another one and gets it back, as
-  // when the user comes back from the program that changed the file.
-  void Reactivate() {
+  // when the user comes back from the program that changed the file; false
+  // when the look at the file it starts did not end.
+  [[nodiscard]] bool Reactivate() {
     QWidget other;
     other.show();
     tekpal::Activate(other);
+    QSignalSpy looked(form.get(), &TTekpalForm::fileLookedAt);
     tekpal::Activate(*form);
-    QCoreApplication::processEvents();  // the question is asked once the activation is done
+    return looked.count() > 0 || looked.wait();
   }
   QString Text() const { return QString::fromStdString(form->Document().Text()); }
 };
@@ -75,7 +79,7 @@ class ChangedFileTest : public QObject {
     // The file is the document's own again: the next Save, and the activation, ask nothing.
     w.form->Document().Type("x");
     w.Run(CommandId::kFileSave1);
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.dialogs.shown.size(), std::size_t(3));
     QCOMPARE(TempFolder::Get(w.File()), "edited xfirst line\r\n");
   }
@@ -95,7 +99,7 @@ class ChangedFileTest : public QObject {
     } else {
       std::filesystem::remove(w.File());
     }
-    w.Reactivate();  // nothing to read again
+    QVERIFY(w.Reactivate());  // nothing to read again
     QVERIFY(w.dialogs.shown.empty());
     w.Run(CommandId::kFileSave1);
     QCOMPARE(w.dialogs.Kinds(), QStringList{"notice"});
@@ -123,22 +127,22 @@ class ChangedFileTest : public QObject {
     Window w;
     w.Append("second line\r\n");
     w.dialogs.confirmations = {Dialogs::Answer::kNo};
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.dialogs.Kinds(), QStringList{"confirm"});
     QCOMPARE(w.dialogs.shown[0].text, Asked(tekpal::kChangedReopenQuestion));
     QCOMPARE(w.Text(), QStringLiteral("first line\r\n"));
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.dialogs.shown.size(), std::size_t(1));
 
     w.Append("third line\r\n");
     w.dialogs.confirmations = {Dialogs::Answer::kYes};
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.dialogs.shown.size(), std::size_t(2));
     QCOMPARE(w.Text(), QStringLiteral("first line\r\nsecond line\r\nthird line\r\n"));
     QVERIFY(!w.form->Document().Modified());
     QCOMPARE(w.form->CurrentFile().Bytes(), w.File());
     // What was read is the document's file now: nothing more is asked.
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     w.Run(CommandId::kFileSave1);
     QCOMPARE(w.dialogs.shown.size(), std::size_t(2));
   }
@@ -150,7 +154,7 @@ class ChangedFileTest : public QObject {
     w.form->Document().Type("edited ");
     w.Append("second line\r\n");
     w.dialogs.confirmations = {Dialogs::Answer::kNo, Dialogs::Answer::kYes};
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.dialogs.shown.back().text, Asked(tekpal::kChangedReopenModifiedQuestion));
     QCOMPARE(w.Text(), QStringLiteral("edited first line\r\n"));
     w.Run(CommandId::kFileSave1);
@@ -160,9 +164,30 @@ class ChangedFileTest : public QObject {
     w.form->Document().Type("again ");
     TempFolder::Put(w.File(), "rewritten elsewhere\r\n");
     w.dialogs.confirmations = {Dialogs::Answer::kYes};
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     QCOMPARE(w.Text(), QStringLiteral("rewritten elsewhere\r\n"));
     QVERIFY(!w.form->Document().Modified());
+  }
+
+  // A save that fails after touching the file (written in place, as a file
+  // with a second name is, and cut back to its old bytes on a full disk)
+  // leaves no change of another program behind: the next Save asks nothing.
+  void AFailedSaveIsNoChangeOfAnotherProgram() {
+    Window w;
+    const std::string old(40'000, 'o');  // more than the content check reads of it
+    TempFolder::Put(w.File(), old);
+    std::filesystem::create_hard_link(w.File(), w.Path("second name.txt"));
+    w.Choose(CommandId::kFileOpen1, w.File());
+    w.form->Document().Type("new ");
+    {
+      const tekpal::FullDisk full(old.size());
+      w.Run(CommandId::kFileSave1);
+    }
+    QCOMPARE(w.dialogs.Kinds(), (QStringList{"open", "error box"}));
+    QCOMPARE(TempFolder::Get(w.File()), old);
+    w.Run(CommandId::kFileSave1);
+    QCOMPARE(w.dialogs.shown.size(), std::size_t(2));
+    QCOMPARE(TempFolder::Get(w.File()), "new " + old);
   }
 
   // A file only touched (its time changed, its bytes not) is no change.
@@ -170,7 +195,7 @@ class ChangedFileTest : public QObject {
     Window w;
     const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, w.File().c_str(), later, 0), 0);
-    w.Reactivate();
+    QVERIFY(w.Reactivate());
     w.form->Document().Type("x");
     w.Run(CommandId::kFileSave1);
     QVERIFY(w.dialogs.shown.empty());

@@ -8,11 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "FileError.h"
+#include "FullDisk.h"
 #include "Messages.h"
 #include "QtPrinter.h"
 #include "ScriptedPrinter.h"
@@ -72,28 +69,6 @@ QtPrinter::DialogRunner WriteTo(const QString& path) {
     return int(QDialog::Accepted);
   };
 }
-
-// While it lives, no file of this process grows beyond `bytes`, as on a disk
-// that is full: a write past it fails.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) qWarning("the file size limit was not set");
-  }
-  ~FullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  void (*handler_)(int);
-  rlimit saved_{};
-};
 
 }  // namespace
 
