@@ -476,13 +476,15 @@ void TTekpalForm::RecordFile(std::optional<FileIdentity> identity) {
 bool TTekpalForm::FileSaveQuery() {
   if (!fileIdentity_) return true;
   const std::u8string name = InterfaceText(NativeName(FileName(currentFile_)));
-  switch (ChangeSince(*fileIdentity_, currentFile_).change) {
+  const FileNow now = ChangeSince(*fileIdentity_, currentFile_);
+  switch (now.change) {
     case FileChange::kNone:
       return true;
     case FileChange::kGone:
       services_.dialogs.ShowNotice(Utf8(FormatText(kGoneNotice, {name})));
       return true;
     case FileChange::kChanged:
+      askedAbout_ = now.identity;  // the activation after the question does not ask about it again
       services_.dialogs.QuestionBeep();
       return services_.dialogs.Confirm(Utf8(FormatText(kChangedOverwriteQuestion, {name}))) == Dialogs::Answer::kYes;
   }
@@ -502,7 +504,8 @@ void TTekpalForm::FormActivate() {
 // A file another program changed is offered to be read again, once for each
 // change; the question of a modified document says that its edits go.
 void TTekpalForm::FileChanged(const FileNow& now) {
-  if (now.change != FileChange::kChanged || load_ || QApplication::activeModalWidget() != nullptr) return;
+  const bool busy = load_ || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+  if (now.change != FileChange::kChanged || busy) return;
   if (askedAbout_ && askedAbout_->SameAs(*now.identity)) return;
   askedAbout_ = now.identity;
   const std::u8string_view question = Document().Modified() ? kChangedReopenModifiedQuestion : kChangedReopenQuestion;

@@ -90,7 +90,7 @@ def a_file_changed_by_another_program_is_offered_again():
             with open(editor.path, "ab") as file:
                 file.write(b"second line\r\n")
             xdotool("windowactivate", "--sync", editor.window)
-            wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(editor.process.pid),
+            wait_for(lambda: subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(editor.process.pid),
                                              "--name", "^確認$"], capture_output=True, text=True).stdout.split(),
                      "the confirmation box")
             accessible(editor.process.pid, "label", "『 document.txt 』 は他のプログラムによって変更されました。")

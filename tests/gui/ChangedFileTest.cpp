@@ -73,6 +73,9 @@ class ChangedFileTest : public QObject {
       QVERIFY(w.form->Document().Modified());
     }
     QCOMPARE(w.dialogs.beeps, 2);
+    // Asked about once: coming back to the window does not offer to read it again.
+    QVERIFY(w.Reactivate());
+    QCOMPARE(w.dialogs.shown.size(), std::size_t(2));
     w.Run(CommandId::kFileSave1);
     QCOMPARE(TempFolder::Get(w.File()), "edited first line\r\n");
     QVERIFY(!w.form->Document().Modified());
