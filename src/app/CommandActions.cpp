@@ -15,6 +15,7 @@ CommandActions CreateCommandActions(QObject* owner, const std::function<void(Com
     action->setIcon(Picture(command.image));
     action->setToolTip(Utf8(ToolTip(command)));
     action->setStatusTip(Utf8(LongHint(command.hint)));
+    action->setCheckable(command.kind == CommandKind::kCheck);
     if (command.shortcutKey != '\0') {
       action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(command.shortcutKey)));
       action->setShortcutContext(Qt::WindowShortcut);

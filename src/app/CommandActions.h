@@ -1,8 +1,8 @@
 #pragma once
 // The window's actions, one per row of the command table, each with the row's
-// caption, picture, tooltip, status tip and Ctrl shortcut; menu items and tool
-// bar buttons share them. Triggering one runs `run` with its command. Building
-// them is O(commands).
+// caption, picture, tooltip, status tip and Ctrl shortcut, checkable for a
+// check item's command; menu items and toolbar buttons share them. Triggering
+// one runs `run` with its command. Building them is O(commands).
 #include <functional>
 #include <map>
 

@@ -119,6 +119,8 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   // caret or the selection, and every load or conversion of the whole text
   // (which puts the caret at 0), raises the event once.
   connect(richEdit1_, &EditArea::selectionChanged, this, [this] { Dispatch([this] { RichEdit1SelectionChange(); }); });
+  connect(richEdit1_, &EditArea::zoomWheeled, this,
+          [this](bool in) { actions_.at(in ? CommandId::kViewZoomIn1 : CommandId::kViewZoomOut1)->trigger(); });
   for (CounterDisplay* memo : {memo1_, memo2_}) {
     connect(memo, &CounterDisplay::clicked, this, [this] { Dispatch([this] { MemoClick(); }); });
   }
@@ -181,6 +183,7 @@ void TTekpalForm::FormCreate() {
   format_ = NewDocumentFormat(settings.newDocument);
   Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
   ShowDocumentFormat();
+  ShowView(settings.view);
 }
 
 void TTekpalForm::FirstShow() {
@@ -687,6 +690,14 @@ void TTekpalForm::Execute(CommandId id) {
       return EditReplaceExecute();
     case CommandId::kEditSelectAll:
       return EditSelectAllExecute();
+    case CommandId::kViewMarks1:
+      return ViewMarks1Execute();
+    case CommandId::kViewZoomIn1:
+      return ViewZoomIn1Execute();
+    case CommandId::kViewZoomOut1:
+      return ViewZoomOut1Execute();
+    case CommandId::kViewZoomReset1:
+      return ViewZoomReset1Execute();
   }
 }
 
@@ -700,6 +711,36 @@ void TTekpalForm::Choose(FormatMenuId id, std::size_t index) {
     case FormatMenuId::kFileReopen:
       return FileReopen1Execute(kCharsets.at(index).charset);
   }
+}
+
+// --- view ---
+
+void TTekpalForm::ShowView(const ViewSettings& view) {
+  actions_.at(CommandId::kViewMarks1)->setChecked(view.marks);
+  richEdit1_->SetMarksShown(view.marks);
+  richEdit1_->SetZoom(view.zoom);
+}
+
+// The item's check has switched already.
+void TTekpalForm::ViewMarks1Execute() {
+  const bool marks = actions_.at(CommandId::kViewMarks1)->isChecked();
+  richEdit1_->SetMarksShown(marks);
+  ProfileFile settings(services_.settingsPath);
+  WriteMarksShown(settings, marks);
+}
+
+void TTekpalForm::ViewZoomIn1Execute() { Zoom(ZoomedIn(richEdit1_->Zoom())); }
+
+void TTekpalForm::ViewZoomOut1Execute() { Zoom(ZoomedOut(richEdit1_->Zoom())); }
+
+void TTekpalForm::ViewZoomReset1Execute() { Zoom(kDesignedZoom); }
+
+// At either end of the steps nothing changes, and nothing is written.
+void TTekpalForm::Zoom(int zoom) {
+  if (zoom == richEdit1_->Zoom()) return;
+  richEdit1_->SetZoom(zoom);
+  ProfileFile settings(services_.settingsPath);
+  WriteZoom(settings, zoom);
 }
 
 // --- hints ---

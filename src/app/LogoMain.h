@@ -165,6 +165,14 @@ class TTekpalForm : public QMainWindow {
   void StandardEditExecute(tekpal::CommandId id);
   void RichEdit1MouseDown(Qt::MouseButton button, QPoint position);
 
+  // The View menu: the edit area's marks and the text's size, each remembered as it changes.
+  void ShowView(const tekpal::ViewSettings& view);
+  void ViewMarks1Execute();
+  void ViewZoomIn1Execute();
+  void ViewZoomOut1Execute();
+  void ViewZoomReset1Execute();
+  void Zoom(int zoom);
+
   void Execute(tekpal::CommandId id);
   void Choose(tekpal::FormatMenuId id, std::size_t index);
   void SaveTo(const tekpal::NativePath& path);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -17,20 +18,21 @@
 #include "EditAreaPainter.h"
 #include "TextCodec.h"
 #include "Utf16Positions.h"
+#include "ViewSettings.h"
 #include "WordStops.h"
 
 namespace tekpal {
 namespace {
 
-constexpr int kFontPixelSize = 16;
 constexpr int kAutoScrollMilliseconds = 50;
 constexpr int kCaretWidth = 1;
+constexpr int kWheelNotch = 120;  // QWheelEvent::angleDelta() of one notch
 
-QFont EditFont() {
+QFont EditFont(int zoom) {
   QFont font;
   font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(kFontPixelSize);
+  font.setPixelSize(Zoomed(EditArea::kDesignedPixelSize, zoom));
   return font;
 }
 
@@ -74,7 +76,7 @@ const EditArea::KeyBinding EditArea::kKeyBindings[] = {
 };
 
 EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(std::make_unique<EditModel>(leadBytes)), measurer_(EditFont()) {
+    : QAbstractScrollArea(parent), model_(std::make_unique<EditModel>(leadBytes)), measurer_(EditFont(zoom_)) {
   setFont(measurer_.Font());
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -165,6 +167,22 @@ void EditArea::ScrollCaretIntoView() {
   } else if (line >= top + rows) {
     verticalScrollBar()->setValue(static_cast<int>(line - rows + 1));
   }
+}
+
+void EditArea::SetZoom(int percent) {
+  if (percent == zoom_) return;
+  zoom_ = percent;
+  measurer_ = FontWidthMeasurer(EditFont(zoom_));
+  setFont(measurer_.Font());
+  wrapWidth_ = -1;  // the same width holds other rows now
+  Rewrap();
+  ScrollCaretIntoView();
+  UpdateInputMethod(Qt::ImCursorRectangle | Qt::ImFont);
+}
+
+void EditArea::SetMarksShown(bool shown) {
+  marksShown_ = shown;
+  viewport()->update();
 }
 
 // --- model notifications and repainting -------------------------------------
@@ -421,6 +439,18 @@ void EditArea::mouseDoubleClickEvent(QMouseEvent* event) {
     SelectWordAt(HitTest(position).offset);
   }
   emit mousePressed(event->button(), event->modifiers(), position);
+}
+
+void EditArea::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    wheelZoom_ = 0;
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  wheelZoom_ += event->angleDelta().y();
+  for (; wheelZoom_ >= kWheelNotch; wheelZoom_ -= kWheelNotch) emit zoomWheeled(true);
+  for (; wheelZoom_ <= -kWheelNotch; wheelZoom_ += kWheelNotch) emit zoomWheeled(false);
 }
 
 void EditArea::mouseMoveEvent(QMouseEvent* event) {

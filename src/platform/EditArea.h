@@ -22,6 +22,14 @@
 //
 // A screen reader reads the view through EditAreaAccessible.
 //
+// The text's size is a zoom in percent of the designed font size; a new one
+// re-wraps the rows with the new font's advances (EditModel::SetWrap, as a
+// resize does) and scrolls the caret into view. Ctrl with the wheel asks the
+// window for a zoom step (zoomWheeled). With marks shown, the characters that
+// show no ink, the line breaks and the text's end are drawn as faint marks
+// (EditAreaMarks), in the room they take or past a row's end: the rows, the
+// text and everything measured from it stay as they are.
+//
 // The selection and the caret show only while the view has the focus. The
 // context menu is the window's: it opens on mousePressed, never from the
 // keyboard's menu key.
@@ -38,6 +46,7 @@
 #include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
+#include "ViewSettings.h"
 #include "WordStops.h"
 
 namespace tekpal {
@@ -47,6 +56,7 @@ class EditArea : public QAbstractScrollArea {
 
  public:
   static constexpr int kMargin = 2;  // pixels between the frame and the text, left and right
+  static constexpr int kDesignedPixelSize = 16;  // the edit font's size at zoom 100
 
   explicit EditArea(const LeadByteSet& leadBytes, QWidget* parent = nullptr);
   ~EditArea() override;
@@ -73,6 +83,12 @@ class EditArea : public QAbstractScrollArea {
   // whole text is there (waiting for a load in progress), else it does nothing.
   void SetWholeTextWait(std::function<bool()> wait) { wholeTextWait_ = std::move(wait); }
 
+  // The text's size in percent of the designed one (ViewSettings.h's steps).
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
+  bool MarksShown() const { return marksShown_; }
+  void SetMarksShown(bool shown);
+
   RowIndex TopRow() const;
   // Scrolls the least that brings the caret's row fully into view.
   void ScrollCaretIntoView();
@@ -82,6 +98,8 @@ class EditArea : public QAbstractScrollArea {
   void selectionChanged();
   // Any mouse button going down in the text; `position` is relative to the text area.
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+  // Each notch of the wheel turned with Ctrl held: away from the user to zoom in.
+  void zoomWheeled(bool in);
 
  protected:
   bool event(QEvent* event) override;
@@ -93,6 +111,7 @@ class EditArea : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -192,8 +211,11 @@ class EditArea : public QAbstractScrollArea {
 
   std::unique_ptr<EditModel> model_;
   EditAreaAnnouncer announcer_{*this};
+  int zoom_ = kDesignedZoom;
   FontWidthMeasurer measurer_;
   Pixels wrapWidth_ = -1;
+  bool marksShown_ = false;
+  int wheelZoom_ = 0;  // the Ctrl+wheel turn not yet a whole notch (a touchpad's small steps)
 
   // The caret's row when it stands at a wrap point: the end of the upper row
   // (set by End, or a click past a row's end) or the start of the lower one.

@@ -34,14 +34,15 @@ void EditAreaPainter::Paint(const QRect& dirty) {
 }
 
 // One display line: laid out in one walk (LayOutRow), then drawn: the
-// selection's background, the glyph runs, the characters drawn one by one, and
-// on the caret's row the composition.
+// selection's background, the glyph runs, the characters drawn one by one,
+// the marks, and on the caret's row the composition.
 void EditAreaPainter::PaintRow(RowIndex line, int y) {
   const RowSelection selection = SelectionOn(model_.RowStart(line), model_.RowEnd(line));
   const RowPicture row = LayOutRow(line, y, selection);
   DrawHighlight(row, selection, y);
   DrawGlyphs(row);
   DrawOthers(row);
+  DrawMarks(row);
   if (preedit_ && line == area_.CaretRow()) DrawComposition(y);
 }
 
@@ -69,6 +70,13 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
   const std::string bytes = model_.TextRange(
       start, std::min<ByteOffset>(model_.RowEnd(line), start + encoding::kMaxCharLength * (right + 1)));
   const ByteOffset shown = start + static_cast<ByteOffset>(bytes.size());
+  const bool whole = shown == model_.RowEnd(line);
+  // Where a character after the caret goes on a row with a composition.
+  const auto flowed = [&](QPoint at, Pixels advance, bool tab) {
+    if (!flow) return at;
+    const auto [flowX, flowRow] = flow->Place(advance, tab);
+    return QPoint(EditArea::kMargin + flowX, y + flowRow * measurer_.LineHeight());
+  };
   RowPicture row;
   Pixels layoutX = 0;
   for (ByteOffset pos = 0;;) {
@@ -76,19 +84,35 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
     QPoint at(EditArea::kMargin + layoutX, y);
     if (offset == selection.from) row.highlightLeft = at.x();
     if (offset == selection.to) row.highlightRight = at.x();
-    if (offset >= shown || at.x() > right) break;
+    if (offset >= shown || at.x() > right) {
+      if (offset >= shown && whole && area_.marksShown_) MarkRowEnd(row, line, flowed(at, 0, false), selection);
+      break;
+    }
     const encoding::Character character = encoding::CharacterAt(model_.TextEncoding(), bytes, pos);
     const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
     const bool tab = look.kind == FontWidthMeasurer::Kind::kTab;
-    if (flow && offset >= caret) {
-      const auto [flowX, flowRow] = flow->Place(look.advance, tab);
-      at = QPoint(EditArea::kMargin + flowX, y + flowRow * measurer_.LineHeight());
+    const Pixels advance = tab ? NextTabStop(layoutX, tabWidth) - layoutX : look.advance;
+    if (offset >= caret) at = flowed(at, look.advance, tab);
+    const int colour = offset >= selection.from && offset < selection.to ? 1 : 0;
+    Put(row, look, character.code, at, colour);
+    if (const auto mark = CharacterMark(character.code); mark && area_.marksShown_) {
+      row.marks.push_back({*mark, QRect(at, QSize(advance, measurer_.LineHeight())), colour});
     }
-    Put(row, look, character.code, at, offset >= selection.from && offset < selection.to ? 1 : 0);
-    layoutX = tab ? NextTabStop(layoutX, tabWidth) : layoutX + look.advance;
+    layoutX += advance;
     pos += character.length;
   }
   return row;
+}
+
+void EditAreaPainter::MarkRowEnd(RowPicture& row, RowIndex line, QPoint at, const RowSelection& selection) const {
+  const ByteOffset end = model_.RowEnd(line);
+  const ByteOffset length = model_.Length();
+  const std::optional<TextMark> mark =
+      end == length ? std::optional(TextMark::kEnd)
+                    : LineBreakMark(model_.ByteAt(end), end + 1 < length ? model_.ByteAt(end + 1) : 0);
+  if (!mark) return;
+  const int width = RowEndMarkWidth(*mark, measurer_.LineHeight(), measurer_.PlaceholderFont());
+  row.marks.push_back({*mark, QRect(at, QSize(width, measurer_.LineHeight())), selection.lineBreak ? 1 : 0});
 }
 
 // A character into the row's glyph run of its colour, or among those drawn one
@@ -140,6 +164,17 @@ void EditAreaPainter::DrawOthers(const RowPicture& row) {
       painter_.setFont(measurer_.PlaceholderFont());
       painter_.drawText(box, Qt::AlignCenter, text);
     }
+  }
+}
+
+// Faint: a third of the way from the background to the text's colour.
+void EditAreaPainter::DrawMarks(const RowPicture& row) {
+  for (const RowPicture::Marked& marked : row.marks) {
+    const QColor ink = Colour(marked.colour);
+    const QColor ground = area_.palette().color(marked.colour ? QPalette::Highlight : QPalette::Base);
+    const auto mix = [](int from, int to) { return from + (to - from) * 2 / 5; };
+    const QColor faint(mix(ground.red(), ink.red()), mix(ground.green(), ink.green()), mix(ground.blue(), ink.blue()));
+    DrawTextMark(painter_, marked.mark, marked.cell, faint, measurer_.PlaceholderFont());
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Draws an EditArea: the rows of its visible display lines, each with the
-// selection's background, its characters and placeholders, the composition
-// of an input method at the caret, and the caret.
+// selection's background, its characters and placeholders, the marks of what
+// shows no ink when the area shows them (EditAreaMarks), the composition of
+// an input method at the caret, and the caret.
 //
 // Only the rows that meet the dirty rectangle are drawn, each walked once and
 // only as far as the view is wide, from the model's line starts: a paint costs
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "EditArea.h"
+#include "EditAreaMarks.h"
 
 namespace tekpal {
 
@@ -34,7 +36,7 @@ class EditAreaPainter {
   };
   // A row laid out for drawing, by colour (0 the text's, 1 the selected
   // text's): the primary font's glyphs as one run each, the rest (placeholders
-  // and characters the primary font lacks) one by one, and where the
+  // and characters the primary font lacks) one by one, the marks, and where the
   // selection's background starts and ends (-1: not on this row).
   struct RowPicture {
     struct Other {
@@ -42,9 +44,15 @@ class EditAreaPainter {
       CharCode code;
       int colour;
     };
+    struct Marked {
+      TextMark mark;
+      QRect cell;
+      int colour;
+    };
     QList<quint32> glyphs[2];
     QList<QPointF> positions[2];
     std::vector<Other> others;
+    std::vector<Marked> marks;  // only while the area shows marks
     int highlightLeft = -1;
     int highlightRight = -1;
   };
@@ -53,9 +61,12 @@ class EditAreaPainter {
   RowSelection SelectionOn(ByteOffset start, ByteOffset end) const;
   RowPicture LayOutRow(RowIndex line, int y, const RowSelection& selection) const;
   void Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at, int colour) const;
+  // The mark of the row's line break, or of the text's end, at `at` past its last character.
+  void MarkRowEnd(RowPicture& row, RowIndex line, QPoint at, const RowSelection& selection) const;
   void DrawHighlight(const RowPicture& row, const RowSelection& selection, int y);
   void DrawGlyphs(const RowPicture& row);
   void DrawOthers(const RowPicture& row);
+  void DrawMarks(const RowPicture& row);
   void DrawComposition(int y);
   QColor Colour(int colour) const;
 

@@ -32,11 +32,12 @@ FontWidthMeasurer::FontWidthMeasurer(const QFont& font)
       rawFont_(QRawFont::fromFont(font)),
       lineHeight_(QFontMetrics(font).height()),
       ascent_(QFontMetrics(font).ascent()),
+      tabWidth_(std::max(1, kTabStopEms * font.pixelSize())),
       looks_(0x10000) {}
 
 Pixels FontWidthMeasurer::Advance(CharCode code) const { return LookOf(code).advance; }
 
-Pixels FontWidthMeasurer::TabWidth() const { return kTabWidth; }
+Pixels FontWidthMeasurer::TabWidth() const { return tabWidth_; }
 
 const FontWidthMeasurer::Look& FontWidthMeasurer::LookOf(CharCode code) const {
   Look& look = code < 0x10000 ? looks_[code] : outerLooks_[code];

@@ -26,7 +26,8 @@ namespace tekpal {
 
 class FontWidthMeasurer : public WidthMeasurer {
  public:
-  static constexpr Pixels kTabWidth = 48;
+  // A tab stop every three times the font's pixel size (48 at the designed 16).
+  static constexpr int kTabStopEms = 3;
 
   enum class Kind : std::uint8_t { kUnknown, kGlyph, kText, kPlaceholder, kTab };
   struct Look {
@@ -59,6 +60,7 @@ class FontWidthMeasurer : public WidthMeasurer {
   QRawFont rawFont_;
   int lineHeight_;
   int ascent_;
+  Pixels tabWidth_;
   mutable std::vector<Look> looks_;  // by BMP code point, filled on first use
   mutable std::unordered_map<CharCode, Look> outerLooks_;  // other codes
 };

@@ -85,9 +85,12 @@ StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, s
   std::vector<ProfileKey> keys;
   for (const BoundsKey& key : kBoundsKeys) keys.push_back({kFormSection, key.name});
   keys.insert(keys.end(), std::begin(kNewDocumentKeys), std::end(kNewDocumentKeys));
+  keys.insert(keys.end(), std::begin(kViewKeys), std::end(kViewKeys));
   const std::vector<std::optional<std::string>> values = file.Read(keys);
-  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight},
-                          NewDocumentFormatOf(std::span(values).subspan(kBoundsKeys.size()))};
+  const auto newDocument = std::span(values).subspan(kBoundsKeys.size(), std::size(kNewDocumentKeys));
+  const auto view = std::span(values).subspan(kBoundsKeys.size() + std::size(kNewDocumentKeys));
+  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight}, NewDocumentFormatOf(newDocument),
+                          ViewSettingsOf(view)};
   for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
     if (!values[i]) continue;
     if (const std::optional<std::int32_t> value = ParseProfileInt(*values[i]))

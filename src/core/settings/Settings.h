@@ -17,6 +17,7 @@
 #include "Environment.h"
 #include "NewDocumentFormat.h"
 #include "ProfileFile.h"
+#include "ViewSettings.h"
 
 namespace tekpal {
 
@@ -46,11 +47,13 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
 // What the file holds, read in one pass at start-up: the stored bounds, each
 // absent or unreadable key replaced by its default (width and height taken as
-// they stand, without any check), and the new-document format as
-// ReadNewDocumentFormat reads it (NewDocumentFormat.h).
+// they stand, without any check), the new-document format as
+// ReadNewDocumentFormat reads it (NewDocumentFormat.h), and how the text is
+// shown as ReadViewSettings reads it (ViewSettings.h).
 struct StoredSettings {
   WindowBounds bounds;
   std::optional<TextFormat> newDocument;
+  ViewSettings view;
 };
 StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, std::int32_t currentWidth,
                             std::int32_t currentHeight);

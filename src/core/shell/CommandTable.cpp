@@ -29,6 +29,12 @@ constexpr std::array kCommands = std::to_array<Command>({
     {kEditReplace, "EditReplace", u8"検索・置換", u8"検索・置換|文字列を検索・置換します。", '\0', 13, kHandler},
     {kEditSelectAll, "EditSelectAll", u8"全てを選択", u8"全てを選択|この文書の文字列全てを選択状態にします。", 'A', 10,
      kHandler},
+    {kViewMarks1, "ViewMarks1", u8"記号を表示(&M)", u8"記号を表示|全角スペース・タブ・改行・文書の終わりを記号で表示します。",
+     '\0', kNoImage, kCheck},
+    {kViewZoomIn1, "ViewZoomIn1", u8"拡大(&I)", u8"拡大|文字を大きく表示します。", '+', kNoImage, kHandler},
+    {kViewZoomOut1, "ViewZoomOut1", u8"縮小(&O)", u8"縮小|文字を小さく表示します。", '-', kNoImage, kHandler},
+    {kViewZoomReset1, "ViewZoomReset1", u8"標準の大きさ(&R)", u8"標準の大きさ|文字を標準の大きさで表示します。", '0',
+     kNoImage, kHandler},
 });
 
 using enum FormatMenuId;
@@ -84,6 +90,14 @@ constexpr std::array kEditItems = std::to_array<MenuItem>({
     {"N9", kEditSelectAll},
 });
 
+constexpr std::array kViewItems = std::to_array<MenuItem>({
+    {"ViewMarksItem", kViewMarks1},
+    {"N17", kNoCommand},
+    {"ViewZoomInItem", kViewZoomIn1},
+    {"ViewZoomOutItem", kViewZoomOut1},
+    {"ViewZoomResetItem", kViewZoomReset1},
+});
+
 constexpr std::array kHelpItems = std::to_array<MenuItem>({
     {"HelpAboutItem", kHelpAbout1},
 });
@@ -103,6 +117,7 @@ constexpr std::array kPopupItems = std::to_array<MenuItem>({
 constexpr std::array kMainMenus = std::to_array<Menu>({
     {"File1", u8"ファイル(&F)", u8"ファイル関連の機能です。", kFileItems},
     {"Edit1", u8"編集(&E)", u8"編集関連の機能です。", kEditItems},
+    {"View1", u8"表示(&V)", u8"表示関連の機能です。", kViewItems},
     {"Help1", u8"ヘルプ(&H)", u8"ヘルプ関連のトピックです。", kHelpItems},
 });
 

@@ -38,10 +38,16 @@ enum class CommandId {
   kEditUndo,
   kEditReplace,
   kEditSelectAll,
+  kViewMarks1,
+  kViewZoomIn1,
+  kViewZoomOut1,
+  kViewZoomReset1,
 };
 
-// What runs a command: a handler of the window, or a standard edit operation.
-enum class CommandKind { kHandler, kStandardCut, kStandardCopy, kStandardPaste };
+// What runs a command: a handler of the window, a handler of the window on a
+// check item (choosing the item switches its check, then runs the handler,
+// which reads it), or a standard edit operation.
+enum class CommandKind { kHandler, kCheck, kStandardCut, kStandardCopy, kStandardPaste };
 
 inline constexpr int kNoImage = -1;
 inline constexpr int kImageCount = 19;  // pictures 0..18 of the image list
@@ -51,7 +57,7 @@ struct Command {
   std::string_view name;     // "FileNew1"
   std::u8string_view caption;  // with its access key, as "新規作成(&N)"
   std::u8string_view hint;     // "short|long", or one text serving as both
-  char shortcutKey;          // Ctrl plus this capital letter, or '\0' for none
+  char shortcutKey;          // Ctrl plus this key (a capital letter, a digit, '+' or '-'), or '\0' for none
   int image;                 // index into the image list, or kNoImage
   CommandKind kind;
 };
@@ -63,7 +69,7 @@ const Command& CommandFor(CommandId id);
 std::u8string_view ShortHint(std::u8string_view hint);
 std::u8string_view LongHint(std::u8string_view hint);
 
-// "Ctrl+N", or empty for a command without a shortcut.
+// "Ctrl+N" ("Ctrl++" for '+'), or empty for a command without a shortcut.
 std::u8string ShortcutText(const Command& command);
 
 // "%s (%s)" with the short hint and the shortcut text, or the bare short hint

@@ -15,9 +15,9 @@ namespace {
 // Every command's row keeps the table's rules: found by its id; a caption; a
 // hint of a short and a long part split at its one "|" (only the About
 // command's is one text, serving as both); a shortcut of Ctrl and a capital
-// letter, or none, no two alike, and shown in the tooltip; a picture of the
-// image list or none, no two alike; and the three standard edit commands each
-// run by one row.
+// letter, a digit, "+" or "-", or none, no two alike, and shown in the
+// tooltip; a picture of the image list or none, no two alike; the three
+// standard edit commands each run by one row, and the check items by theirs.
 TEST(CommandTableTest, EveryCommandRowKeepsTheTablesRules) {
   std::set<char> shortcuts;
   std::set<int> images;
@@ -35,7 +35,8 @@ TEST(CommandTableTest, EveryCommandRowKeepsTheTablesRules) {
       EXPECT_EQ(ShortcutText(command), u8"");
       EXPECT_EQ(ToolTip(command), shortHint);
     } else {
-      EXPECT_TRUE(command.shortcutKey >= 'A' && command.shortcutKey <= 'Z') << command.shortcutKey;
+      const char key = command.shortcutKey;
+      EXPECT_TRUE((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '+' || key == '-') << key;
       EXPECT_TRUE(shortcuts.insert(command.shortcutKey).second) << command.shortcutKey;
       EXPECT_EQ(ShortcutText(command), u8"Ctrl+" + std::u8string(1, static_cast<char8_t>(command.shortcutKey)));
       EXPECT_EQ(ToolTip(command), std::u8string(shortHint) + u8" (" + ShortcutText(command) + u8")");
@@ -50,7 +51,9 @@ TEST(CommandTableTest, EveryCommandRowKeepsTheTablesRules) {
   EXPECT_EQ(CommandFor(CommandId::kEditCut1).kind, CommandKind::kStandardCut);
   EXPECT_EQ(CommandFor(CommandId::kEditCopy1).kind, CommandKind::kStandardCopy);
   EXPECT_EQ(CommandFor(CommandId::kEditPaste1).kind, CommandKind::kStandardPaste);
-  EXPECT_EQ(kinds[CommandKind::kHandler], static_cast<int>(Commands().size()) - 3);
+  EXPECT_EQ(CommandFor(CommandId::kViewMarks1).kind, CommandKind::kCheck);
+  EXPECT_EQ(kinds[CommandKind::kCheck], 1);
+  EXPECT_EQ(kinds[CommandKind::kHandler], static_cast<int>(Commands().size()) - 4);
 }
 
 TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
