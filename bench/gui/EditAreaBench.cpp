@@ -1,7 +1,8 @@
 // The edit area's own work on large documents: a keystroke at the end with the
 // repaint it causes (also with a screen reader listening), a full repaint of
 // the view, a caret move and a drag of the scroll bar, at 1 MB, 100 MB and (for
-// typing and scrolling) 1 GiB of Japanese prose. Drawn by the offscreen platform into its image.
+// typing and scrolling) 1 GiB of Japanese prose; a zoom step and a resize at 100 MB,
+// and a repaint with the marks shown. Drawn by the offscreen platform into its image.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -88,6 +89,37 @@ void BM_ScrollBarDrag(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollBarDrag)->Arg(1)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+// A full repaint with the marks of spaces, tabs, line breaks and the end shown
+// (arg 1) or hidden (arg 0), at 1 MB.
+void BM_RepaintWholeViewMarked(benchmark::State& state) {
+  View view(1 << 20);
+  view.area.SetMarksShown(state.range(0) != 0);
+  view.area.Model().SetSelectionStart(view.area.Model().Length() / 2);
+  view.area.ScrollCaretIntoView();
+  for (auto _ : state) view.area.viewport()->repaint();
+}
+BENCHMARK(BM_RepaintWholeViewMarked)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A zoom step in and out again, each re-wrapping the whole document with the
+// new font, against the same two re-wraps by a resize of the view.
+void BM_ZoomInOut(benchmark::State& state) {
+  View view(Megabytes(state));
+  for (auto _ : state) {
+    view.area.SetZoom(125);
+    view.area.SetZoom(100);
+  }
+}
+BENCHMARK(BM_ZoomInOut)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ResizeNarrowerAndBack(benchmark::State& state) {
+  View view(Megabytes(state));
+  for (auto _ : state) {
+    view.area.resize(640, 600);
+    view.area.resize(800, 600);
+  }
+}
+BENCHMARK(BM_ResizeNarrowerAndBack)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // BM_KeystrokeAtEnd with a screen reader listening: the text and caret events
 // (sent to a handler that drops them) and the character offsets they carry.
