@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QWheelEvent>
 #include <QTextCharFormat>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>

@@ -42,8 +42,10 @@ int RowEndMarkWidth(TextMark mark, int lineHeight, const QFont& labelFont) {
   return std::max(6, lineHeight / 2 + 2);
 }
 
-// Each mark fits a square of the cell's height, or its width when narrower,
-// centred on the cell's middle row; a tab's arrow starts at the cell's left.
+// Each mark fits a square of about the glyphs' height, or the cell's width
+// when narrower, centred a little above the cell's middle (where the glyphs'
+// ink is, above their descent); a tab's arrow starts at the cell's left and the
+// ideographic space's square takes the room of a glyph.
 void DrawTextMark(QPainter& painter, TextMark mark, const QRect& cell, const QColor& colour, const QFont& labelFont) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -51,13 +53,15 @@ void DrawTextMark(QPainter& painter, TextMark mark, const QRect& cell, const QCo
   painter.setBrush(Qt::NoBrush);
   const QRectF box(cell);
   const qreal size = std::min(box.width(), box.height() * 0.6) - 2;
-  const qreal middle = box.center().y();
+  const qreal middle = box.top() + box.height() * 0.46;
   const qreal head = std::max(2.0, size / 3);
   const QRectF square(box.center().x() - size / 2, middle - size / 2, size, size);
   switch (mark) {
-    case TextMark::kIdeographicSpace:
-      painter.drawRect(square.adjusted(0.5, 0.5, -0.5, -0.5));
+    case TextMark::kIdeographicSpace: {
+      const qreal side = std::min(box.width() - 4, box.height() * 0.7);
+      painter.drawRect(QRectF(box.center().x() - side / 2, middle - side / 2, side, side));
       break;
+    }
     case TextMark::kTab:
       Arrow(painter, {box.left() + 2, middle}, {box.left() + 2 + std::min(box.width() - 4, box.height() * 0.6), middle},
             head);

@@ -18,7 +18,9 @@ namespace {
 
 using Fixture = tekpal::EditAreaFixture;
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
+std::string Sjis(const char* utf8) {
+  return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis);
+}
 
 // The area's picture with the marks shown or hidden, without the caret.
 QImage Picture(Fixture& f, bool marks) {
@@ -69,8 +71,12 @@ class EditAreaMarksTest : public QObject {
     const QImage shown = Picture(f, true);
     QCOMPARE(f.Model().RowCount(), rows);
     const ByteOffset spaceAt = 1, tabAt = 1 + std::ssize(space) + 1;
-    const QRect cells[] = {Cell(f, 0, spaceAt, spaceAt + 2), Cell(f, 0, tabAt, tabAt + 1), PastEnd(f, 0), PastEnd(f, 1),
-                           PastEnd(f, 2), PastEnd(f, 3)};
+    const QRect cells[] = {Cell(f, 0, spaceAt, spaceAt + 2),
+                           Cell(f, 0, tabAt, tabAt + 1),
+                           PastEnd(f, 0),
+                           PastEnd(f, 1),
+                           PastEnd(f, 2),
+                           PastEnd(f, 3)};
     for (QRect cell : cells) {
       cell.adjust(1, 0, -1, 0);  // a neighbour's smoothed edge may reach a pixel in
       QCOMPARE(Ink(hidden, cell), 0);
@@ -90,7 +96,8 @@ class EditAreaMarksTest : public QObject {
       QVERIFY(Ink(marks.back(), marks.back().rect()) > 3);
     }
     for (int i = 0; i < marks.size(); ++i) {
-      for (int j = i + 1; j < marks.size(); ++j) QVERIFY2(marks[i] != marks[j], qPrintable(QString("%1 %2").arg(i).arg(j)));
+      for (int j = i + 1; j < marks.size(); ++j)
+        QVERIFY2(marks[i] != marks[j], qPrintable(QString("%1 %2").arg(i).arg(j)));
     }
   }
 

@@ -24,7 +24,9 @@ using tekpal::RowIndex;
 
 namespace {
 
-std::string Sjis(const char* utf8) { return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis); }
+std::string Sjis(const char* utf8) {
+  return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis);
+}
 
 QStringList Captions(const QList<QAction*>& actions) {
   QStringList captions;
@@ -173,7 +175,8 @@ class ViewMenuTest : public QObject {
     tekpal::Activate(*f.form);
     IDLE_VERIFY(f.form->Action(CommandId::kEditCopy1)->isEnabled());
     f.Run(CommandId::kEditCopy1);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("全角　空白\tタブ\n終わり"));  // the desktop's line breaks
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf8("全角　空白\tタブ\n終わり"));  // the desktop's line breaks
     f.printer.answers = {true};
     f.Run(CommandId::kFilePrint);
     QCOMPARE(f.printer.printed, QString::fromUtf8("全角　空白\tタブ\r\n終わり\r\n"));

@@ -89,7 +89,8 @@ StoredSettings ReadSettings(const ProfileFile& file, const WorkArea& workArea, s
   const std::vector<std::optional<std::string>> values = file.Read(keys);
   const auto newDocument = std::span(values).subspan(kBoundsKeys.size(), std::size(kNewDocumentKeys));
   const auto view = std::span(values).subspan(kBoundsKeys.size() + std::size(kNewDocumentKeys));
-  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight}, NewDocumentFormatOf(newDocument),
+  StoredSettings settings{{workArea.top, workArea.left, currentWidth, currentHeight},
+                          NewDocumentFormatOf(newDocument),
                           ViewSettingsOf(view)};
   for (std::size_t i = 0; i < kBoundsKeys.size(); ++i) {
     if (!values[i]) continue;
