@@ -174,6 +174,7 @@ void EditArea::SetZoom(int percent) {
   zoom_ = percent;
   measurer_ = FontWidthMeasurer(EditFont(zoom_));
   setFont(measurer_.Font());
+  if (preedit_) preedit_->layout.setFont(measurer_.Font());
   wrapWidth_ = -1;  // the same width holds other rows now
   Rewrap();
   ScrollCaretIntoView();

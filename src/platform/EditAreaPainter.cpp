@@ -85,7 +85,7 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
     if (offset == selection.from) row.highlightLeft = at.x();
     if (offset == selection.to) row.highlightRight = at.x();
     if (offset >= shown || at.x() > right) {
-      if (offset >= shown && whole && area_.marksShown_) MarkRowEnd(row, line, flowed(at, 0, false), selection);
+      if (offset >= shown && whole) MarkRowEnd(row, line, flowed(at, 0, false), selection);
       break;
     }
     const encoding::Character character = encoding::CharacterAt(model_.TextEncoding(), bytes, pos);
@@ -95,16 +95,20 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
     if (offset >= caret) at = flowed(at, look.advance, tab);
     const int colour = offset >= selection.from && offset < selection.to ? 1 : 0;
     Put(row, look, character.code, at, colour);
-    if (const auto mark = CharacterMark(character.code); mark && area_.marksShown_) {
-      row.marks.push_back({*mark, QRect(at, QSize(advance, measurer_.LineHeight())), colour});
-    }
+    MarkCharacter(row, character.code, QRect(at, QSize(advance, measurer_.LineHeight())), colour);
     layoutX += advance;
     pos += character.length;
   }
   return row;
 }
 
+void EditAreaPainter::MarkCharacter(RowPicture& row, CharCode code, const QRect& cell, int colour) const {
+  const std::optional<TextMark> mark = CharacterMark(code);
+  if (mark && area_.marksShown_) row.marks.push_back({*mark, cell, colour});
+}
+
 void EditAreaPainter::MarkRowEnd(RowPicture& row, RowIndex line, QPoint at, const RowSelection& selection) const {
+  if (!area_.marksShown_) return;
   const ByteOffset end = model_.RowEnd(line);
   const ByteOffset length = model_.Length();
   const std::optional<TextMark> mark =

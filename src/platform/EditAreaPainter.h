@@ -61,7 +61,9 @@ class EditAreaPainter {
   RowSelection SelectionOn(ByteOffset start, ByteOffset end) const;
   RowPicture LayOutRow(RowIndex line, int y, const RowSelection& selection) const;
   void Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at, int colour) const;
-  // The mark of the row's line break, or of the text's end, at `at` past its last character.
+  // With the marks shown: a character's mark in its room, and the mark of the
+  // row's line break or of the text's end at `at`, past its last character.
+  void MarkCharacter(RowPicture& row, CharCode code, const QRect& cell, int colour) const;
   void MarkRowEnd(RowPicture& row, RowIndex line, QPoint at, const RowSelection& selection) const;
   void DrawHighlight(const RowPicture& row, const RowSelection& selection, int y);
   void DrawGlyphs(const RowPicture& row);
