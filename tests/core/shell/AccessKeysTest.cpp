@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "CommandTable.h"
 #include "UiText.h"
 
@@ -34,6 +36,36 @@ TEST(AccessKeysTest, CaptionsThatHaveKeysStayAsTheyAre) {
   Captions titles;
   for (const Menu& menu : MainMenus()) titles.emplace_back(menu.caption);
   EXPECT_EQ(WithAccessKeys(titles), titles);
+}
+
+// The key a caption has, upper-cased, or 0 for none.
+char8_t KeyOf(std::u8string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u8'&') continue;
+    if (caption[i + 1] != u8'&')
+      return caption[i + 1] >= u8'a' && caption[i + 1] <= u8'z' ? caption[i + 1] - 32 : caption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+// Once a menu has opened, each of its items, and each title of the bar, has a key no other shares.
+TEST(AccessKeysTest, NoTwoItemsOfAMenuShareAKey) {
+  std::vector<Captions> menus;
+  for (const Menu& menu : MainMenus()) menus.push_back(CaptionsOf(menu));
+  menus.push_back(CaptionsOf(ContextMenu()));
+  Captions titles;
+  for (const Menu& menu : MainMenus()) titles.emplace_back(menu.caption);
+  menus.push_back(titles);
+  for (const Captions& captions : menus) {
+    std::set<char8_t> keys;
+    for (const std::u8string& caption : WithAccessKeys(captions)) {
+      if (caption.empty()) continue;
+      const char8_t key = KeyOf(caption);
+      EXPECT_NE(key, 0) << BytesOf(caption);
+      EXPECT_TRUE(keys.insert(key).second) << BytesOf(caption);
+    }
+  }
 }
 
 TEST(AccessKeysTest, HandsOutFreeKeysFromTheEndUpwards) {
