@@ -735,10 +735,12 @@ void TTekpalForm::ViewZoomOut1Execute() { Zoom(ZoomedOut(richEdit1_->Zoom())); }
 
 void TTekpalForm::ViewZoomReset1Execute() { Zoom(kDesignedZoom); }
 
-// At either end of the steps nothing changes, and nothing is written.
+// At either end of the steps nothing changes, and nothing is written. The
+// caret's line is a display line, which the new rows may have moved.
 void TTekpalForm::Zoom(int zoom) {
   if (zoom == richEdit1_->Zoom()) return;
   richEdit1_->SetZoom(zoom);
+  UpdateCounter();
   ProfileFile settings(services_.settingsPath);
   WriteZoom(settings, zoom);
 }

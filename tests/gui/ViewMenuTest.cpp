@@ -15,7 +15,9 @@
 #include "IdleWait.h"
 #include "LogoMain.h"
 #include "StatusBar.h"
+#include "StatusTexts.h"
 #include "TextCodec.h"
+#include "Utf8Text.h"
 #include "WindowFixtures.h"
 
 using tekpal::CommandId;
@@ -141,11 +143,15 @@ class ViewMenuTest : public QObject {
     tekpal::EditArea& area = f.form->RichEdit1();
     const RowIndex rows = f.Document().RowCount();
     QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+    const QString line = f.form->Status().PanelText(2);
     for (int i = 0; i < 4; ++i) {
       f.Run(CommandId::kViewZoomIn1);
       QVERIFY(CaretInView(area));
     }
     QVERIFY(f.Document().RowCount() > rows);
+    // The caret's line panel counts the new rows.
+    QVERIFY(f.form->Status().PanelText(2) != line);
+    QCOMPARE(f.form->Status().PanelText(2), tekpal::Utf8(tekpal::LinePanelText(f.Document().RowCount() - 1, 0)));
     f.Document().SetSelectionStart(text.size() / 2);
     area.ScrollCaretIntoView();
     for (int i = 0; i < 8; ++i) {
