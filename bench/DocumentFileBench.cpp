@@ -25,6 +25,7 @@ std::string_view LineIn(Charset charset) {
       return "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5\x82\xB7\x81\x42"
              " abcdefghij 0123456789 \x95\x5C\x8E\xA6\x82\xC6\x83\x4A\x83\x69\r\n";
     case Charset::kEucJp:
+    case Charset::kIso2022Jp:  // held as EUC-JP
       return "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3"
              " abcdefghij 0123456789 \xC9\xBD\xBC\xA8\xA4\xC8\xA5\xAB\xA5\xCA\n";
     default:
@@ -77,7 +78,9 @@ void BM_Open(benchmark::State& state, Charset charset) {
 BENCHMARK_CAPTURE(BM_Open, ShiftJis, Charset::kShiftJis)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, Utf8, Charset::kUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, EucJp, Charset::kEucJp)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Open, Utf16Le, Charset::kUtf16Le)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, Utf16Le, Charset::kUtf16LeBom)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, Utf16LeWithoutMark, Charset::kUtf16Le)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, Iso2022Jp, Charset::kIso2022Jp)->Unit(benchmark::kMillisecond);
 
 // From the open to the first piece of a load: what the first screen waits for.
 void BM_FirstPiece(benchmark::State& state) {
@@ -110,7 +113,8 @@ void BM_Save(benchmark::State& state, Charset charset) {
   std::filesystem::remove(path);
 }
 BENCHMARK_CAPTURE(BM_Save, Utf8, Charset::kUtf8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Save, Utf16Le, Charset::kUtf16Le)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, Utf16Le, Charset::kUtf16LeBom)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, Iso2022Jp, Charset::kIso2022Jp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

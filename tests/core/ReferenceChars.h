@@ -23,6 +23,7 @@ inline int ReferenceLength(std::string_view text, std::size_t pos, Encoding enco
       return (is(pos, 0x81, 0x9F) || is(pos, 0xE0, 0xFC)) && (is(pos + 1, 0x40, 0x7E) || is(pos + 1, 0x80, 0xFC)) ? 2
                                                                                                               : 1;
     case Encoding::kEucJp:
+    case Encoding::kIso2022Jp:  // held as EUC-JP
       if (at(pos) == 0x8E) return is(pos + 1, 0xA1, 0xDF) ? 2 : 1;
       if (at(pos) == 0x8F) return is(pos + 1, 0xA1, 0xFE) && is(pos + 2, 0xA1, 0xFE) ? 3 : 1;
       return is(pos, 0xA1, 0xFE) && is(pos + 1, 0xA1, 0xFE) ? 2 : 1;

@@ -134,6 +134,91 @@ bool ReferenceUtf16(std::string_view units, bool bigEndian) {
   return true;
 }
 
+// ISO-2022-JP read plainly: the EUC-JP a document holds it as, or nothing
+// when the bytes are not ISO-2022-JP.
+std::optional<std::string> ReferenceIso2022Jp(std::string_view file) {
+  enum { kAscii, kKanji, kKana } set = kAscii;
+  std::string held;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    const auto b = static_cast<unsigned char>(file[i]);
+    if (b >= 0x80) return std::nullopt;
+    if (b == 0x1B) {
+      const std::string_view escape = file.substr(i, 3);
+      if (escape == "\x1B(B" || escape == "\x1B(J") {
+        set = kAscii;
+      } else if (escape == "\x1B$B" || escape == "\x1B$@") {
+        set = kKanji;
+      } else if (escape == "\x1B(I") {
+        set = kKana;
+      } else {
+        return std::nullopt;
+      }
+      i += 2;
+    } else if (b <= 0x20 || b == 0x7F || set == kAscii) {
+      held += static_cast<char>(b);
+    } else if (set == kKana) {
+      if (b > 0x5F) return std::nullopt;
+      held += {'\x8E', static_cast<char>(b + 0x80)};
+    } else {
+      if (i + 1 == file.size() || file[i + 1] <= 0x20 || file[i + 1] == 0x7F) return std::nullopt;
+      held += {static_cast<char>(b + 0x80), static_cast<char>(file[++i] + 0x80)};
+    }
+  }
+  return held;
+}
+
+// Whether ISO-2022-JP bytes are in the mail form: ASCII at the start and the
+// end and under every control byte and space, an escape only to change the
+// set, none but ESC ( B, ESC $ B and ESC ( I.
+bool ReferenceMailForm(std::string_view file) {
+  std::string_view set = "\x1B(B";
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == 0x1B) {
+      const std::string_view escape = file.substr(i, 3);
+      if (escape == set || (escape != "\x1B(B" && escape != "\x1B$B" && escape != "\x1B(I")) return false;
+      set = escape;
+      i += 2;
+    } else if ((file[i] <= 0x20 || file[i] == 0x7F) && set != "\x1B(B") {
+      return false;
+    }
+  }
+  return set == "\x1B(B";
+}
+
+// Held EUC-JP written in the mail form, a character at a time; what is no
+// character ISO-2022-JP has goes out as it is, in ASCII.
+std::string ReferenceMailText(std::string_view held) {
+  std::string file;
+  std::string_view set = "\x1B(B";
+  const auto select = [&](std::string_view wanted) {
+    if (set != wanted) file += wanted;
+    set = wanted;
+  };
+  const auto at = [&](std::size_t i) { return i < held.size() ? static_cast<unsigned char>(held[i]) : 0; };
+  for (std::size_t i = 0; i < held.size();) {
+    const unsigned char b = at(i);
+    if (b == 0x8E && at(i + 1) >= 0xA1 && at(i + 1) <= 0xDF) {
+      select("\x1B(I");
+      file += static_cast<char>(at(i + 1) - 0x80);
+      i += 2;
+    } else if (b == 0x8F && at(i + 1) >= 0xA1 && at(i + 1) != 0xFF && at(i + 2) >= 0xA1 && at(i + 2) != 0xFF) {
+      select("\x1B(B");
+      file += held.substr(i, 3);
+      i += 3;
+    } else if (b >= 0xA1 && b != 0xFF && at(i + 1) >= 0xA1 && at(i + 1) != 0xFF) {
+      select("\x1B$B");
+      file += {static_cast<char>(b - 0x80), static_cast<char>(at(i + 1) - 0x80)};
+      i += 2;
+    } else {
+      select("\x1B(B");
+      file += static_cast<char>(b);
+      ++i;
+    }
+  }
+  select("\x1B(B");
+  return file;
+}
+
 LineBreak ReferenceMostCommonLineBreak(std::string_view text, LineBreak whenNone) {
   std::int64_t crLf = 0, lf = 0, cr = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -317,28 +402,42 @@ std::string CheckDocumentFile(std::string_view input) {
   Reader in(input);
   const unsigned choice = in.Byte();
   const Charset forNewDocuments = kCharsets[choice % kCharsets.size()].charset;
-  constexpr std::optional<Charset> kChoices[] = {std::nullopt, Charset::kUtf16Le, Charset::kUtf16Be};
-  const std::optional<Charset> chosen = kChoices[choice / kCharsets.size() % 3];
+  constexpr std::optional<Charset> kChoices[] = {std::nullopt, Charset::kUtf16Le, Charset::kUtf16BeBom,
+                                                  Charset::kIso2022Jp};
+  const std::optional<Charset> chosen = kChoices[choice / kCharsets.size() % std::size(kChoices)];
   const std::string_view file = in.Rest();
   PutScratch(file);
   const Charset expected = chosen ? *chosen : DetectCharset(file, forNewDocuments);
-  const bool utf16 = expected == Charset::kUtf16Le || expected == Charset::kUtf16Be;
+  const bool utf16 = IsUtf16(expected);
+  const bool bigEndian = FormOf(expected) == FileForm::kUtf16Be;
+  const bool jis = expected == Charset::kIso2022Jp;
   const std::size_t mark = ByteOrderMarkLength(file, expected);
+  const std::optional<std::string> jisText = ReferenceIso2022Jp(file);
   DocumentText read;
   try {
     read = ReadDocumentFile(NativePath(ScratchPath()), forNewDocuments, chosen);
   } catch (const Error& e) {
-    if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return {};
+    if (utf16 && !ReferenceUtf16(file.substr(mark), bigEndian)) return {};
+    if (jis && !jisText) return {};
     return std::string("read failed: ") + e.what();
   }
   if (read.format.charset != expected) return "read as another charset than detected";
-  if (utf16 && !ReferenceUtf16(file.substr(mark), expected == Charset::kUtf16Be)) return "invalid UTF-16 read";
+  if (utf16 && !ReferenceUtf16(file.substr(mark), bigEndian)) return "invalid UTF-16 read";
+  if (jis && !jisText) return "invalid ISO-2022-JP read";
+  if (jis && *jisText != read.bytes) return "ISO-2022-JP held as " + Show(read.bytes);
+  // Text with no NUL is never UTF-16 without a mark, ASCII without escapes never ISO-2022-JP.
+  if (!chosen && utf16 && ByteOrderMark(expected).empty() && !file.empty() && file.find('\0') == std::string_view::npos) {
+    return "UTF-16 without a mark guessed for a text without NUL";
+  }
+  if (!chosen && jis && expected != forNewDocuments && file.find('\x1B') == std::string_view::npos) {
+    return "ISO-2022-JP guessed for a text without escapes";
+  }
   if ((expected == Charset::kUtf8 && !ReferenceUtf8(file)) ||
       (utf16 && !ReferenceUtf8(read.bytes))) {
     return "not UTF-8: " + Show(read.bytes);
   }
   const bool ascii = std::ranges::all_of(file, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!chosen && ascii && expected != forNewDocuments && expected != Charset::kUtf8) {
+  if (!chosen && ascii && expected != forNewDocuments && expected != Charset::kUtf8 && !jis && !utf16) {
     return "ASCII read as neither the default nor UTF-8";
   }
   if ((expected == Charset::kShiftJis || expected == Charset::kEucJp) && !ascii &&
@@ -352,7 +451,7 @@ std::string CheckDocumentFile(std::string_view input) {
     return d;
   }
   // Written back in its charset, split anywhere: the same bytes, with the BOM
-  // the charset writes where the file had none.
+  // the charset writes where the file had none; ISO-2022-JP in the mail form.
   const std::string_view text = read.bytes;
   const std::size_t cut = choice % (text.size() + 1);
   try {
@@ -362,7 +461,9 @@ std::string CheckDocumentFile(std::string_view input) {
   }
   std::ifstream written(ScratchPath(), std::ios::binary);
   const std::string back{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
-  const std::string expectedBack = (mark == 0 ? std::string(ByteOrderMark(expected)) : std::string()) + std::string(file);
+  const std::string expectedBack =
+      jis ? (ReferenceMailForm(file) ? std::string(file) : ReferenceMailText(read.bytes))
+          : (mark == 0 ? std::string(ByteOrderMark(expected)) : std::string()) + std::string(file);
   return Differ("written back", expectedBack, back);
 }
 

@@ -3,6 +3,7 @@
 // reopening, and the format new documents take; every box scripted.
 #include <QAccessible>
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSizeGrip>
@@ -36,6 +37,7 @@ const std::string kUtf16Le(
     "\xE5\x65\x2C\x67\x9E\x8A\x6E\x30\xC6\x30\xAD\x30\xB9\x30\xC8\x30\x67\x30\x59\x30\x02\x30", 22);
 const std::string kUtf16Be(
     "\x65\xE5\x67\x2C\x8A\x9E\x30\x6E\x30\xC6\x30\xAD\x30\xB9\x30\xC8\x30\x67\x30\x59\x30\x02", 22);
+const std::string kJis = "\x1B$BF|K\\8l$N%F%-%9%H$G$9!#\x1B(B";
 const std::string kSnowman = "\xE2\x98\x83";  // in neither Shift_JIS nor EUC-JP
 
 // A shown window whose locale has `charset`, wide enough that no line of these
@@ -85,10 +87,15 @@ class DocumentFormatTest : public QObject {
     QTest::addColumn<QString>("characters");
     QTest::newRow("UTF-8 LF") << kUtf8 + "\n" + kUtf8 + "\n" << "UTF-8  LF" << kUtf8 + "\n" + kUtf8 + "\n" << "24";
     QTest::newRow("UTF-8 BOM CR") << "\xEF\xBB\xBF" + kUtf8 + "\r" << "UTF-8 (BOM 付き)  CR" << kUtf8 + "\r" << "12";
-    QTest::newRow("UTF-16LE CR+LF") << std::string("\xFF\xFE", 2) + kUtf16Le + std::string("\r\0\n\0", 4)
-                                    << "UTF-16LE  CR+LF" << kUtf8 + "\r\n" << "13";
-    QTest::newRow("UTF-16BE LF") << std::string("\xFE\xFF", 2) + kUtf16Be + std::string("\0\n", 2) << "UTF-16BE  LF"
-                                 << kUtf8 + "\n" << "12";
+    QTest::newRow("UTF-16LE BOM CR+LF") << std::string("\xFF\xFE", 2) + kUtf16Le + std::string("\r\0\n\0", 4)
+                                        << "UTF-16LE (BOM 付き)  CR+LF" << kUtf8 + "\r\n" << "13";
+    QTest::newRow("UTF-16BE BOM LF") << std::string("\xFE\xFF", 2) + kUtf16Be + std::string("\0\n", 2)
+                                     << "UTF-16BE (BOM 付き)  LF" << kUtf8 + "\n" << "12";
+    QTest::newRow("UTF-16LE CR+LF") << kUtf16Le + std::string("\r\0\n\0", 4) << "UTF-16LE  CR+LF" << kUtf8 + "\r\n"
+                                    << "13";
+    QTest::newRow("UTF-16BE LF") << std::string("\0\n", 2) + kUtf16Be << "UTF-16BE  LF" << "\n" + kUtf8 << "12";
+    QTest::newRow("ISO-2022-JP LF") << kJis + "\n" + kJis + "\n" << "ISO-2022-JP  LF" << kEuc + "\n" + kEuc + "\n"
+                                    << "24";
     QTest::newRow("Shift_JIS CR+LF") << kSjis + "\r\n" + kSjis << "Shift_JIS  CR+LF" << kSjis + "\r\n" + kSjis << "24";
     QTest::newRow("EUC-JP LF") << kEuc + "\n" + kEuc + "\n" << "EUC-JP  LF" << kEuc + "\n" + kEuc + "\n" << "24";
     const std::string mixed = "a\r\nb\nc\nd\r";
@@ -162,7 +169,8 @@ class DocumentFormatTest : public QObject {
     QMenu* file = w.form->findChild<QMenu*>("File1");
     QCOMPARE(captions(*file).mid(4, 3), QStringList({"文字コード(&W)", "改行コード(&Y)", "文字コードを指定して開き直す(&Z)"}));
     QCOMPARE(captions(w.form->FormatMenu(FormatMenuId::kFileCharset)),
-             QStringList({"UTF-8(&U)", "UTF-8 (BOM 付き)(&V)", "UTF-16LE(&W)", "UTF-16BE(&X)", "Shift_JIS(&Y)", "EUC-JP(&Z)"}));
+             QStringList({"UTF-8(&R)", "UTF-8 (BOM 付き)(&S)", "UTF-16LE(&T)", "UTF-16LE (BOM 付き)(&U)", "UTF-16BE(&V)",
+                          "UTF-16BE (BOM 付き)(&W)", "Shift_JIS(&X)", "EUC-JP(&Y)", "ISO-2022-JP(&Z)"}));
     QCOMPARE(captions(w.form->FormatMenu(FormatMenuId::kFileLineBreak)), QStringList({"CR+LF(&X)", "LF(&Y)", "CR(&Z)"}));
     QMenu& charsets = w.form->FormatMenu(FormatMenuId::kFileCharset);
     emit file->hovered(charsets.menuAction());
@@ -185,11 +193,45 @@ class DocumentFormatTest : public QObject {
     w.Run(CommandId::kFileSave1);
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(kEuc + "\n"));
     // Between character sets held alike only the file's form changes.
-    w.ChooseCharset(Charset::kUtf16Be);
+    w.ChooseCharset(Charset::kUtf16BeBom);
     QCOMPARE(w.Text(), QByteArray::fromStdString(kUtf8 + "\n"));
     QVERIFY(w.form->Document().Modified());
     w.Run(CommandId::kFileSave1);
     QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(std::string("\xFE\xFF", 2) + kUtf16Be + std::string("\0\n", 2)));
+  }
+
+  // ISO-2022-JP is held as EUC-JP: typed text goes in as EUC-JP, and the file
+  // is written in the mail form.
+  void ConvertsToISO2022JPAndWritesTheMailForm() {
+    Window w;
+    w.OpenDocument(kEuc + "\n");
+    w.ChooseCharset(Charset::kIso2022Jp);
+    QCOMPARE(w.dialogs.Kinds(), QStringList({"open"}));
+    QCOMPARE(w.Panel(), QString("ISO-2022-JP  LF"));
+    QCOMPARE(w.Text(), QByteArray::fromStdString(kEuc + "\n"));
+    w.form->Document().SetSelectionStart(w.form->Document().Length());
+    w.form->Document().Type("a");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xEF\xBD\xB1\xC2\xA5"));  // ｱ¥
+    QCoreApplication::sendEvent(&w.form->RichEdit1(), &commit);
+    QCOMPARE(w.Text(), QByteArray::fromStdString(kEuc + "\na\x8E\xB1\x5C"));
+    w.Run(CommandId::kFileSave1);
+    QCOMPARE(ReadFile(w.File()), QByteArray::fromStdString(kJis + "\na\x1B(I1\x1B(B\\"));
+    w.ChooseCharset(Charset::kEucJp);  // every byte stays
+    QCOMPARE(w.Text(), QByteArray::fromStdString(kEuc + "\na\x8E\xB1\x5C"));
+  }
+
+  // JIS X 0212 has no place in ISO-2022-JP: converted only on Yes.
+  void ConvertingToISO2022JPAsksAboutJISX0212() {
+    Window w;
+    w.OpenDocument("\xA4\xA2\n\xA4\xA2\x8F\xB0\xA1\n");  // あ, あ丂
+    QCOMPARE(w.Panel(), QString("EUC-JP  LF"));
+    w.dialogs.confirmations.push_back(Dialogs::Answer::kYes);
+    w.ChooseCharset(Charset::kIso2022Jp);
+    QCOMPARE(w.dialogs.shown[1].text, tekpal::Utf8(tekpal::UnrepresentableQuestion(u8"ISO-2022-JP", 1, 1, 2)));
+    QCOMPARE(w.Text(), QByteArray("\xA4\xA2\n\xA4\xA2?\n"));
+    w.Run(CommandId::kFileSave1);
+    QCOMPARE(ReadFile(w.File()), QByteArray("\x1B$B$\"\x1B(B\n\x1B$B$\"\x1B(B?\n"));
   }
 
   // Characters the target cannot hold: the question says how many and where the

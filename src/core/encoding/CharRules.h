@@ -5,7 +5,7 @@
 //   Shift_JIS  a lead byte 0x81-0x9F, 0xE0-0xFC followed by a trail byte
 //              0x40-0x7E, 0x80-0xFC; any other byte alone.
 //   EUC-JP     0x8E + 0xA1-0xDF; 0x8F + 0xA1-0xFE + 0xA1-0xFE; 0xA1-0xFE +
-//              0xA1-0xFE; any other byte alone.
+//              0xA1-0xFE; any other byte alone. ISO-2022-JP is held as EUC-JP.
 //   UTF-8      a well-formed sequence (no overlong forms, no surrogates, at
 //              most U+10FFFF); any other byte alone.
 // The counting rule of Shift_JIS text pairs the locale's lead bytes with any
@@ -208,6 +208,7 @@ template <class F>
 decltype(auto) WithRules(Encoding encoding, F&& f) {
   switch (encoding) {
     case Encoding::kEucJp:
+    case Encoding::kIso2022Jp:
       return f(EucJpRules{});
     case Encoding::kUtf8:
       return f(Utf8Rules{});

@@ -2,6 +2,7 @@
 
 #include "Cp932Codec.h"
 #include "EucJpCodec.h"
+#include "Iso2022Jp.h"
 
 namespace tekpal::encoding {
 
@@ -23,6 +24,8 @@ bool EncodeChar(Encoding encoding, char32_t c, std::string& out) {
   switch (encoding) {
     case Encoding::kEucJp:
       return eucjp::Encode(c, out);
+    case Encoding::kIso2022Jp:
+      return iso2022jp::Encode(c, out);
     case Encoding::kUtf8:
       return AppendUtf8(c, out);
     case Encoding::kShiftJis:

@@ -7,7 +7,8 @@ namespace tekpal {
 
 ConvertedText ConvertEncoding(std::string_view text, Encoding from, Encoding to) {
   ConvertedText out;
-  if (from == to) {
+  // ISO-2022-JP is held as EUC-JP: every byte of it is EUC-JP's too.
+  if (from == to || (from == Encoding::kIso2022Jp && to == Encoding::kEucJp)) {
     out.bytes.assign(text);
     return out;
   }
@@ -19,7 +20,7 @@ ConvertedText ConvertEncoding(std::string_view text, Encoding from, Encoding to)
     const ByteOffset n = static_cast<ByteOffset>(size);
     for (ByteOffset pos = 0; pos < n;) {
       const unsigned char b = static_cast<unsigned char>(text[pos]);
-      if (b < 0x80) {  // ASCII is itself in every encoding
+      if (b < 0x80 && (b != 0x1B || to != Encoding::kIso2022Jp)) {  // ASCII is itself in every encoding, ESC aside
         out.bytes += static_cast<char>(b);
         ++pos;
         continue;

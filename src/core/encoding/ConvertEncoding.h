@@ -1,8 +1,9 @@
 #pragma once
 // A document's text converted from one Encoding to another (the 文字コード
 // command). Every character is decoded and encoded again; one the target
-// cannot hold, and bytes that do not decode, become "?". O(n), and the
-// result is the only copy made.
+// cannot hold, and bytes that do not decode, become "?" (but ISO-2022-JP to
+// EUC-JP keeps every byte: it is held as EUC-JP). O(n), and the result is
+// the only copy made.
 #include <cstdint>
 #include <string>
 #include <string_view>

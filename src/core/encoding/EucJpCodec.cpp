@@ -52,6 +52,10 @@ std::array<std::uint32_t, 0x10000>* BuildEncoder() {
   for (std::uint32_t code = 0; code < 0x10000; ++code) add(units[code], code);
   const char16_t* threeByte = encoding::EucJpThreeByteUnits();
   for (std::uint32_t i = 0; i < 94 * 94; ++i) add(threeByte[i], 0x8FA1A1 + (i / 94 << 8) + i % 94);
+  // The best fit for the yen sign and the overline, as code page 932 has it:
+  // 5C and 7E show them in Japanese fonts.
+  add(u'\u00A5', 0x5C);
+  add(u'\u203E', 0x7E);
   return table;
 }
 

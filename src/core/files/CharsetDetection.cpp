@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "CharRules.h"
 #include "Utf8Scan.h"
@@ -11,61 +13,176 @@ namespace tekpal {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
 constexpr std::size_t kHeadSample = std::size_t{64} << 10;
 constexpr std::size_t kSliceSample = std::size_t{16} << 10;
 
-// How much a character read one way or the other speaks for that reading,
-// per byte it takes: the kana and punctuation of Japanese prose 2, the
-// first-level kanji and half-width kana 1 (so Shift_JIS's one-byte ones score
-// half of EUC-JP's two-byte ones), other characters 0, and a byte that does
-// not decode -8.
-enum Weight : int { kInvalid = -8, kRare = 0, kHalfWidthKana = 1, kKanji = 2, kKana = 4 };
-
 bool In(unsigned char byte, unsigned char first, unsigned char last) { return byte >= first && byte <= last; }
+bool In16(char16_t unit, char16_t first, char16_t last) { return unit >= first && unit <= last; }
 
-// The score of a non-ASCII character of `length` bytes at `p`, read as
-// Shift_JIS (code page 932): its kana and punctuation (row 1 of lead byte
-// 0x81, hiragana 0x829F-, katakana -0x8396), the first-level kanji and the
-// one-byte half-width kana.
-int ShiftJisWeight(const unsigned char* p, int length) {
-  if (length == 1) return In(p[0], 0xA1, 0xDF) ? kHalfWidthKana : kInvalid;
-  const unsigned char lead = p[0], trail = p[1];
-  if (lead == 0x81 || (lead == 0x82 && trail >= 0x9F) || (lead == 0x83 && trail <= 0x96)) return kKana;
-  const unsigned code = lead << 8 | trail;
-  return code >= 0x889F && code <= 0x9872 ? kKanji : kRare;
+// --- Shift_JIS or EUC-JP ---
+
+// How much a character read one way or the other speaks for that reading,
+// per byte it takes: the kana and punctuation of Japanese prose 4, the
+// first-level kanji and half-width kana 2 (so Shift_JIS's one-byte ones score
+// half of EUC-JP's two-byte ones), other characters 0, and a byte that does
+// not decode -16. Bytes that read well both ways lean towards the likelier
+// text (the weights' rules below).
+enum Weight : int { kInvalid = -16, kRare = 0, kHalfWidthKana = 2, kKanji = 4, kKana = 8 };
+
+// The character at `pos` of `text` (of `size` bytes) is `length` long.
+struct At {
+  const unsigned char* text;
+  ByteOffset pos, size;
+  int length;
+  unsigned char operator[](int i) const { return text[pos + i]; }
+  // Whether the two bytes before are a character that begins with `lead`.
+  bool After(unsigned char lead) const { return pos >= 2 && text[pos - 2] == lead; }
+};
+
+bool IsHalfWidthKana(unsigned char b) { return In(b, 0xA1, 0xDF); }
+// Half-width kana that take the voiced (0xDE) or the semi-voiced (0xDF) sound mark.
+bool TakesSoundMark(unsigned char kana, unsigned char mark) {
+  if (mark == 0xDF) return In(kana, 0xCA, 0xCE);
+  return mark == 0xDE && (kana == 0xB3 || In(kana, 0xB6, 0xC4) || In(kana, 0xCA, 0xCE));
 }
 
-// Read as EUC-JP: kana and punctuation are rows 1, 4 and 5, the first-level
-// kanji rows 16-47; the two-byte half-width kana score as two one-byte ones.
-int EucJpWeight(const unsigned char* p, int length) {
-  if (length == 1) return kInvalid;
-  if (p[0] == encoding::EucJpRules::kKana) return 2 * kHalfWidthKana;
-  if (p[0] == 0xA1 || p[0] == 0xA4 || p[0] == 0xA5) return kKana;
-  return length == 2 && In(p[0], 0xB0, 0xCF) ? kKanji : kRare;
-}
+// Scores a text read as Shift_JIS (code page 932): its kana and punctuation
+// (row 1 of lead byte 0x81, hiragana 0x829F-, katakana -0x8396), the
+// first-level kanji and the one-byte half-width kana. A sound mark after a
+// kana that takes it is a half-width word's own mark and counts twice. A
+// kanji of lead 0x8E with a trail that is a half-width kana, after another
+// one, is EUC-JP's half-width kana far more often than a run of kanji of one row.
+struct ShiftJisScore {
+  int operator()(const At& c) const {
+    if (c.length == 1) {
+      if (!IsHalfWidthKana(c[0])) return kInvalid;
+      return c.pos > 0 && TakesSoundMark(c.text[c.pos - 1], c[0]) ? 2 * kHalfWidthKana : kHalfWidthKana;
+    }
+    const unsigned char lead = c[0], trail = c[1];
+    if (lead == 0x81 || (lead == 0x82 && trail >= 0x9F) || (lead == 0x83 && trail <= 0x96)) return kKana;
+    if (lead == encoding::EucJpRules::kKana && IsHalfWidthKana(trail) && c.After(lead)) return kRare;
+    const unsigned code = lead << 8 | trail;
+    return code >= 0x889F && code <= 0x9872 ? kKanji : kRare;
+  }
+  int Finish(ByteOffset) const { return 0; }
+};
+
+// Scores a text read as EUC-JP: kana and punctuation are rows 1, 4 and 5,
+// the first-level kanji rows 16-47; the two-byte half-width kana score as
+// two one-byte ones, but a small kana, the long-vowel mark or a sound mark,
+// which never begin a word, at the start of a run of them. Kanji among ASCII
+// whose bytes are all half-width kana in Shift_JIS score one more each: a
+// word of kanji there is likelier than one of half-width kana without a
+// sound mark (which Shift_JIS's score counts twice).
+struct EucJpScore {
+  ByteOffset runEnd = -1;  // where the run of such kanji that follows ASCII ends
+  int run = 0;             // its kanji; 0 when there is none
+
+  int operator()(const At& c) {
+    const int ended = c.pos != runEnd ? Finish(c.size) : 0;  // ASCII came between
+    const int weight = Weigh(c);
+    if (weight != kKanji || !IsHalfWidthKana(c[0]) || !IsHalfWidthKana(c[1])) {
+      run = 0;
+    } else if (c.pos == runEnd ? run > 0 : c.pos == 0 || c.text[c.pos - 1] < 0x80) {
+      ++run;  // goes on from the kanji before, or starts after ASCII
+    }
+    if (weight == kKanji) runEnd = c.pos + 2;
+    return ended + weight;
+  }
+  static int Weigh(const At& c) {
+    if (c.length == 1) return kInvalid;
+    if (c[0] == encoding::EucJpRules::kKana) {
+      const bool continues = In(c[1], 0xA7, 0xB0) || In(c[1], 0xDE, 0xDF);
+      return continues && !c.After(c[0]) ? kRare : 2 * kHalfWidthKana;
+    }
+    if (c[0] == 0xA1 || c[0] == 0xA4 || c[0] == 0xA5) return kKana;
+    return c.length == 2 && In(c[0], 0xB0, 0xCF) ? kKanji : kRare;
+  }
+  // The run's due when ASCII or the end follows it.
+  int Finish(ByteOffset) { return std::exchange(run, 0); }
+};
 
 // The sum of the scores of every non-ASCII character of `bytes`, cut into
 // characters by `rules`.
-template <class Rules, class Weight>
-std::int64_t Score(std::string_view bytes, const Rules& rules, Weight weight) {
+template <class Rules, class Scorer>
+std::int64_t Score(std::string_view bytes, const Rules& rules, Scorer score) {
   const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<ByteOffset>(bytes.size());
-  std::int64_t score = 0;
+  std::int64_t sum = 0;
   for (ByteOffset pos = 0; pos < size;) {
     if (p[pos] < 0x80) {
       ++pos;
       continue;
     }
     const int length = rules.Length(p, pos, size);
-    score += weight(p + pos, length);
+    sum += score(At{p, pos, size, length});
     pos += length;
   }
-  return score;
+  return sum + score.Finish(size);
 }
+
+// --- UTF-16 without a byte-order mark ---
+
+// Code units of text: the ASCII that gives a text its shape (TAB, the line
+// breaks, the printable characters), and the letters, punctuation, kana and
+// kanji of the scripts a Japanese user meets. Swapped, Japanese text is
+// mostly none of these, and the other character sets give zero bytes only to NUL.
+bool IsShapingUnit(char16_t unit) { return unit == '\t' || unit == '\n' || unit == '\r' || In16(unit, 0x20, 0x7E); }
+bool IsTextUnit(char16_t unit) {
+  return IsShapingUnit(unit) || In16(unit, 0xA0, 0x24F) || In16(unit, 0x370, 0x4FF) || In16(unit, 0x2000, 0x27BF) ||
+         In16(unit, 0x3000, 0x30FF) || In16(unit, 0x4E00, 0x9FFF) || In16(unit, 0xAC00, 0xD7A3) ||
+         In16(unit, 0xFF00, 0xFFEF);
+}
+
+// How the head of a text reads as UTF-16 in one byte order.
+struct Utf16Reading {
+  bool valid = true;           // every surrogate paired (one cut at the head's end aside)
+  std::size_t text = 0;        // units of text (IsTextUnit), and of pairs
+  std::size_t shaping = 0;     // of them ASCII (IsShapingUnit)
+};
+
+Utf16Reading ReadUtf16(std::string_view head, bool little) {
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const std::size_t units = head.size() / 2;
+  const auto unit = [&](std::size_t i) {
+    return static_cast<char16_t>(little ? p[2 * i] | p[2 * i + 1] << 8 : p[2 * i] << 8 | p[2 * i + 1]);
+  };
+  Utf16Reading reading;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t u = unit(i);
+    if (In16(u, 0xD800, 0xDBFF)) {
+      if (i + 1 == units) break;
+      reading.valid = In16(unit(++i), 0xDC00, 0xDFFF);
+      reading.text += 2;
+    } else {
+      reading.valid = !In16(u, 0xDC00, 0xDFFF);
+      reading.text += IsTextUnit(u);
+      reading.shaping += IsShapingUnit(u);
+    }
+    if (!reading.valid) break;
+  }
+  return reading;
+}
+
+// UTF-16LE or UTF-16BE when a text of `size` bytes that starts with `head`
+// plainly is: an even length, valid in that order, with ASCII in it (a zero
+// byte beside each of its characters), nine units in ten text, and more of
+// them, and of ASCII, than in the other order.
+std::optional<Charset> Utf16WithoutMark(std::string_view head, std::uint64_t size) {
+  if (size % 2 != 0 || head.size() < 2) return std::nullopt;
+  const std::size_t units = head.size() / 2;
+  const Utf16Reading little = ReadUtf16(head, true), big = ReadUtf16(head, false);
+  const auto plain = [units](const Utf16Reading& one, const Utf16Reading& other) {
+    // ASCII counts twice: swapped, it is never ASCII.
+    return one.valid && one.shaping > 0 && one.text * 10 >= units * 9 &&
+           (!other.valid || one.text + one.shaping > other.text + other.shaping);
+  };
+  if (plain(little, big)) return Charset::kUtf16Le;
+  if (plain(big, little)) return Charset::kUtf16Be;
+  return std::nullopt;
+}
+
+// --- the sample ---
 
 // A sample's part [from, to) of a text of `size` bytes, as far as `part` holds
 // it, cut to whole lines so that it starts and ends on a character boundary
@@ -103,6 +220,11 @@ void CharsetEvidence::Add(std::string_view piece) {
     const Utf8Scan scan = ScanUtf8(piece);
     if (scan != Utf8Scan::kAscii) utf8_ = scan;
   }
+  // ASCII may be ISO-2022-JP: its escapes are read, and what follows them.
+  if (utf8_ == Utf8Scan::kAscii && jis_.Valid() &&
+      (!jis_.InAscii() || piece.find('\x1B') != std::string_view::npos)) {
+    jis_.Decode(piece, nullptr);
+  }
   for (std::size_t i = 0; i < ranges_.size(); ++i) {
     const auto [begin, end] = ranges_[i];
     if (end <= from || begin >= to) continue;
@@ -113,14 +235,24 @@ void CharsetEvidence::Add(std::string_view piece) {
 }
 
 Charset CharsetEvidence::Detect(Charset whenAscii) const {
-  if (head_.starts_with(kUtf8Mark)) return Charset::kUtf8Bom;
-  if (head_.starts_with(kUtf16LeMark)) return Charset::kUtf16Le;
-  if (head_.starts_with(kUtf16BeMark)) return Charset::kUtf16Be;
+  for (const Charset marked : {Charset::kUtf8Bom, Charset::kUtf16LeBom, Charset::kUtf16BeBom}) {
+    if (head_.starts_with(ByteOrderMark(marked))) return marked;
+  }
+  const std::string_view head = samples_[0];
+  if (const std::optional<Charset> utf16 = Utf16WithoutMark(head.substr(0, head.size() & ~std::size_t{1}), size_)) {
+    return *utf16;
+  }
+  // Of escapes that the bytes after them may yet prove wrong, only the end tells.
+  const bool jis = jis_.Valid() && (added_ < size_ || jis_.Complete());
   switch (utf8_) {
     case Utf8Scan::kAscii:
+      if (jis && jis_.Designated()) return Charset::kIso2022Jp;
       // Written back with a byte-order mark or as UTF-16, text that has none
       // would change on its first save: such a default holds for an empty file only.
-      return added_ == 0 || ByteOrderMark(whenAscii).empty() ? whenAscii : Charset::kUtf8;
+      return added_ == 0 || (FormOf(whenAscii) == FileForm::kAsIs && ByteOrderMark(whenAscii).empty()) ||
+                     (FormOf(whenAscii) == FileForm::kIso2022Jp && jis)
+                 ? whenAscii
+                 : Charset::kUtf8;
     case Utf8Scan::kValid: return Charset::kUtf8;
     case Utf8Scan::kInvalid: break;
   }
@@ -128,10 +260,8 @@ Charset CharsetEvidence::Detect(Charset whenAscii) const {
   std::int64_t shiftJis = 0, eucJp = 0;
   for (std::size_t i = 0; i < ranges_.size(); ++i) {
     const std::string_view part = WholeLines(samples_[i], ranges_[i].first, ranges_[i].second, size_);
-    // Lambdas, not the functions' pointers, so that each score is a loop of its own with the weight inlined.
-    shiftJis +=
-        Score(part, encoding::ShiftJisRules{}, [](const unsigned char* p, int n) { return ShiftJisWeight(p, n); });
-    eucJp += Score(part, encoding::EucJpRules{}, [](const unsigned char* p, int n) { return EucJpWeight(p, n); });
+    shiftJis += Score(part, encoding::ShiftJisRules{}, ShiftJisScore{});
+    eucJp += Score(part, encoding::EucJpRules{}, EucJpScore{});
   }
   return eucJp > shiftJis ? Charset::kEucJp : Charset::kShiftJis;
 }
@@ -142,14 +272,7 @@ Charset DetectCharset(std::string_view bytes, Charset whenAscii) {
   return evidence.Detect(whenAscii);
 }
 
-std::string_view ByteOrderMark(Charset charset) {
-  switch (charset) {
-    case Charset::kUtf8Bom: return kUtf8Mark;
-    case Charset::kUtf16Le: return kUtf16LeMark;
-    case Charset::kUtf16Be: return kUtf16BeMark;
-    default: return {};
-  }
-}
+std::string_view ByteOrderMark(Charset charset) { return NameOf(charset).mark; }
 
 std::size_t ByteOrderMarkLength(std::string_view bytes, Charset charset) {
   const std::string_view mark = ByteOrderMark(charset);

@@ -8,8 +8,8 @@
 // the failure in the user's language.
 //
 // Memory: a file is read (DocumentLoad.h) into one string reserved at its
-// size (no byte zeroed first); a UTF-16 file is converted piece by piece as
-// it comes. A write converts to UTF-16 in chunks as it goes. Costs: O(size of
+// size (no byte zeroed first); a UTF-16 or ISO-2022-JP file is converted
+// piece by piece as it comes. A write converts in chunks as it goes. Costs: O(size of
 // the file) each.
 #include <cstdint>
 #include <optional>
@@ -40,16 +40,17 @@ struct DocumentText {
 // needs throws the read error. The string has room for the first edits
 // beyond its size. The byte-order mark of a UTF-8 (BOM) or UTF-16 file is
 // dropped and a UTF-16 file converted to UTF-8; every other file is kept as
-// its bytes. A file that is not valid UTF-16 when
-// UTF-16 is detected or chosen fails with the open error and the description
-// of EILSEQ. The line-break style is the text's most common one, and the
+// its bytes; an ISO-2022-JP file is held as EUC-JP (Iso2022Jp.h). A file that
+// is not valid UTF-16 or ISO-2022-JP when that is detected or chosen fails
+// with the open error and the description of EILSEQ. The line-break style is the text's most common one, and the
 // default of its character set when it has none (LineBreakStyle.h).
 DocumentText ReadDocumentFile(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen = {});
 
 // Writes the text that `pieces` make one after the other as the file at
 // `path` in `charset`: as they are, after the UTF-8 byte-order mark for
-// kUtf8Bom, converted to UTF-16 after its byte-order mark for kUtf16Le and
-// kUtf16Be (a byte of the text that is not well-formed UTF-8 becomes U+FFFD).
+// kUtf8Bom; converted to UTF-16 for the UTF-16 charsets, after the byte-order
+// mark of those that have one (a byte of the text that is not well-formed
+// UTF-8 becomes U+FFFD); converted to ISO-2022-JP's mail form for kIso2022Jp.
 // Saved without leaving a damaged old file behind (SafeSave.h). A file that
 // cannot be created or replaced throws the create error; a write that fails
 // throws the write error.

@@ -12,6 +12,7 @@
 #include "CharsetDetection.h"
 #include "Error.h"
 #include "FileError.h"
+#include "Iso2022Jp.h"
 #include "LargeText.h"
 #include "LineBreakStyle.h"
 #include "Messages.h"
@@ -37,7 +38,35 @@ FileDescriptor OpenRegularFile(const NativePath& path, std::uint64_t& size) {
   return file;
 }
 
-bool IsUtf16(Charset charset) { return charset == Charset::kUtf16Le || charset == Charset::kUtf16Be; }
+// The most bytes a file's `bytes` are held as: UTF-16 grows by up to half as
+// UTF-8, ISO-2022-JP's half-width kana double as EUC-JP.
+std::uint64_t HeldAtMost(Charset charset, std::uint64_t bytes) {
+  switch (FormOf(charset)) {
+    case FileForm::kUtf16Le:
+    case FileForm::kUtf16Be: return bytes / 2 * 3;
+    case FileForm::kIso2022Jp: return bytes * 2;
+    case FileForm::kAsIs: break;
+  }
+  return bytes;
+}
+
+// Makes a piece of the file the text it holds: UTF-16 UTF-8, ISO-2022-JP
+// EUC-JP (`jis` keeps the state of its escapes from piece to piece). False
+// when the bytes are not what the charset says, or end with a character cut short.
+bool MakeHeld(std::string& bytes, Charset charset, iso2022jp::Decoder& jis, bool end) {
+  const FileForm form = FormOf(charset);
+  if (form == FileForm::kAsIs) return true;
+  std::optional<std::string> text;
+  if (form == FileForm::kIso2022Jp) {
+    text.emplace();
+    if (!jis.Decode(bytes, &*text) || (end && !jis.Complete())) return false;
+  } else {
+    text = Utf16ToUtf8(bytes, form == FileForm::kUtf16Le ? ByteOrder::kLittle : ByteOrder::kBig, 0);
+    if (!text) return false;
+  }
+  bytes = std::move(*text);
+  return true;
+}
 
 }  // namespace
 
@@ -94,7 +123,7 @@ DocumentLoad::~DocumentLoad() {
 
 std::size_t DocumentLoad::TextCapacity(Charset charset) const {
   const auto size = static_cast<std::size_t>(size_);
-  const std::size_t text = IsUtf16(charset) ? size / 2 * 3 : size;
+  const auto text = static_cast<std::size_t>(HeldAtMost(charset, size));
   return text + EditRoom(text);
 }
 
@@ -146,6 +175,7 @@ void DocumentLoad::Read() {
   try {
     CharsetEvidence evidence(size_);
     LineBreakCounter lineBreaks;
+    iso2022jp::Decoder jis;
     Charset charset = forNewDocuments_;
     std::string rest;  // read, held back from the last piece
     std::uint64_t read = 0;
@@ -195,14 +225,9 @@ void DocumentLoad::Read() {
       }
       evidence.Add(bytes);
       if (first && end) charset = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
-      const bool utf16 = IsUtf16(charset);
-      // The byte-order mark dropped, UTF-16 made UTF-8.
+      // The byte-order mark dropped, the rest made the text it holds.
       if (first) bytes.erase(0, ByteOrderMarkLength(bytes, charset));
-      if (utf16) {
-        std::optional<std::string> text = Utf16ToUtf8(bytes, charset == Charset::kUtf16Le ? ByteOrder::kLittle : ByteOrder::kBig, 0);
-        if (!text) throw FileError(kOpenError, path_, EILSEQ);
-        bytes = std::move(*text);
-      }
+      if (!MakeHeld(bytes, charset, jis, end)) throw FileError(kOpenError, path_, EILSEQ);
       lineBreaks.Add(bytes);
       const char* room;
       std::size_t ready;
@@ -210,14 +235,15 @@ void DocumentLoad::Read() {
         const std::lock_guard lock(mutex_);
         if (first) first_ = {charset, lineBreaks.MostCommon(DefaultLineBreak(charset))};
         if (end) {
-          const Charset whole = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
+          Charset whole = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
+          // Escapes first met after the first piece: the text was not made EUC-JP, and stays as its bytes.
+          if (whole == Charset::kIso2022Jp && charset != whole) whole = charset;
           whole_ = {whole, lineBreaks.MostCommon(DefaultLineBreak(whole))};
         }
         room = room_;
         // The next piece's room, as far as the file's rest fills it (UTF-16 grows by up to half).
         const std::uint64_t left = size_ > read ? size_ - read : 0;
-        ready =
-            std::min(roomBytes_, handed + bytes.size() + std::min<std::size_t>(kPiece, utf16 ? left / 2 * 3 : left));
+        ready = std::min(roomBytes_, handed + bytes.size() + std::min<std::size_t>(kPiece, HeldAtMost(charset, left)));
       }
       // Ahead of the copy of this piece and the next one, their room.
       if (room != nullptr && ready > prepared) {

@@ -6,7 +6,9 @@
 // the first screen comes at once, and does with each piece whatever needs
 // only its bytes while they are in the processor's cache: the evidence of
 // the character set (CharsetDetection.h), the count of line breaks, and for
-// UTF-16 the conversion to UTF-8. A piece never ends inside a UTF-8
+// UTF-16 the conversion to UTF-8, for ISO-2022-JP to EUC-JP (its escapes'
+// state carried from piece to piece, an escape or character cut at a piece's
+// end completed by the next). A piece never ends inside a UTF-8
 // character, a UTF-16 code unit or surrogate pair (PieceEnd); it may end
 // inside a Shift_JIS or EUC-JP character or between CR and LF. At most
 // kWaitingPieces pieces wait to be taken, so the memory beside the text stays
@@ -16,8 +18,10 @@
 // Format: the one the first piece tells (the chosen character set, or the one
 // DetectCharset finds in it; its most common line break) comes with every
 // piece but the last; the last comes with the one the whole file tells, by
-// ReadDocumentFile's rules (DocumentFile.h). A file no longer than the first
-// piece comes whole, in one piece.
+// ReadDocumentFile's rules (DocumentFile.h), but for ISO-2022-JP, which the
+// first piece must tell: a file whose escapes come only after it is held as
+// its bytes in the first piece's character set. A file no longer than the
+// first piece comes whole, in one piece.
 //
 // Costs: O(file) on the reading thread; Take O(1) beside its wait.
 #include <atomic>
@@ -68,8 +72,8 @@ class DocumentLoad {
   DocumentLoad& operator=(const DocumentLoad&) = delete;
 
   // The bytes a document of this file in `charset` reserves: the text as
-  // large as the file at the open (UTF-16 grows by up to half as UTF-8) and
-  // room for the first edits.
+  // large as the file at the open (UTF-16 grows by up to half as UTF-8,
+  // ISO-2022-JP's half-width kana double as EUC-JP) and room for the first edits.
   std::size_t TextCapacity(Charset charset) const;
 
   struct Arrival {
@@ -79,7 +83,8 @@ class DocumentLoad {
   };
   // The next piece, waiting for one when `wait`. A read that failed part-way
   // throws its error here once the pieces before it are taken: the read error,
-  // or for UTF-16 that is not valid the open error with EILSEQ's description.
+  // or for UTF-16 or ISO-2022-JP that is not valid the open error with
+  // EILSEQ's description.
   Arrival Take(bool wait);
   // The part of the file that the pieces taken so far were read from, in
   // percent: at most 99 until the last one is taken. For the thread that takes.

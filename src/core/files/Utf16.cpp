@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "CharBoundaries.h"
+#include "ChunkedRange.h"
 #include "Codec.h"
 #include "LargeText.h"
 
@@ -13,7 +13,6 @@ namespace tekpal {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 char16_t UnitAt(const unsigned char* p, ByteOrder order) {
   return order == ByteOrder::kLittle ? static_cast<char16_t>(p[0] | p[1] << 8)
@@ -125,37 +124,23 @@ Utf8ToUtf16::Utf8ToUtf16(const std::vector<std::string_view>& pieces, ByteOrder 
 
 bool Utf8ToUtf16::Produce(std::uint64_t from, std::uint64_t to,
                           const std::function<bool(std::string_view)>& write) const {
-  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-  std::size_t filled = 0;
-  std::uint64_t at = 0;  // offset of the chunk's end in the UTF-16 form
-  bool ok = true;
+  ChunkedRange range(from, to, write);
   const bool little = order_ == ByteOrder::kLittle;
   const auto putUnit = [&](char32_t unit) {
-    chunk[filled + (little ? 0 : 1)] = static_cast<char>(unit & 0xFF);
-    chunk[filled + (little ? 1 : 0)] = static_cast<char>(unit >> 8);
-    filled += 2;
-  };
-  // Writes the part of the chunk that lies in [from, to).
-  const auto flush = [&] {
-    const std::uint64_t start = at - filled;
-    const std::uint64_t first = std::clamp(from, start, at), last = std::clamp(to, start, at);
-    if (ok && first < last) ok = write(std::string_view(chunk.get() + (first - start), last - first));
-    filled = 0;
+    const char bytes[2] = {static_cast<char>(little ? unit & 0xFF : unit >> 8),
+                           static_cast<char>(little ? unit >> 8 : unit & 0xFF)};
+    range.Put({bytes, 2});
   };
   ForEachUtf8CodePoint(pieces_, [&](char32_t c) {
-    if (!ok || at >= to) return;
+    if (range.Done()) return;
     if (c < 0x10000) {
       putUnit(c);
-      at += 2;
     } else {
       putUnit(0xD800 + ((c - 0x10000) >> 10));
       putUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
-      at += 4;
     }
-    if (filled + 4 > kChunk) flush();
   });
-  flush();
-  return ok;
+  return range.Finish();
 }
 
 }  // namespace tekpal

@@ -105,21 +105,24 @@ TEST(CharRulesTest, CodesOfCharactersAndOfBytesThatDoNotDecode) {
 TEST(CharRulesTest, EncodingCodePoints) {
   const struct {
     char32_t c;
-    std::string shiftJis, eucJp, utf8;  // "?": the encoding cannot hold it
+    std::string shiftJis, eucJp, utf8, iso2022Jp;  // "?": the encoding cannot hold it (ISO-2022-JP as held)
   } cases[] = {
-      {U'a', "a", "a", "a"},
-      {U'あ', "\x82\xA0", "\xA4\xA2", "\xE3\x81\x82"},
-      {U'ｱ', "\xB1", "\x8E\xB1", "\xEF\xBD\xB1"},
-      {U'丂', "?", "\x8F\xB0\xA1", "\xE4\xB8\x82"},
-      {U'\u00A5', "\x5C", "?", "\xC2\xA5"},  // the yen sign's best fit in Shift_JIS only
-      {U'\U0001F600', "?", "?", "\xF0\x9F\x98\x80"},
-      {char32_t{0xD800}, "?", "?", "?"},
-      {char32_t{0x110000}, "?", "?", "?"},
-      {U'\0', "\0"s, "\0"s, "\0"s},
+      {U'a', "a", "a", "a", "a"},
+      {U'あ', "\x82\xA0", "\xA4\xA2", "\xE3\x81\x82", "\xA4\xA2"},
+      {U'ｱ', "\xB1", "\x8E\xB1", "\xEF\xBD\xB1", "\x8E\xB1"},
+      {U'丂', "?", "\x8F\xB0\xA1", "\xE4\xB8\x82", "?"},  // JIS X 0212
+      {U'\u00A5', "\x5C", "\x5C", "\xC2\xA5", "\x5C"},  // the best fit of the yen sign
+      {U'\u203E', "\x7E", "\x7E", "\xE2\x80\xBE", "\x7E"},  // and of the overline
+      {U'\x1B', "\x1B", "\x1B", "\x1B", "?"},
+      {U'\u0085', "?", "\x85", "\xC2\x85", "?"},  // a C1 control
+      {U'\U0001F600', "?", "?", "\xF0\x9F\x98\x80", "?"},
+      {char32_t{0xD800}, "?", "?", "?", "?"},
+      {char32_t{0x110000}, "?", "?", "?", "?"},
+      {U'\0', "\0"s, "\0"s, "\0"s, "\0"s},
   };
   for (const auto& c : cases) {
-    const std::string* expected[] = {&c.shiftJis, &c.eucJp, &c.utf8};
-    for (int e = 0; e < 3; ++e) {
+    const std::string* expected[] = {&c.shiftJis, &c.eucJp, &c.utf8, &c.iso2022Jp};
+    for (int e = 0; e < 4; ++e) {
       std::string out;
       const bool held = EncodeChar(static_cast<Encoding>(e), c.c, out);
       EXPECT_EQ(out, *expected[e]) << std::hex << static_cast<std::uint32_t>(c.c) << " in encoding " << e;

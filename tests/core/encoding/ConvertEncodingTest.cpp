@@ -35,6 +35,12 @@ TEST(ConvertEncodingTest, WhatCannotBeHeldBecomesAQuestionMark) {
       {"\x8F\xB0\xA1x", Encoding::kEucJp, Encoding::kShiftJis, "?x", 1, 0},
       {"ab\x80\x82\xA0\x82", Encoding::kShiftJis, Encoding::kUtf8, "ab?\xE3\x81\x82?", 2, 2},
       {"\xC0\xAFz", Encoding::kUtf8, Encoding::kEucJp, "??z", 2, 0},
+      // ISO-2022-JP holds no JIS X 0212, no ESC and no C1 control.
+      {"a\xE4\xB8\x82\x1B\xC2\x85\xE6\xBC\xA2", Encoding::kUtf8, Encoding::kIso2022Jp, "a???\xB4\xC1", 3, 1},
+      {"\x1B\x8F\xB0\xA1\xA4\xA2", Encoding::kEucJp, Encoding::kIso2022Jp, "??\xA4\xA2", 2, 0},
+      {"\xB4\xC1\xAD\xA1", Encoding::kIso2022Jp, Encoding::kShiftJis, "\x8A\xBF?", 1, 2},
+      // Held as EUC-JP: every byte stays, also a pair that does not decode.
+      {"\xB4\xC1\xAD\xA1", Encoding::kIso2022Jp, Encoding::kEucJp, "\xB4\xC1\xAD\xA1", 0, -1},
   };
   for (const auto& c : cases) {
     const ConvertedText converted = ConvertEncoding(c.text, c.from, c.to);

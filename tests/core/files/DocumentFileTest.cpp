@@ -98,10 +98,38 @@ TEST_F(DocumentFileTest, TheFormatIsFoundFromTheBytes) {
        "\x82\xA0"},
       {"UTF-8 BOM alone", "\xEF\xBB\xBF", Charset::kShiftJis, {Charset::kUtf8Bom, LineBreak::kLf}, ""},
       {"UTF-16LE", std::string("\xFF\xFE" "A\0\r\0\n\0\xE5\x65", 10), Charset::kEucJp,
-       {Charset::kUtf16Le, LineBreak::kCrLf}, "A\r\n\xE6\x97\xA5"},
+       {Charset::kUtf16LeBom, LineBreak::kCrLf}, "A\r\n\xE6\x97\xA5"},
       {"UTF-16BE, a pair and NUL", std::string("\xFE\xFF\xD8\x3D\xDE\x00\0\0\0\n", 10), Charset::kEucJp,
-       {Charset::kUtf16Be, LineBreak::kLf}, std::string("\xF0\x9F\x98\x80\0\n", 6)},
-      {"UTF-16LE BOM alone", "\xFF\xFE", Charset::kShiftJis, {Charset::kUtf16Le, LineBreak::kLf}, ""},
+       {Charset::kUtf16BeBom, LineBreak::kLf}, std::string("\xF0\x9F\x98\x80\0\n", 6)},
+      {"UTF-16LE BOM alone", "\xFF\xFE", Charset::kShiftJis, {Charset::kUtf16LeBom, LineBreak::kLf}, ""},
+      // UTF-16 without a mark: 日本語 CR LF abc, an indented paragraph (U+3000 has a zero byte too), a pair.
+      {"UTF-16LE without a mark", std::string("\xE5\x65\x2C\x67\x9E\x8A\r\0\n\0a\0b\0c\0", 16), Charset::kEucJp,
+       {Charset::kUtf16Le, LineBreak::kCrLf}, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\nabc"},
+      {"UTF-16BE without a mark, indented", std::string("\x30\x00\x65\xE5\x30\x02\0\n\x30\x00\x67\x2C\0\n", 14),
+       Charset::kShiftJis, {Charset::kUtf16Be, LineBreak::kLf},
+       "\xE3\x80\x80\xE6\x97\xA5\xE3\x80\x82\n\xE3\x80\x80\xE6\x9C\xAC\n"},
+      {"UTF-16LE without a mark, a pair", std::string("x\0\x3D\xD8\x00\xDE", 6), Charset::kEucJp,
+       {Charset::kUtf16Le, LineBreak::kLf}, "x\xF0\x9F\x98\x80"},
+      {"NULs are no UTF-16", std::string("\0\0\0\0", 4), Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf},
+       std::string("\0\0\0\0", 4)},
+      {"odd length is no UTF-16", std::string("a\0b\0c", 5), Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf},
+       std::string("a\0b\0c", 5)},
+      // ISO-2022-JP in the mail form and in the others, held as EUC-JP: 漢字, ｶﾀ.
+      {"ISO-2022-JP", "\x1B$B4A;z\x1B(B abc\n\x1B(I6@\x1B(B\n", Charset::kUtf8, {Charset::kIso2022Jp, LineBreak::kLf},
+       "\xB4\xC1\xBB\xFA abc\n\x8E\xB6\x8E\xC0\n"},
+      {"ISO-2022-JP, JIS C 6226 and Roman", "\x1B$@4A\x1B(J\\~\r\n", Charset::kUtf8, {Charset::kIso2022Jp, LineBreak::kCrLf},
+       "\xB4\xC1\\~\r\n"},
+      {"ISO-2022-JP, a line left in JIS X 0208", "\x1B$B4A\n;z \x1B(B", Charset::kUtf8,
+       {Charset::kIso2022Jp, LineBreak::kLf}, "\xB4\xC1\n\xBB\xFA "},
+      {"ISO-2022-JP, ending in JIS X 0208", "\x1B$B4A", Charset::kUtf8, {Charset::kIso2022Jp, LineBreak::kLf}, "\xB4\xC1"},
+      {"other escapes are no ISO-2022-JP", "\x1B[31mred\x1B$B4A\x1B(B", Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf},
+       "\x1B[31mred\x1B$B4A\x1B(B"},
+      {"ASCII selected alone", "a\x1B(Bb", Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf}, "a\x1B(Bb"},
+      {"half a kanji", "\x1B$B4\x1B(B", Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf}, "\x1B$B4\x1B(B"},
+      {"an escape cut short", "\x1B$B4A\x1B(", Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf}, "\x1B$B4A\x1B("},
+      {"kana outside its set", "\x1B(I`\x1B(B", Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf}, "\x1B(I`\x1B(B"},
+      {"escapes and 8-bit bytes", "\x1B$B4A\x1B(B\xA4\xA2", Charset::kUtf8, {Charset::kEucJp, LineBreak::kLf},
+       "\x1B$B4A\x1B(B\xA4\xA2"},
       {"UTF-8", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n", Charset::kShiftJis, {Charset::kUtf8, LineBreak::kLf},
        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"},
       {"UTF-8 of four bytes", "\xF4\x8F\xBF\xBF", Charset::kShiftJis, {Charset::kUtf8, LineBreak::kLf},
@@ -118,8 +146,17 @@ TEST_F(DocumentFileTest, TheFormatIsFoundFromTheBytes) {
       {"EUC-JP, half-width kana", "\x8E\xD5\x8E\xB0\x8E\xBB\x8E\xDE\xA4\xCE\x8E\xCE\x8E\xB0\x8E\xD1\r\n",
        Charset::kShiftJis, {Charset::kEucJp, LineBreak::kCrLf},
        "\x8E\xD5\x8E\xB0\x8E\xBB\x8E\xDE\xA4\xCE\x8E\xCE\x8E\xB0\x8E\xD1\r\n"},
+      // Short texts whose bytes are valid both ways: 前, 名前, ｶﾀｶﾅ in EUC-JP; ﾃﾞｰﾀ in Shift_JIS.
+      {"EUC-JP, one kanji", "\xC1\xB0", Charset::kUtf8, {Charset::kEucJp, LineBreak::kLf}, "\xC1\xB0"},
+      {"EUC-JP, two kanji among ASCII", ".SH \xCC\xBE\xC1\xB0\n", Charset::kUtf8, {Charset::kEucJp, LineBreak::kLf},
+       ".SH \xCC\xBE\xC1\xB0\n"},
+      {"EUC-JP, half-width katakana alone", "\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5", Charset::kUtf8,
+       {Charset::kEucJp, LineBreak::kLf}, "\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5"},
+      {"Shift_JIS, a half-width word with its sound mark", "\xC3\xDE\xB0\xC0", Charset::kUtf8,
+       {Charset::kShiftJis, LineBreak::kCrLf}, "\xC3\xDE\xB0\xC0"},
       // Not UTF-8: overlong, surrogate, beyond U+10FFFF, cut short.
-      {"overlong", "\xC0\xAF" "a", Charset::kUtf8, {Charset::kShiftJis, LineBreak::kCrLf}, "\xC0\xAF" "a"},
+      // (C0 AF is a kanji in EUC-JP, and two half-width kana in Shift_JIS: a lone kanji is likelier.)
+      {"overlong", "\xC0\xAF" "a", Charset::kUtf8, {Charset::kEucJp, LineBreak::kLf}, "\xC0\xAF" "a"},
       {"surrogate", "\xED\xA0\x80", Charset::kUtf8, {Charset::kShiftJis, LineBreak::kCrLf}, "\xED\xA0\x80"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", Charset::kUtf8, {Charset::kShiftJis, LineBreak::kCrLf},
        "\xF4\x90\x80\x80"},
@@ -167,8 +204,11 @@ TEST_F(DocumentFileTest, AChosenCharsetIsTakenAsItIs) {
   } cases[] = {
       {"UTF-16LE without a BOM", std::string("a\0\n\0", 4), Charset::kUtf16Le, "a\n"},
       {"UTF-16BE without a BOM", std::string("\0a", 2), Charset::kUtf16Be, "a"},
-      {"UTF-16LE with its BOM", std::string("\xFF\xFE" "a\0", 4), Charset::kUtf16Le, "a"},
-      {"UTF-16BE with the other BOM", "\xFF\xFE", Charset::kUtf16Be, "\xEF\xBF\xBE"},  // U+FFFE
+      {"UTF-16LE (BOM) with its BOM", std::string("\xFF\xFE" "a\0", 4), Charset::kUtf16LeBom, "a"},
+      {"UTF-16LE (BOM) without one", std::string("a\0", 2), Charset::kUtf16LeBom, "a"},
+      {"UTF-16LE of a BOM file keeps the BOM", std::string("\xFF\xFE" "a\0", 4), Charset::kUtf16Le, "\xEF\xBB\xBF" "a"},
+      {"UTF-16BE (BOM) with the other BOM", "\xFF\xFE", Charset::kUtf16BeBom, "\xEF\xBF\xBE"},  // U+FFFE
+      {"ISO-2022-JP of ASCII", "abc", Charset::kIso2022Jp, "abc"},
       {"UTF-8 of a BOM file keeps the BOM", "\xEF\xBB\xBF" "a", Charset::kUtf8, "\xEF\xBB\xBF" "a"},
       {"UTF-8 (BOM) without one", "a", Charset::kUtf8Bom, "a"},
       {"Shift_JIS of UTF-8", "\xE6\x97\xA5", Charset::kShiftJis, "\xE6\x97\xA5"},
@@ -183,7 +223,7 @@ TEST_F(DocumentFileTest, AChosenCharsetIsTakenAsItIs) {
   }
 }
 
-TEST_F(DocumentFileTest, UTF16ThatIsNotValidFailsToOpenAndStaysUntouched) {
+TEST_F(DocumentFileTest, UTF16OrISO2022JPThatIsNotValidFailsToOpenAndStaysUntouched) {
   const struct {
     std::string name;
     std::string file;
@@ -195,6 +235,9 @@ TEST_F(DocumentFileTest, UTF16ThatIsNotValidFailsToOpenAndStaysUntouched) {
       {"lone low surrogate", std::string("\xFE\xFF\xDE\x00", 4), {}},
       {"chosen, odd length", "abc", Charset::kUtf16Le},
       {"chosen, lone surrogate", std::string("\xDC\x00", 2), Charset::kUtf16Be},
+      {"ISO-2022-JP chosen, 8-bit bytes", "\xA4\xA2", Charset::kIso2022Jp},
+      {"ISO-2022-JP chosen, another escape", "\x1B[0m", Charset::kIso2022Jp},
+      {"ISO-2022-JP chosen, half a kanji at the end", "\x1B$B4", Charset::kIso2022Jp},
   };
   for (const auto& c : cases) {
     const std::string path = PathOf("bad16.txt");
@@ -218,8 +261,13 @@ TEST_F(DocumentFileTest, EveryCharsetWritesBackTheBytesItRead) {
       std::string("\xFF\xFE", 2),
       std::string("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE\xFF\xFE\0\0\xFF\xFF", 18),  // U+FEFF and NUL inside
       std::string("\xFE\xFF\0a\xDB\xFF\xDF\xFF\x30\x42\0\r", 12),
+      std::string("\xE5\x65\x2C\x67\r\0\n\0a\0\xFF\xFE", 12),  // UTF-16LE without a mark, U+FEFF inside
+      std::string("\x30\x00\x65\xE5\0\n\0a", 8),                  // UTF-16BE without a mark
+      "\x1B$B4A;z\x1B(B abc\r\n\x1B(I6@\x1B(B\n\x1B$B!!\x1B(I1\x1B(B\t\x1B$B~~\x1B(B",  // ISO-2022-JP, mail form
+      "\x1B$B6uGr\x1B(B",
       "\xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80\n",
       kShiftJisLine + "\r\n\x82\r\n\x80\xA0\xFD",
+      "\xC1\xB0",
       kEucJpLine + "\n\x8F\xA1\xA1\x8E\xB1\r",
       "plain ASCII\n",
   };
@@ -249,17 +297,61 @@ TEST_F(DocumentFileTest, UTF16IsWrittenInPlaceWhenTheFileHasOtherLinks) {
     std::remove(link.c_str());
     TempFolder::Put(path, std::string(oldSize, 'x'));
     ASSERT_EQ(0, ::link(path.c_str(), link.c_str()));
-    WriteDocumentFile(NativePath(path), {text}, Charset::kUtf16Be);
+    WriteDocumentFile(NativePath(path), {text}, Charset::kUtf16BeBom);
     const DocumentText read = ReadDocumentFile(NativePath(link), Charset::kUtf8);
-    EXPECT_EQ(Charset::kUtf16Be, read.format.charset) << oldSize;
+    EXPECT_EQ(Charset::kUtf16BeBom, read.format.charset) << oldSize;
     EXPECT_TRUE(text == read.bytes) << oldSize;
   }
 }
 
 TEST_F(DocumentFileTest, UTF16ReplacesBytesThatAreNoUTF8) {
   const std::string path = PathOf("replaced.txt");
-  WriteDocumentFile(NativePath(path), {"a\x82", "\xE6\x97"}, Charset::kUtf16Le);
+  WriteDocumentFile(NativePath(path), {"a\x82", "\xE6\x97"}, Charset::kUtf16LeBom);
   EXPECT_EQ(std::string("\xFF\xFE" "a\0\xFD\xFF\xFD\xFF\xFD\xFF", 10), BytesOnDisk(path));
+}
+
+// A file in another form of ISO-2022-JP, and text as edits leave it, are
+// written in the mail form: escapes only where the set changes, ASCII before
+// each control byte and at the end.
+TEST_F(DocumentFileTest, ISO2022JPIsWrittenInTheMailForm) {
+  const struct {
+    std::string name;
+    std::string text;  // as held
+    std::string file;
+  } cases[] = {
+      {"JIS X 0208 and ASCII", "\xB4\xC1\xBB\xFA abc", "\x1B$B4A;z\x1B(B abc"},
+      {"a line break and a tab in JIS X 0208", "\xB4\xC1\n\xBB\xFA\t", "\x1B$B4A\x1B(B\n\x1B$B;z\x1B(B\t"},
+      {"kana after kanji, at the end", "a\xB4\xC1\x8E\xB1", "a\x1B$B4A\x1B(I1\x1B(B"},
+      {"JIS X 0212 and lone bytes are kept", "\x8F\xB0\xA1\xB4\xC1\xA4", "\x8F\xB0\xA1\x1B$B4A\x1B(B\xA4"},
+      {"ASCII alone", "abc\n", "abc\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = PathOf("jis.txt");
+    const std::string_view text = c.text;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      WriteDocumentFile(NativePath(path), {text.substr(0, cut), {}, text.substr(cut)}, Charset::kIso2022Jp);
+      ASSERT_EQ(c.file, BytesOnDisk(path)) << c.name << " cut at " << cut;
+    }
+  }
+  const struct {
+    std::string name;
+    std::string file, written;
+  } forms[] = {
+      {"JIS C 6226", "\x1B$@4A\x1B(B", "\x1B$B4A\x1B(B"},
+      {"JIS X 0201 Roman", "\x1B(Jabc\x1B(B", "abc"},
+      {"a line left in JIS X 0208", "\x1B$B4A\n;z\x1B(B\n", "\x1B$B4A\x1B(B\n\x1B$B;z\x1B(B\n"},
+      {"ending in JIS X 0208", "\x1B$B4A", "\x1B$B4A\x1B(B"},
+      {"an escape that changes nothing", "\x1B$B4A\x1B$B;z\x1B(B", "\x1B$B4A;z\x1B(B"},
+      {"a space in JIS X 0208", "\x1B$B4A ;z\x1B(B", "\x1B$B4A\x1B(B \x1B$B;z\x1B(B"},
+  };
+  for (const auto& form : forms) {
+    const std::string path = PathOf("form.txt");
+    TempFolder::Put(path, form.file);
+    const DocumentText read = ReadDocumentFile(NativePath(path), Charset::kUtf8);
+    ASSERT_EQ(Charset::kIso2022Jp, read.format.charset) << form.name;
+    WriteDocumentFile(NativePath(path), {read.bytes}, read.format.charset);
+    EXPECT_EQ(form.written, BytesOnDisk(path)) << form.name;
+  }
 }
 
 TEST_F(DocumentFileTest, ReadsALargeFileWhole) {

@@ -20,6 +20,20 @@ std::vector<DocumentLoad::Arrival> TakeAll(DocumentLoad& load) {
   return arrivals;
 }
 
+// The text a load of `file` hands over, each arrival checked to tell `charset`.
+std::string LoadedAs(const std::string& file, Charset forNewDocuments, Charset charset) {
+  const TempFolder folder;
+  const std::string path = folder.PathOf("loaded.txt");
+  TempFolder::Put(path, file);
+  DocumentLoad load(NativePath(path), forNewDocuments, {}, {});
+  std::string text;
+  for (const DocumentLoad::Arrival& arrival : TakeAll(load)) {
+    EXPECT_EQ(charset, arrival.format.charset) << text.size();
+    text += arrival.piece;
+  }
+  return text;
+}
+
 TEST(DocumentLoadTest, PiecesCutWhereAllowedTellTheCharsetOfTheWhole) {
   const std::string texts[] = {
       std::string(40, 'a'),
@@ -85,16 +99,7 @@ TEST(DocumentLoadTest, AUTF8FileIsUTF8FromItsFirstPieceWhereverTheReadEnds) {
   while (lines.size() < DocumentLoad::kFirstPiece + DocumentLoad::kPiece)
     lines += "\xE6\x97\xA5\xE6\x9C\xAC\n";  // 日本
   ASSERT_EQ(4u, DocumentLoad::kFirstPiece % 7);
-  const TempFolder folder;
-  const std::string path = folder.PathOf("utf8.txt");
-  TempFolder::Put(path, lines);
-  DocumentLoad load(NativePath(path), Charset::kShiftJis, {}, {});
-  std::string text;
-  for (const DocumentLoad::Arrival& arrival : TakeAll(load)) {
-    EXPECT_EQ(Charset::kUtf8, arrival.format.charset) << text.size();
-    text += arrival.piece;
-  }
-  EXPECT_EQ(lines, text);
+  EXPECT_TRUE(lines == LoadedAs(lines, Charset::kShiftJis, Charset::kUtf8));
 }
 
 TEST(DocumentLoadTest, UTF16IsConvertedPieceByPieceWithPairsSplitBetweenReads) {
@@ -106,16 +111,24 @@ TEST(DocumentLoadTest, UTF16IsConvertedPieceByPieceWithPairsSplitBetweenReads) {
     units += std::string("\x3D\xD8\x00\xDE" "a\0", 6);
     expected += "\xF0\x9F\x98\x80" "a";
   }
-  const TempFolder folder;
-  const std::string path = folder.PathOf("utf16.txt");
-  TempFolder::Put(path, units);
-  DocumentLoad load(NativePath(path), Charset::kShiftJis, {}, {});
-  std::string text;
-  for (const DocumentLoad::Arrival& arrival : TakeAll(load)) {
-    EXPECT_EQ(Charset::kUtf16Le, arrival.format.charset);
-    text += arrival.piece;
+  EXPECT_TRUE(expected == LoadedAs(units, Charset::kShiftJis, Charset::kUtf16LeBom));
+}
+
+TEST(DocumentLoadTest, ISO2022JPIsConvertedPieceByPieceWithEscapesSplitBetweenReads) {
+  // 漢 in JIS X 0208, ｶ in kana, "a" in ASCII: 11 bytes a round, so that escapes
+  // and characters straddle the reads' ends in turn.
+  std::string file, expected;
+  while (file.size() < DocumentLoad::kFirstPiece + 2 * DocumentLoad::kPiece) {
+    file += "\x1B$B4A\x1B(I6\x1B(Ba";
+    expected += "\xB4\xC1\x8E\xB6" "a";
   }
-  EXPECT_EQ(expected, text);
+  EXPECT_TRUE(expected == LoadedAs(file, Charset::kShiftJis, Charset::kIso2022Jp));
+}
+
+// Escapes first met after the first piece: the text came as its bytes, and stays so.
+TEST(DocumentLoadTest, ISO2022JPMustShowInTheFirstPiece) {
+  const std::string file = std::string(DocumentLoad::kFirstPiece + 10, 'a') + "\x1B$B4A\x1B(B\n";
+  EXPECT_TRUE(file == LoadedAs(file, Charset::kUtf8, Charset::kUtf8));
 }
 
 TEST(DocumentLoadTest, ALoadEndsAtOnceWhenDroppedWhilePiecesWait) {

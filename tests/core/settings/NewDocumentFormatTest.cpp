@@ -28,7 +28,7 @@ TEST_F(NewDocumentFormatTest, EveryFormatReadsBackAsWritten) {
     }
   }
   // Written by their shown names, in a section of their own after the window's keys.
-  EXPECT_EQ("[Form]\r\nTop=10\r\nLeft=-5\r\n[NewDocument]\r\nCharset=EUC-JP\r\nLineBreak=CR\r\n",
+  EXPECT_EQ("[Form]\r\nTop=10\r\nLeft=-5\r\n[NewDocument]\r\nCharset=ISO-2022-JP\r\nLineBreak=CR\r\n",
             TempFolder::Get(path_));
 }
 
