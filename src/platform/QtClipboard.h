@@ -7,6 +7,7 @@
 // win when present in the document's encoding; otherwise the Unicode text is
 // encoded to it (ToDocumentBytes). Each call is O(size of the clipboard text).
 #include <functional>
+#include <iterator>
 
 #include "Clipboard.h"
 #include "TextFormat.h"
@@ -18,7 +19,9 @@ class QtClipboard : public Clipboard {
   static constexpr const char* kDocumentBytesMime = "application/x-tekpal-cp932";
   // The private formats of the encodings, by Encoding.
   static constexpr const char* kDocumentBytesMimes[] = {kDocumentBytesMime, "application/x-tekpal-euc-jp",
-                                                        "application/x-tekpal-utf-8"};
+                                                        "application/x-tekpal-utf-8", "application/x-tekpal-iso-2022-jp"};
+  static_assert(std::size(kDocumentBytesMimes) == static_cast<std::size_t>(Encoding::kIso2022Jp) + 1,
+                "one private format for each Encoding");
 
   explicit QtClipboard(std::function<Encoding()> encoding);
 

@@ -169,13 +169,14 @@ std::optional<std::string> ReferenceIso2022Jp(std::string_view file) {
 
 // Whether ISO-2022-JP bytes are in the mail form: ASCII at the start and the
 // end and under every control byte and space, an escape only to change the
-// set, none but ESC ( B, ESC $ B and ESC ( I.
+// set for a character of it, none but ESC ( B, ESC $ B and ESC ( I.
 bool ReferenceMailForm(std::string_view file) {
   std::string_view set = "\x1B(B";
   for (std::size_t i = 0; i < file.size(); ++i) {
     if (file[i] == 0x1B) {
       const std::string_view escape = file.substr(i, 3);
       if (escape == set || (escape != "\x1B(B" && escape != "\x1B$B" && escape != "\x1B(I")) return false;
+      if (i + 3 < file.size() && file[i + 3] == 0x1B) return false;  // a set with nothing in it
       set = escape;
       i += 2;
     } else if ((file[i] <= 0x20 || file[i] == 0x7F) && set != "\x1B(B") {

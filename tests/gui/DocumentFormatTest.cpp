@@ -139,7 +139,7 @@ class DocumentFormatTest : public QObject {
     QLabel* panel = bar.Panel(tekpal::StatusBar::kFormatPanel);
     QCOMPARE(panel->geometry().right(), bar.width() - 1);
     QCOMPARE(bar.Panel(2)->geometry(), QRect(375, 0, panel->x() - 375, tekpal::StatusBar::kHeight));
-    const int longest = panel->fontMetrics().horizontalAdvance(QStringLiteral("UTF-8 (BOM 付き)  CR+LF"));
+    const int longest = panel->fontMetrics().horizontalAdvance(QStringLiteral("UTF-16LE (BOM 付き)  CR+LF"));
     const int grip = bar.findChild<QSizeGrip*>()->width();
     QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() - grip >= longest,
              qPrintable(QString::number(panel->width())));

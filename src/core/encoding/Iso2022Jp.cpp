@@ -9,6 +9,7 @@ namespace {
 
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kHigh = 0x80;
+constexpr std::size_t kScratch = std::size_t{16} << 10;
 
 bool In(unsigned char b, unsigned char first, unsigned char last) { return b >= first && b <= last; }
 bool IsJisByte(unsigned char b) { return In(b, 0x21, 0x7E); }
@@ -30,28 +31,53 @@ bool Encode(char32_t c, std::string& out) {
 }
 
 bool Decoder::Decode(std::string_view piece, std::string* out) {
+  if (out == nullptr) {
+    // Read only: a small buffer stands for the text, written over again.
+    std::string scratch;
+    for (std::size_t at = 0; valid_ && at < piece.size(); at += kScratch) {
+      scratch.clear();
+      Decode(piece.substr(at, kScratch), &scratch);
+    }
+    return valid_;
+  }
+  // Written in place: a piece's text is at most twice as long (kana), and a
+  // character begun in the piece before adds two bytes.
+  const std::size_t at = out->size();
+  out->resize(at + 2 * piece.size() + 2);
+  char* w = out->data() + at;
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const auto* const end = p + piece.size();
   while (valid_ && p < end) {
-    // A run of ASCII is copied whole.
-    if (set_ == Set::kAscii && pending_ == Pending::kNone) {
-      const auto* run = p;
-      while (run < end && *run < kHigh && *run != kEscape) ++run;
-      if (out != nullptr) out->append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(run - p));
-      p = run;
+    // Runs of a set's characters in tight loops; the rest a byte at a time.
+    if (pending_ == Pending::kNone) {
+      if (set_ == Set::kAscii) {
+        for (; p < end && *p < kHigh && *p != kEscape; ++p) *w++ = static_cast<char>(*p);
+      } else if (set_ == Set::kJis0208) {
+        for (; end - p >= 2 && IsJisByte(p[0]) && IsJisByte(p[1]); p += 2) {
+          *w++ = static_cast<char>(p[0] | kHigh);
+          *w++ = static_cast<char>(p[1] | kHigh);
+        }
+      } else {
+        for (; p < end && IsKanaByte(*p); ++p) {
+          *w++ = static_cast<char>(EucJpRules::kKana);
+          *w++ = static_cast<char>(*p | kHigh);
+        }
+      }
       if (p == end) break;
     }
-    valid_ = Take(*p++, out);
+    valid_ = Take(*p++, w);
   }
+  out->resize(static_cast<std::size_t>(w - out->data()));
   return valid_;
 }
 
-bool Decoder::Take(unsigned char b, std::string* out) {
+bool Decoder::Take(unsigned char b, char*& w) {
   if (b >= kHigh) return false;
   if (pending_ == Pending::kFirstHalf) {
     pending_ = Pending::kNone;
     if (!IsJisByte(b)) return false;
-    if (out != nullptr) *out += {static_cast<char>(half_ | kHigh), static_cast<char>(b | kHigh)};
+    *w++ = static_cast<char>(half_ | kHigh);
+    *w++ = static_cast<char>(b | kHigh);
     return true;
   }
   if (pending_ != Pending::kNone) return Escape(b);
@@ -64,12 +90,8 @@ bool Decoder::Take(unsigned char b, std::string* out) {
     pending_ = Pending::kFirstHalf;
     return true;
   }
-  if (set_ == Set::kKana && IsJisByte(b)) {
-    if (!IsKanaByte(b)) return false;
-    if (out != nullptr) *out += {static_cast<char>(EucJpRules::kKana), static_cast<char>(b | kHigh)};
-    return true;
-  }
-  if (out != nullptr) *out += static_cast<char>(b);
+  if (set_ == Set::kKana && IsJisByte(b)) return false;  // past the kana
+  *w++ = static_cast<char>(b);
   return true;
 }
 

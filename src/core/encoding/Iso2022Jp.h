@@ -44,7 +44,8 @@ class Decoder {
  private:
   enum class Set : std::uint8_t { kAscii, kJis0208, kKana };
   enum class Pending : std::uint8_t { kNone, kEscape, kEscapeDollar, kEscapeParen, kFirstHalf };
-  bool Take(unsigned char b, std::string* out);
+  // Takes a byte that no run of the set's characters takes, writing at `w`.
+  bool Take(unsigned char b, char*& w);
   bool Escape(unsigned char b);
 
   Set set_ = Set::kAscii;

@@ -64,7 +64,7 @@ struct ShiftJisScore {
     const unsigned code = lead << 8 | trail;
     return code >= 0x889F && code <= 0x9872 ? kKanji : kRare;
   }
-  int Finish(ByteOffset) const { return 0; }
+  int Finish() const { return 0; }
 };
 
 // Scores a text read as EUC-JP: kana and punctuation are rows 1, 4 and 5,
@@ -79,7 +79,7 @@ struct EucJpScore {
   int run = 0;             // its kanji; 0 when there is none
 
   int operator()(const At& c) {
-    const int ended = c.pos != runEnd ? Finish(c.size) : 0;  // ASCII came between
+    const int ended = c.pos != runEnd ? Finish() : 0;  // ASCII came between
     const int weight = Weigh(c);
     if (weight != kKanji || !IsHalfWidthKana(c[0]) || !IsHalfWidthKana(c[1])) {
       run = 0;
@@ -99,7 +99,7 @@ struct EucJpScore {
     return c.length == 2 && In(c[0], 0xB0, 0xCF) ? kKanji : kRare;
   }
   // The run's due when ASCII or the end follows it.
-  int Finish(ByteOffset) { return std::exchange(run, 0); }
+  int Finish() { return std::exchange(run, 0); }
 };
 
 // The sum of the scores of every non-ASCII character of `bytes`, cut into
@@ -118,7 +118,7 @@ std::int64_t Score(std::string_view bytes, const Rules& rules, Scorer score) {
     sum += score(At{p, pos, size, length});
     pos += length;
   }
-  return sum + score.Finish(size);
+  return sum + score.Finish();
 }
 
 // --- UTF-16 without a byte-order mark ---
