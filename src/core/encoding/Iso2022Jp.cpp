@@ -1,5 +1,7 @@
 #include "Iso2022Jp.h"
 
+#include <utility>
+
 #include "CharRules.h"
 #include "EucJpCodec.h"
 

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace tekpal::iso2022jp {
 
@@ -38,7 +37,7 @@ class Decoder {
   bool Valid() const { return valid_; }
   // Whether ASCII is selected and no escape or character is under way.
   bool InAscii() const { return set_ == Set::kAscii && pending_ == Pending::kNone; }
-  // Whether an escape selected a set other than ASCII.
+  // Whether an escape selected a set other than ASCII (JIS X 0201 Roman counts).
   bool Designated() const { return designated_; }
 
  private:
