@@ -231,17 +231,49 @@ void CharsetEvidence::Add(std::string_view piece) {
     const std::uint64_t first = std::max(begin, from), last = std::min(end, to);
     samples_[i].append(piece.substr(first - from, last - first));
   }
+  // Once the head is read, whether it is UTF-16 without a mark; if so, the whole text is checked.
+  const std::uint64_t headEnd = ranges_[0].second;
+  if (headRead_) {
+    if (utf16_) CheckUtf16(piece);
+  } else if (to >= headEnd) {
+    headRead_ = true;
+    const std::string_view head = samples_[0];
+    utf16_ = Utf16WithoutMark(head.substr(0, head.size() & ~std::size_t{1}), size_);
+    if (utf16_) CheckUtf16(head);
+    if (utf16_) CheckUtf16(piece.substr(headEnd - from));
+  }
   added_ = to;
+}
+
+void CharsetEvidence::CheckUtf16(std::string_view bytes) {
+  if (!utf16Valid_) return;
+  const bool little = *utf16_ == Charset::kUtf16Le;
+  std::string units = std::exchange(utf16Carry_, {});
+  units.append(bytes);
+  const auto* p = reinterpret_cast<const unsigned char*>(units.data());
+  const std::size_t count = units.size() / 2;
+  std::size_t i = 0;
+  for (; i < count && utf16Valid_; ++i) {
+    const unsigned unit = little ? p[2 * i] | p[2 * i + 1] << 8 : p[2 * i] << 8 | p[2 * i + 1];
+    if (unit < 0xD800 || unit > 0xDFFF) continue;
+    if (unit > 0xDBFF) {
+      utf16Valid_ = false;
+    } else if (i + 1 == count) {
+      break;  // its low surrogate comes with the next piece
+    } else {
+      const unsigned low = little ? p[2 * i + 2] | p[2 * i + 3] << 8 : p[2 * i + 2] << 8 | p[2 * i + 3];
+      utf16Valid_ = low >= 0xDC00 && low <= 0xDFFF;
+      ++i;
+    }
+  }
+  utf16Carry_.assign(units, 2 * i);
 }
 
 Charset CharsetEvidence::Detect(Charset whenAscii) const {
   for (const Charset marked : {Charset::kUtf8Bom, Charset::kUtf16LeBom, Charset::kUtf16BeBom}) {
     if (head_.starts_with(ByteOrderMark(marked))) return marked;
   }
-  const std::string_view head = samples_[0];
-  if (const std::optional<Charset> utf16 = Utf16WithoutMark(head.substr(0, head.size() & ~std::size_t{1}), size_)) {
-    return *utf16;
-  }
+  if (utf16_ && utf16Valid_ && (added_ < size_ || utf16Carry_.empty())) return *utf16_;
   // Of escapes that the bytes after them may yet prove wrong, only the end tells.
   const bool jis = jis_.Valid() && (added_ < size_ || jis_.Complete());
   switch (utf8_) {

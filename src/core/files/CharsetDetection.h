@@ -3,10 +3,10 @@
 //
 // In this order: a UTF-8 byte-order mark is kUtf8Bom; a UTF-16 one (FF FE,
 // FE FF) is kUtf16LeBom or kUtf16BeBom; a text that is plainly UTF-16 without
-// a mark (an even length, valid in one byte order, ASCII in it with a zero
-// byte beside each character, nine code units in ten letters, punctuation,
-// kana or kanji, more than in the other order) is kUtf16Le or kUtf16Be, which
-// text in another character set never is, having no NUL; bytes that are all
+// a mark (an even length, all of it valid in one byte order, its head with
+// ASCII in it, a zero byte beside each character, and nine code units in ten
+// letters, punctuation, kana or kanji, more than in the other order) is
+// kUtf16Le or kUtf16Be, which text in another character set never is, having no NUL; bytes that are all
 // ASCII with the escapes of ISO-2022-JP that select a set other than ASCII,
 // all of them right (Iso2022Jp.h), are kIso2022Jp; other ASCII bytes (or
 // none) say nothing and take the caller's default (but UTF-8 rather than a
@@ -16,9 +16,11 @@
 // else is Shift_JIS or EUC-JP, whichever reads a sample of the bytes as the
 // more plausible Japanese text. Cost: one UTF-8 scan of the whole buffer
 // (Utf8Scan.h), the escapes of ASCII text read and all that follows them,
-// plus O(sample) for the UTF-16 and Japanese guesses, which look at no more
+// UTF-16's surrogates checked where the head is UTF-16, plus O(sample) for
+// the UTF-16 and Japanese guesses, which look at no more
 // than about 128 KiB however large the file.
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,6 +59,12 @@ class CharsetEvidence {
   std::string head_;  // the first kMarkBytes bytes
   Utf8Scan utf8_ = Utf8Scan::kAscii;
   iso2022jp::Decoder jis_;  // of ASCII pieces with escapes, and of all after them
+  // UTF-16 without a mark, when the head plainly is: all the text checked in that order.
+  void CheckUtf16(std::string_view bytes);
+  bool headRead_ = false;
+  std::optional<Charset> utf16_;
+  bool utf16Valid_ = true;
+  std::string utf16Carry_;  // a unit or a high surrogate cut at a piece's end
   std::array<std::pair<std::uint64_t, std::uint64_t>, kSlices + 1> ranges_{};  // [from, to) of each part
   std::array<std::string, kSlices + 1> samples_;
 };

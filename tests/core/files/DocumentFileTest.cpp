@@ -110,6 +110,8 @@ TEST_F(DocumentFileTest, TheFormatIsFoundFromTheBytes) {
        "\xE3\x80\x80\xE6\x97\xA5\xE3\x80\x82\n\xE3\x80\x80\xE6\x9C\xAC\n"},
       {"UTF-16LE without a mark, a pair", std::string("x\0\x3D\xD8\x00\xDE", 6), Charset::kEucJp,
        {Charset::kUtf16Le, LineBreak::kLf}, "x\xF0\x9F\x98\x80"},
+      {"UTF-16 in its head, a lone surrogate after it", Repeated(std::string("a\0", 2), 40000) + std::string("\0\xD8", 2),
+       Charset::kUtf8, {Charset::kShiftJis, LineBreak::kCrLf}, Repeated(std::string("a\0", 2), 40000) + std::string("\0\xD8", 2)},
       {"NULs are no UTF-16", std::string("\0\0\0\0", 4), Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf},
        std::string("\0\0\0\0", 4)},
       {"odd length is no UTF-16", std::string("a\0b\0c", 5), Charset::kEucJp, {Charset::kEucJp, LineBreak::kLf},

@@ -43,6 +43,10 @@ TEST(DocumentLoadTest, PiecesCutWhereAllowedTellTheCharsetOfTheWhole) {
       std::string(1100, 'a') + "\xED\xA0\x80" + std::string(1100, 'a'),  // a surrogate
       std::string(20, 'a') + "\x82\xA0\x82\xA2" + std::string(20, 'b'),  // Shift_JIS
       std::string(20, 'a') + "\x80\x80\x80\x80" + std::string(20, 'b'),  // stray continuation bytes
+      std::string("a\0b\0\x3D\xD8\x00\xDE\n\0\xE5\x65", 12),           // UTF-16LE without a mark
+      std::string("a\0b\0\x3D\xD8\n\0", 8),                             // the same with a lone surrogate
+      "ab\x1B$B4A;z\x1B(B\n\x1B(I6\x1B(Bc",                                // ISO-2022-JP
+      "ab\x1B$B4A;z\x1B(B\n\x1B(I6\x1B(",                                  // cut short in an escape
   };
   for (const std::string& text : texts) {
     const std::string_view whole = text;
