@@ -238,7 +238,8 @@ void CharsetEvidence::Add(std::string_view piece) {
   } else if (to >= headEnd) {
     headRead_ = true;
     const std::string_view head = samples_[0];
-    utf16_ = Utf16WithoutMark(head.substr(0, head.size() & ~std::size_t{1}), size_);
+    const bool marked = head.starts_with(kUtf8Mark) || head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark);
+    if (!marked) utf16_ = Utf16WithoutMark(head.substr(0, head.size() & ~std::size_t{1}), size_);
     if (utf16_) CheckUtf16(head);
     if (utf16_) CheckUtf16(piece.substr(headEnd - from));
   }
@@ -246,34 +247,45 @@ void CharsetEvidence::Add(std::string_view piece) {
 }
 
 void CharsetEvidence::CheckUtf16(std::string_view bytes) {
-  if (!utf16Valid_) return;
   const bool little = *utf16_ == Charset::kUtf16Le;
-  std::string units = std::exchange(utf16Carry_, {});
-  units.append(bytes);
-  const auto* p = reinterpret_cast<const unsigned char*>(units.data());
-  const std::size_t count = units.size() / 2;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  const auto unit = [little](unsigned a, unsigned b) { return little ? a | b << 8 : a << 8 | b; };
+  // A low surrogate exactly where a high one came before it.
+  const auto take = [this](unsigned u) {
+    utf16Valid_ = utf16Valid_ && utf16High_ == (u >= 0xDC00 && u <= 0xDFFF);
+    utf16High_ = u >= 0xD800 && u <= 0xDBFF;
+  };
   std::size_t i = 0;
-  for (; i < count && utf16Valid_; ++i) {
-    const unsigned unit = little ? p[2 * i] | p[2 * i + 1] << 8 : p[2 * i] << 8 | p[2 * i + 1];
-    if (unit < 0xD800 || unit > 0xDFFF) continue;
-    if (unit > 0xDBFF) {
-      utf16Valid_ = false;
-    } else if (i + 1 == count) {
-      break;  // its low surrogate comes with the next piece
-    } else {
-      const unsigned low = little ? p[2 * i + 2] | p[2 * i + 3] << 8 : p[2 * i + 2] << 8 | p[2 * i + 3];
-      utf16Valid_ = low >= 0xDC00 && low <= 0xDFFF;
-      ++i;
-    }
+  if (utf16Odd_ >= 0 && size > 0) {
+    take(unit(static_cast<unsigned>(utf16Odd_), p[0]));
+    utf16Odd_ = -1;
+    i = 1;
   }
-  utf16Carry_.assign(units, 2 * i);
+  constexpr std::size_t kBlock = 64;
+  while (i + 1 < size) {
+    // A block whose units' high bytes are none of D8-DF holds no surrogate: passed whole.
+    if (!utf16High_ && size - i >= kBlock) {
+      bool surrogate = false;
+      for (std::size_t k = little ? 1 : 0; k < kBlock; k += 2) surrogate |= (p[i + k] & 0xF8) == 0xD8;
+      if (surrogate) {
+        for (const std::size_t end = i + kBlock; i < end; i += 2) take(unit(p[i], p[i + 1]));
+      } else {
+        i += kBlock;
+      }
+      continue;
+    }
+    take(unit(p[i], p[i + 1]));
+    i += 2;
+  }
+  if (i < size) utf16Odd_ = p[i];
 }
 
 Charset CharsetEvidence::Detect(Charset whenAscii) const {
   for (const Charset marked : {Charset::kUtf8Bom, Charset::kUtf16LeBom, Charset::kUtf16BeBom}) {
     if (head_.starts_with(ByteOrderMark(marked))) return marked;
   }
-  if (utf16_ && utf16Valid_ && (added_ < size_ || utf16Carry_.empty())) return *utf16_;
+  if (utf16_ && utf16Valid_ && (added_ < size_ || (!utf16High_ && utf16Odd_ < 0))) return *utf16_;
   // Of escapes that the bytes after them may yet prove wrong, only the end tells.
   const bool jis = jis_.Valid() && (added_ < size_ || jis_.Complete());
   switch (utf8_) {

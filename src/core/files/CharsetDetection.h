@@ -64,7 +64,8 @@ class CharsetEvidence {
   bool headRead_ = false;
   std::optional<Charset> utf16_;
   bool utf16Valid_ = true;
-  std::string utf16Carry_;  // a unit or a high surrogate cut at a piece's end
+  bool utf16High_ = false;  // the last unit a high surrogate
+  int utf16Odd_ = -1;       // a byte of a unit cut at a piece's end
   std::array<std::pair<std::uint64_t, std::uint64_t>, kSlices + 1> ranges_{};  // [from, to) of each part
   std::array<std::string, kSlices + 1> samples_;
 };
