@@ -1,6 +1,7 @@
 // The edit model on large documents: load, the selection-change refresh,
-// typing, an edit in a run of lead bytes, re-wrapping, search and a Replace
-// All pass; the load, refresh, typing and re-wrap also for the same text in
+// typing, an edit in a run of lead bytes, re-wrapping, search, a Replace
+// All pass, and the manuscript counts (laid out whole after a load, kept
+// while typing); the load, refresh, typing and re-wrap also for the same text in
 // EUC-JP and UTF-8 (compare their bytes per second). Generated text is
 // written once to /tmp and read back with one read call, as a file load is.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "ConvertEncoding.h"
 #include "EditModel.h"
 #include "FixedWidths.h"
+#include "ManuscriptIndex.h"
 
 namespace tekpal {
 namespace {
@@ -292,6 +294,43 @@ void BM_ReplaceAll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReplaceAll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The manuscript figures of a freshly loaded text: all of it laid out on
+// several threads, as the first refresh after an open does.
+void BM_ManuscriptAfterLoad(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, state.range(1), EncodingArg(state.range(2)));
+  for (auto _ : state) {
+    ManuscriptIndex index(model, 20);
+    benchmark::DoNotOptimize(index.Whole());
+  }
+}
+BENCHMARK(BM_ManuscriptAfterLoad)
+    ->Args({100, 1, 0})
+    ->Args({100, 1, 1})
+    ->Args({100, 1, 2})
+    ->Args({20, 0, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A character typed at the end and taken back, the index following each
+// edit and the panel's figures read after it, of the text and of all of it selected.
+void BM_ManuscriptWhileTyping(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, true);
+  ManuscriptIndex index(model, 20);
+  model.SetObserver({.textChanged = [&](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
+    index.TextChanged(from, removed, inserted);
+  }});
+  benchmark::DoNotOptimize(index.Whole());
+  model.SetSelectionStart(model.Length());
+  for (auto _ : state) {
+    model.Type("\x82\xA0");
+    benchmark::DoNotOptimize(index.Whole());
+    benchmark::DoNotOptimize(index.Selected(0, model.Length()));
+    model.DeleteBackward();
+    benchmark::DoNotOptimize(index.Whole());
+  }
+  model.SetObserver({});
+}
+BENCHMARK(BM_ManuscriptWhileTyping)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tekpal

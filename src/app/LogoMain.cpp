@@ -53,6 +53,7 @@
 #include "ReplaceDialog.h"
 #include "Screen.h"
 #include "Search.h"
+#include "ManuscriptCounts.h"
 #include "StatusBar.h"
 #include "StatusTexts.h"
 #include "TextCodec.h"
@@ -95,6 +96,9 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   richEdit1_ = new EditArea(services_.leadBytes, client);
   richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
   statusBar_ = new StatusBar(client);
+  manuscript_ = new ManuscriptCounts(*richEdit1_, services_.settingsPath, this);
+  connect(statusBar_, &StatusBar::manuscriptPanelClicked, this,
+          [this] { Dispatch([this] { FileManuscriptCounts1Execute(); }); });
   layout->addWidget(toolBar1_);
   layout->addWidget(richEdit1_, 1);
   layout->addWidget(statusBar_);
@@ -625,6 +629,7 @@ void TTekpalForm::RichEdit1SelectionChange() {
 }
 
 void TTekpalForm::UpdateCounter() {
+  UpdateManuscriptCounts();
   if (load_) {
     memo1_->setText(QString());
     statusBar_->SetPanelText(1, QString());
@@ -648,6 +653,16 @@ void TTekpalForm::UpdateCaretStatus() {
   const RowIndex line = model.RowFromOffset(start);
   statusBar_->SetPanelText(2, Utf8(LinePanelText(line, start - model.RowStart(line))));
   statusBar_->SetPanelText(1, Utf8(OffsetPanelText(countInChars_, countInChars_ ? model.CountCharacters(start) : start)));
+}
+
+void TTekpalForm::UpdateManuscriptCounts() {
+  statusBar_->SetPanelText(StatusBar::kManuscriptPanel, load_ ? QString() : manuscript_->PanelText());
+}
+
+void TTekpalForm::FileManuscriptCounts1Execute() {
+  if (!WaitForLoad()) return;
+  manuscript_->ShowDetails(services_.dialogs);
+  UpdateManuscriptCounts();
 }
 
 void TTekpalForm::MemoClick() {
@@ -698,6 +713,8 @@ void TTekpalForm::Execute(CommandId id) {
       return ViewZoomOut1Execute();
     case CommandId::kViewZoomReset1:
       return ViewZoomReset1Execute();
+    case CommandId::kFileManuscriptCounts1:
+      return FileManuscriptCounts1Execute();
   }
 }
 

@@ -33,6 +33,7 @@ class CounterDisplay;
 class EditArea;
 class EditCommandEnabling;
 class FileChangeCheck;
+class ManuscriptCounts;
 class Mail;
 class Printer;
 class ReplaceDialog;
@@ -80,6 +81,7 @@ class TTekpalForm : public QMainWindow {
   tekpal::CounterDisplay& Memo1() const { return *memo1_; }
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
   tekpal::StatusBar& Status() const { return *statusBar_; }
+  tekpal::ManuscriptCounts& Manuscript() const { return *manuscript_; }
   QAction* Action(tekpal::CommandId id) const { return actions_.at(id); }
   QMenu& FormatMenu(tekpal::FormatMenuId id) const { return menus_->FormatMenu(id); }
   // A format submenu's item for the choice at `index` (kCharsets' or kLineBreaks' order).
@@ -148,6 +150,9 @@ class TTekpalForm : public QMainWindow {
 
   void UpdateCounter();
   void UpdateCaretStatus();
+  // The manuscript panel; blank while a load is under way.
+  void UpdateManuscriptCounts();
+  void FileManuscriptCounts1Execute();
   void MemoClick();
   void RichEdit1SelectionChange();
 
@@ -193,6 +198,7 @@ class TTekpalForm : public QMainWindow {
   QMenu* popupMenu1_ = nullptr;
   std::unique_ptr<tekpal::Clipboard> clipboard_;
   std::unique_ptr<tekpal::EditCommandEnabling> editCommands_;  // after the clipboard it reads
+  tekpal::ManuscriptCounts* manuscript_ = nullptr;
 
   tekpal::NativePath currentFile_;
   std::optional<tekpal::FileIdentity> fileIdentity_;  // CurrentFile's file as last read or written

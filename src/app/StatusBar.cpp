@@ -1,6 +1,7 @@
 #include "StatusBar.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSizeGrip>
 #include <algorithm>
 
@@ -24,10 +25,25 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   }
   // Its text is its accessible name, read as it changes; the description says what it is.
   panels_[kFormatPanel]->setAccessibleDescription(Utf8(kFormatPanelDescription));
+  panels_[kManuscriptPanel]->setAccessibleDescription(Utf8(kManuscriptPanelDescription));
+  panels_[kManuscriptPanel]->installEventFilter(this);
   grip_ = new QSizeGrip(this);
 }
 
-void StatusBar::SetPanelText(int panel, const QString& text) { panels_[panel]->setText(text); }
+void StatusBar::SetPanelText(int panel, const QString& text) {
+  if (panels_[panel]->text() == text) return;
+  panels_[panel]->setText(text);
+  if (panel == kManuscriptPanel) resizeEvent(nullptr);  // as wide as its text
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      panels_[kManuscriptPanel]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    emit manuscriptPanelClicked();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 QString StatusBar::PanelText(int panel) const { return panels_[panel]->text(); }
 
@@ -50,7 +66,14 @@ void StatusBar::resizeEvent(QResizeEvent*) {
   }
   const int formatWidth = FormatPanelWidth();
   const int formatX = std::max(x, width() - formatWidth);
-  panels_[2]->setGeometry(x, 0, formatX - x, kHeight);
+  QLabel& manuscript = *panels_[kManuscriptPanel];
+  const int manuscriptWidth =
+      manuscript.text().isEmpty() ? 0
+                                  : manuscript.fontMetrics().horizontalAdvance(manuscript.text()) + 2 * manuscript.indent() +
+                                        2 * manuscript.frameWidth() + 4;
+  const int manuscriptX = std::max(std::min(x + kLinePanelWidth, formatX), formatX - manuscriptWidth);
+  panels_[2]->setGeometry(x, 0, manuscriptX - x, kHeight);
+  manuscript.setGeometry(manuscriptX, 0, formatX - manuscriptX, kHeight);
   panels_[kFormatPanel]->setGeometry(formatX, 0, formatWidth, kHeight);
   const QSize grip = grip_->sizeHint().boundedTo(QSize(kHeight, kHeight));
   grip_->setGeometry(width() - grip.width(), kHeight - grip.height(), grip.width(), grip.height());

@@ -1,9 +1,11 @@
 #pragma once
-// The status bar: four sunken panels with a size grip. Panel 0 (240 pixels)
+// The status bar: five sunken panels with a size grip. Panel 0 (240 pixels)
 // shows hints, left aligned; panels 1 (135 pixels) and 2 (the rest) the
 // caret's position, right aligned; panel 3, at the right end, the document's
 // character set and line-break style, wide enough for the longest of them in
-// the bar's font.
+// the bar's font; panel 4, the manuscript counts, just left of it, as wide as
+// its text while panel 2 keeps its designed 75 pixels. A click on panel 4
+// asks for the counts' details.
 #include <QWidget>
 #include <array>
 
@@ -18,6 +20,8 @@ class StatusBar : public QWidget {
   static constexpr int kHeight = 17;
   static constexpr std::array<int, 2> kFixedWidths = {240, 135};
   static constexpr int kFormatPanel = 3;
+  static constexpr int kManuscriptPanel = 4;
+  static constexpr int kLinePanelWidth = 75;
 
   explicit StatusBar(QWidget* parent);
   void SetPanelText(int panel, const QString& text);
@@ -26,11 +30,15 @@ class StatusBar : public QWidget {
   // Panel 3's width: the widest format text in its font, its margins and the size grip.
   int FormatPanelWidth() const;
 
+ signals:
+  void manuscriptPanelClicked();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::array<QLabel*, 4> panels_{};
+  std::array<QLabel*, 5> panels_{};
   QSizeGrip* grip_ = nullptr;
 };
 

@@ -72,6 +72,27 @@ inline constexpr std::u8string_view kBytesOffsetFormat = u8" %-3dバイト目";
 inline constexpr std::u8string_view kLineLabel = u8" 行　";
 inline constexpr std::u8string_view kColumnLabel = u8" 列   ";
 
+// Manuscript counts: the status bar's panel (sheets, then the characters
+// without line breaks and blanks), what it is for a screen reader, and its box.
+inline constexpr std::u8string_view kManuscriptPanelFormat = u8"原稿 %s 枚  %s 字";
+inline constexpr std::u8string_view kSelectionPanelFormat = u8"選択 %s 枚  %s 字";
+inline constexpr std::u8string_view kManuscriptPanelDescription = u8"原稿用紙の枚数と、改行と空白を除いた文字数";
+inline constexpr std::u8string_view kManuscriptBoxCaption = u8"原稿の文字数";
+inline constexpr std::u8string_view kManuscriptWholeHeading = u8"文書全体";
+inline constexpr std::u8string_view kManuscriptSelectionHeading = u8"選択範囲";
+inline constexpr std::u8string_view kSheetSizeLabel = u8"原稿用紙(&S):";
+inline constexpr std::u8string_view kSheetSizeName = u8"%s×%s（%s字詰め）";  // cells, rows, cells × rows
+inline constexpr std::u8string_view kCloseButton = u8"閉じる";
+inline constexpr std::u8string_view kWithEverythingLabel = u8"文字数（改行・空白を含む）";
+inline constexpr std::u8string_view kWithoutLineBreaksLabel = u8"文字数（改行を除く）";
+inline constexpr std::u8string_view kJudgedLabel = u8"文字数（改行・空白を除く）";
+inline constexpr std::u8string_view kFullWidthLabel = u8"全角文字";
+inline constexpr std::u8string_view kHalfWidthLabel = u8"半角文字";
+inline constexpr std::u8string_view kParagraphsLabel = u8"段落";
+inline constexpr std::u8string_view kRowsLabel = u8"行";
+inline constexpr std::u8string_view kSheetsLabel = u8"原稿用紙";
+inline constexpr std::u8string_view kSheetsValue = u8"%s 枚（最後の 1 枚は %s 行）";  // sheets, rows of the last
+
 // Names a screen reader reads for controls that show no text of their own.
 inline constexpr std::u8string_view kDocumentName = u8"本文";
 inline constexpr std::u8string_view kAboutLogoName = u8"テクパルのロゴ";

@@ -2,8 +2,11 @@
 // The modal boxes and file dialogs the main window asks the user through. The
 // Qt implementation shows real boxes; tests script the answers, so no test
 // ever waits in a modal loop.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "NativePath.h"
@@ -23,6 +26,15 @@ struct FileDialogAnswer {
   int filterIndex = 1;
 };
 
+// The manuscript counts box: a heading, a choice of sheet sizes, and the
+// details (label, value) for the size chosen, asked again at each choice.
+struct ManuscriptCountsRequest {
+  QString heading;
+  QStringList sizeNames;
+  int sizeIndex = 0;
+  std::function<QList<QPair<QString, QString>>(int sizeIndex)> details;
+};
+
 class Dialogs {
  public:
   enum class Answer { kYes, kNo, kCancel };
@@ -39,6 +51,9 @@ class Dialogs {
   virtual Answer Confirm(const QString& text) = 0;
   virtual std::optional<FileDialogAnswer> AskOpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<FileDialogAnswer> AskSaveFile(const FileDialogRequest& request) = 0;
+  // The manuscript counts box, modal, with a close button; answers the size
+  // chosen when it closed.
+  virtual int ShowManuscriptCounts(const ManuscriptCountsRequest& request) = 0;
   // The system's question alert sound.
   virtual void QuestionBeep() = 0;
 };

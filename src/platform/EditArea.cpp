@@ -97,7 +97,8 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
   model_->SetObserver({
       .selectionChanged = [this] { OnSelectionChanged(); },
       .textChanged =
-          [this](ByteOffset from, ByteOffset, ByteOffset) {
+          [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
+            emit textChanged(from, removed, inserted);
             announcer_.TextChanged();
             OnTextChanged(from);
           },

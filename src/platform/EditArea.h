@@ -96,6 +96,9 @@ class EditArea : public QAbstractScrollArea {
  signals:
   // After every change of the selection or the caret, by the user or the program.
   void selectionChanged();
+  // The model's bytes [from, from + removed) became [from, from + inserted),
+  // before the refresh that follows the change.
+  void textChanged(tekpal::ByteOffset from, tekpal::ByteOffset removed, tekpal::ByteOffset inserted);
   // Any mouse button going down in the text; `position` is relative to the text area.
   void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
   // Each notch of the wheel turned with Ctrl held: away from the user to zoom in.

@@ -1,6 +1,12 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -95,6 +101,46 @@ std::optional<FileDialogAnswer> QtDialogs::AskOpenFile(const FileDialogRequest& 
 
 std::optional<FileDialogAnswer> QtDialogs::AskSaveFile(const FileDialogRequest& request) {
   return AskFile(request, QFileDialog::AcceptSave);
+}
+
+int QtDialogs::ShowManuscriptCounts(const ManuscriptCountsRequest& request) {
+  QDialog box;
+  box.setWindowTitle(Utf8(kManuscriptBoxCaption));
+  auto* layout = new QVBoxLayout(&box);
+  auto* heading = new QLabel(request.heading, &box);
+  heading->setTextFormat(Qt::PlainText);
+  layout->addWidget(heading);
+  auto* form = new QFormLayout;
+  auto* sizes = new QComboBox(&box);
+  sizes->addItems(request.sizeNames);
+  sizes->setCurrentIndex(request.sizeIndex);
+  auto* sizeLabel = new QLabel(Utf8(kSheetSizeLabel), &box);
+  sizeLabel->setBuddy(sizes);
+  form->addRow(sizeLabel, sizes);
+  QList<QLabel*> values;
+  for (const auto& [label, value] : request.details(request.sizeIndex)) {
+    auto* shown = new QLabel(value, &box);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    shown->setAccessibleName(label);
+    form->addRow(label, shown);
+    values << shown;
+  }
+  QObject::connect(sizes, &QComboBox::currentIndexChanged, &box, [&](int index) {
+    const QList<QPair<QString, QString>> details = request.details(index);
+    for (qsizetype i = 0; i < values.size() && i < details.size(); ++i) values[i]->setText(details[i].second);
+  });
+  layout->addLayout(form);
+  auto* buttons = new QDialogButtonBox(&box);
+  QObject::connect(buttons->addButton(Utf8(kCloseButton), QDialogButtonBox::AcceptRole), &QPushButton::clicked, &box,
+                   &QDialog::accept);
+  layout->addWidget(buttons);
+  RequestFrameExtents(box);
+  box.show();
+  CentreByFrame(box, QGuiApplication::primaryScreen()->geometry());
+  box.exec();
+  return sizes->currentIndex();
 }
 
 void QtDialogs::QuestionBeep() { QApplication::beep(); }

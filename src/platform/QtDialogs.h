@@ -13,6 +13,7 @@ class QtDialogs : public Dialogs {
   Answer Confirm(const QString& text) override;
   std::optional<FileDialogAnswer> AskOpenFile(const FileDialogRequest& request) override;
   std::optional<FileDialogAnswer> AskSaveFile(const FileDialogRequest& request) override;
+  int ShowManuscriptCounts(const ManuscriptCountsRequest& request) override;
   void QuestionBeep() override;
 };
 

@@ -138,7 +138,9 @@ class DocumentFormatTest : public QObject {
     tekpal::StatusBar& bar = w.form->Status();
     QLabel* panel = bar.Panel(tekpal::StatusBar::kFormatPanel);
     QCOMPARE(panel->geometry().right(), bar.width() - 1);
-    QCOMPARE(bar.Panel(2)->geometry(), QRect(375, 0, panel->x() - 375, tekpal::StatusBar::kHeight));
+    QLabel* manuscript = bar.Panel(tekpal::StatusBar::kManuscriptPanel);
+    QCOMPARE(bar.Panel(2)->geometry(), QRect(375, 0, manuscript->x() - 375, tekpal::StatusBar::kHeight));
+    QCOMPARE(manuscript->geometry().right() + 1, panel->x());
     const int longest = panel->fontMetrics().horizontalAdvance(QStringLiteral("UTF-16LE (BOM 付き)  CR+LF"));
     const int grip = bar.findChild<QSizeGrip*>()->width();
     QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() - grip >= longest,
@@ -151,7 +153,8 @@ class DocumentFormatTest : public QObject {
     w.form->resize(1000, 300);
     QCoreApplication::processEvents();
     QCOMPARE(panel->width(), width);
-    QCOMPARE(bar.Panel(2)->width(), panel->x() - 375);
+    QCOMPARE(bar.Panel(2)->width(), manuscript->x() - 375);
+    QCOMPARE(manuscript->geometry().right() + 1, panel->x());
   }
 
   // Opened, the File menu and its submenus give their items the access keys

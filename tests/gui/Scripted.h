@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Screen.h"
@@ -14,7 +15,7 @@ namespace tekpal {
 class ScriptedDialogs : public Dialogs {
  public:
   struct Shown {
-    QString kind;  // "error box", "error dialog", "notice", "confirm", "open", "save"
+    QString kind;  // "error box", "error dialog", "notice", "confirm", "open", "save", "manuscript counts"
     QString text;
   };
 
@@ -40,6 +41,23 @@ class ScriptedDialogs : public Dialogs {
     shown.push_back({"save", {}});
     fileRequests.push_back(request);
     return Take(fileAnswers);
+  }
+  // The box's heading and details as first shown, then those of each size
+  // in `chosenSizes` in turn; the last one is the answer.
+  std::deque<std::vector<int>> chosenSizes;
+  struct CountsShown {
+    QString heading;
+    QList<QPair<QString, QString>> details;
+  };
+  std::vector<CountsShown> counts;
+  int ShowManuscriptCounts(const ManuscriptCountsRequest& request) override {
+    shown.push_back({"manuscript counts", request.sizeNames.join(u'|')});
+    counts.push_back({request.heading, request.details(request.sizeIndex)});
+    int size = request.sizeIndex;
+    for (const int chosen : chosenSizes.empty() ? std::vector<int>{} : Take(chosenSizes)) {
+      counts.push_back({request.heading, request.details(size = chosen)});
+    }
+    return size;
   }
   void QuestionBeep() override { ++beeps; }
 

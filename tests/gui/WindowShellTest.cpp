@@ -51,7 +51,10 @@ class WindowShellTest : public QObject {
     QCOMPARE(GeometryIn(f.form->Status().Panel(0), client), QRect(0, 253, 240, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(1), client), QRect(240, 253, 135, 17));
     const int formatWidth = f.form->Status().FormatPanelWidth();
-    QCOMPARE(GeometryIn(f.form->Status().Panel(2), client), QRect(375, 253, 662 - 375 - formatWidth, 17));
+    // At the designed width panel 2 keeps its designed 75 pixels; the manuscript counts get what is left.
+    QCOMPARE(GeometryIn(f.form->Status().Panel(2), client), QRect(375, 253, 75, 17));
+    QCOMPARE(GeometryIn(f.form->Status().Panel(tekpal::StatusBar::kManuscriptPanel), client),
+             QRect(450, 253, 662 - 450 - formatWidth, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(3), client), QRect(662 - formatWidth, 253, formatWidth, 17));
     auto* panel1 = f.form->findChild<QFrame*>("Panel1");
     QCOMPARE(GeometryIn(panel1, client), QRect(314, 2, 147, 22));
@@ -114,7 +117,7 @@ class WindowShellTest : public QObject {
     for (QAction* action : file) captions << (action->isSeparator() ? QString("-") : action->text());
     QCOMPARE(captions, QStringList({"新規作成(&N)", "開く(&O)", "上書き保存(&S)", "名前をつけて保存(&A)...", "-",
                                     "文字コード", "改行コード", "文字コードを指定して開き直す", "-", "送信(&D)...", "-",
-                                    "印刷(&P)", "-", "終了(&X)"}));
+                                    "印刷(&P)", "原稿の文字数(&M)...", "-", "終了(&X)"}));
   }
 
   void TheEditMenuGetsAccessKeysWhenItOpens() {

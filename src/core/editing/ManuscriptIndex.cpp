@@ -11,7 +11,7 @@ namespace tekpal {
 namespace {
 
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 
 // Where the line break at `at` ends.
 std::size_t BreakEnd(std::string_view text, std::size_t at) { return at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1); }

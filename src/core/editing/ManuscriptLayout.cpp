@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tekpal {
 
@@ -14,32 +15,22 @@ constexpr std::array<CharCode, 21> kClosingMarks = {
 
 bool IsHalfWidth(CharCode code) {
   return code < 0x80 || code == 0xA5 || code == 0x203E || (code >= 0xFF61 && code <= 0xFFDC) ||
-         (code >= 0xFFE8 && code <= 0xFFEE) || IsUndecodable(code);
+         (code >= 0xFFE8 && code <= 0xFFEE);
 }
 
 }  // namespace
 
-CellTraits CellTraitsOf(CharCode code) {
-  return {IsHalfWidth(code), std::ranges::find(kClosingMarks, code) != kClosingMarks.end(),
-          code == u' ' || code == 0x3000 || code == u'\t'};
-}
-
-CellPlace RowFiller::Add(CellTraits traits) {
-  if (traits.half && halfOpen_) {
-    halfOpen_ = false;
-    return {row_, used_ - 1, true};
-  }
-  if (used_ == cells_) {
-    if (traits.closing && hung_ < 2) {
-      halfOpen_ = false;
-      return {row_, cells_ + hung_++, false};
+const std::uint8_t* CellTraitsTable() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> bits(0x10000);
+    for (CharCode code = 0; code < 0x10000; ++code) {
+      const bool closing = std::ranges::find(kClosingMarks, code) != kClosingMarks.end();
+      const bool blank = code == u' ' || code == 0x3000 || code == u'\t';
+      bits[code] = static_cast<std::uint8_t>(IsHalfWidth(code) | closing << 1 | blank << 2);
     }
-    ++row_;
-    used_ = 0;
-    hung_ = 0;
-  }
-  halfOpen_ = traits.half;
-  return {row_, used_++, false};
+    return bits;
+  }();
+  return table.data();
 }
 
 void ManuscriptFigures::Add(const ParagraphFigures& paragraph) {

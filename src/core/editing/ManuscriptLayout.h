@@ -20,7 +20,8 @@
 // Blanks are U+0020, U+3000 and tab: characters that take their cells, and
 // that the judged count leaves out.
 //
-// Costs: O(bytes) for a text, O(1) per character placed.
+// Costs: O(bytes) for a text, O(1) per character placed; the first use
+// builds a 64 KiB table of the traits.
 #include <cstdint>
 #include <string_view>
 
@@ -38,7 +39,13 @@ struct CellTraits {
   bool closing = false;  // may hang past a full row
   bool blank = false;    // left out of the judged count
 };
-CellTraits CellTraitsOf(CharCode code);
+// One lookup in a table of the Basic Multilingual Plane built on first use.
+const std::uint8_t* CellTraitsTable();
+inline CellTraits CellTraitsOf(CharCode code) {
+  if (code >= 0x10000) return {IsUndecodable(code), false, false};
+  const std::uint8_t bits = CellTraitsTable()[code];
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
 
 // Where a character of a paragraph goes: its row (from 0) and cell (from 0;
 // cells and cells + 1 for the marks hanging past a full row), and whether it
@@ -53,7 +60,23 @@ struct CellPlace {
 class RowFiller {
  public:
   explicit RowFiller(int cells) : cells_(cells) {}
-  CellPlace Add(CellTraits traits);
+  CellPlace Add(CellTraits traits) {
+    if (traits.half && halfOpen_) {
+      halfOpen_ = false;
+      return {row_, used_ - 1, true};
+    }
+    if (used_ == cells_) {
+      if (traits.closing && hung_ < 2) {
+        halfOpen_ = false;
+        return {row_, cells_ + hung_++, false};
+      }
+      ++row_;
+      used_ = 0;
+      hung_ = 0;
+    }
+    halfOpen_ = traits.half;
+    return {row_, used_++, false};
+  }
   RowIndex Rows() const { return row_ + 1; }  // an empty paragraph takes one row
 
  private:

@@ -42,6 +42,7 @@ enum class CommandId {
   kViewZoomIn1,
   kViewZoomOut1,
   kViewZoomReset1,
+  kFileManuscriptCounts1,
 };
 
 // What runs a command: a handler of the window, a handler of the window on a

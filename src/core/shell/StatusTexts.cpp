@@ -23,4 +23,33 @@ std::u8string LinePanelText(RowIndex line, ByteOffset column) {
   return NumberText(line + 1).append(kLineLabel).append(NumberText(column)).append(kColumnLabel);
 }
 
+std::u8string GroupedNumberText(std::int64_t number) {
+  std::u8string digits = NumberText(number < 0 ? -number : number);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), 1, u8',');
+  return number < 0 ? u8"-" + digits : digits;
+}
+
+std::u8string ManuscriptPanelText(bool selection, const ManuscriptFigures& figures, SheetSize size) {
+  return FormatText(selection ? kSelectionPanelFormat : kManuscriptPanelFormat,
+                    {GroupedNumberText(figures.Sheets(size.rows)), GroupedNumberText(figures.Judged())});
+}
+
+std::u8string SheetSizeName(SheetSize size) {
+  return FormatText(kSheetSizeName, {NumberText(size.cells), NumberText(size.rows), NumberText(size.cells * size.rows)});
+}
+
+std::vector<ManuscriptDetail> ManuscriptDetails(const ManuscriptFigures& figures, SheetSize size) {
+  return {
+      {kWithEverythingLabel, GroupedNumberText(figures.WithLineBreaks())},
+      {kWithoutLineBreaksLabel, GroupedNumberText(figures.characters)},
+      {kJudgedLabel, GroupedNumberText(figures.Judged())},
+      {kFullWidthLabel, GroupedNumberText(figures.fullWidth)},
+      {kHalfWidthLabel, GroupedNumberText(figures.HalfWidth())},
+      {kParagraphsLabel, GroupedNumberText(figures.paragraphs)},
+      {kRowsLabel, GroupedNumberText(figures.rows)},
+      {kSheetsLabel, FormatText(kSheetsValue, {GroupedNumberText(figures.Sheets(size.rows)),
+                                               GroupedNumberText(figures.LastSheetRows(size.rows))})},
+  };
+}
+
 }  // namespace tekpal

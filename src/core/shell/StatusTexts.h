@@ -7,10 +7,16 @@
 // Panel 1: " %-3d文字目" with the characters before the selection start, or
 // " %-3dバイト目" with its byte offset. Panel 2: line (from 1), " 行　",
 // column in bytes (from 0), " 列   ".
+// Manuscript panel: "原稿 %s 枚  %s 字" with the sheets and the characters
+// without line breaks and blanks, or "選択 ..." for a selection; numbers
+// grouped by thousands ("2,736"). The box's details: a label and a value a line.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ManuscriptLayout.h"
+#include "SheetSize.h"
 #include "TextTypes.h"
 
 namespace tekpal {
@@ -40,5 +46,20 @@ std::u8string OffsetPanelText(bool countInChars, std::int64_t offset);
 // `line` is the display line holding the selection start, counted from 0;
 // `column` its byte distance from that line's start.
 std::u8string LinePanelText(RowIndex line, ByteOffset column);
+
+// A number in decimal digits grouped by three with ",".
+std::u8string GroupedNumberText(std::int64_t number);
+
+std::u8string ManuscriptPanelText(bool selection, const ManuscriptFigures& figures, SheetSize size);
+
+// "20×20（400字詰め）".
+std::u8string SheetSizeName(SheetSize size);
+
+struct ManuscriptDetail {
+  std::u8string_view label;
+  std::u8string value;
+  friend bool operator==(const ManuscriptDetail&, const ManuscriptDetail&) = default;
+};
+std::vector<ManuscriptDetail> ManuscriptDetails(const ManuscriptFigures& figures, SheetSize size);
 
 }  // namespace tekpal

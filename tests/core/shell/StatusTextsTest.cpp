@@ -58,5 +58,37 @@ TEST(StatusTextsTest, LinePanelCountsLinesFromOne) {
   EXPECT_EQ("1000000" + line + "4096" + column, ToCp932(LinePanelText(999999, 4096)));
 }
 
+TEST(StatusTextsTest, ManuscriptPanelGroupsItsNumbersByThousands) {
+  for (const auto& [number, shown] : {std::pair<std::int64_t, std::u8string>{0, u8"0"}, {999, u8"999"}, {1000, u8"1,000"},
+                                      {2736, u8"2,736"}, {1234567, u8"1,234,567"}, {-12345, u8"-12,345"}}) {
+    EXPECT_EQ(GroupedNumberText(number), shown);
+  }
+  ManuscriptFigures figures;
+  figures.rows = 139;
+  figures.characters = 2790;
+  figures.blanks = 54;
+  EXPECT_EQ(ManuscriptPanelText(false, figures, {20, 20}), u8"原稿 7 枚  2,736 字");
+  EXPECT_EQ(ManuscriptPanelText(true, figures, {20, 10}), u8"選択 14 枚  2,736 字");
+  EXPECT_EQ(ManuscriptPanelText(false, {}, {20, 20}), u8"原稿 0 枚  0 字");
+}
+
+TEST(StatusTextsTest, ManuscriptDetailsOfEveryFigure) {
+  ManuscriptFigures figures;
+  figures.characters = 1200;
+  figures.blanks = 30;
+  figures.fullWidth = 1100;
+  figures.paragraphs = 40;
+  figures.lineBreaks = 40;
+  figures.rows = 85;
+  const std::vector<ManuscriptDetail> expected = {
+      {u8"文字数（改行・空白を含む）", u8"1,240"}, {u8"文字数（改行を除く）", u8"1,200"},
+      {u8"文字数（改行・空白を除く）", u8"1,170"}, {u8"全角文字", u8"1,100"},
+      {u8"半角文字", u8"100"},                     {u8"段落", u8"40"},
+      {u8"行", u8"85"},                            {u8"原稿用紙", u8"3 枚（最後の 1 枚は 5 行）"},
+  };
+  EXPECT_EQ(ManuscriptDetails(figures, {40, 40}), expected);
+  EXPECT_EQ(SheetSizeName({40, 30}), u8"40×30（1200字詰め）");
+}
+
 }  // namespace
 }  // namespace tekpal

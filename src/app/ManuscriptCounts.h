@@ -1,0 +1,48 @@
+#pragma once
+// The manuscript counts of the window's document: the live index of its
+// figures (ManuscriptIndex.h) for the sheet size chosen, what the status
+// bar's manuscript panel shows, and the box with the details, where the sheet
+// size is chosen and remembered in the settings file.
+//
+// The index follows the edit area's text changes as they happen, before the
+// refresh that shows them. The panel's text is O(log n) for the whole text or
+// a selection whose ends are paragraph boundaries, plus the paragraphs a
+// selection's ends cut (ManuscriptIndex.h); after a load, O(n / threads) once.
+#include <QObject>
+#include <QString>
+
+#include "ManuscriptIndex.h"
+#include "NativePath.h"
+#include "SheetSize.h"
+
+namespace tekpal {
+
+class Dialogs;
+class EditArea;
+
+class ManuscriptCounts : public QObject {
+ public:
+  // Reads the sheet size from the settings file at `settingsPath`.
+  ManuscriptCounts(EditArea& area, NativePath settingsPath, QObject* parent);
+
+  SheetSize Size() const { return size_; }
+  // Keeps `size` and remembers it; throws Error when the settings file cannot be written.
+  void SetSize(SheetSize size);
+
+  // The selection's figures while there is one, else the whole text's.
+  QString PanelText();
+  ManuscriptFigures Whole() { return index_.Whole(); }
+  // The details box for what the panel counts; a size chosen there is kept.
+  void ShowDetails(Dialogs& dialogs);
+
+ private:
+  bool Selecting() const;
+  ManuscriptFigures Counted();
+
+  EditArea& area_;
+  NativePath settingsPath_;
+  SheetSize size_;
+  ManuscriptIndex index_;
+};
+
+}  // namespace tekpal
