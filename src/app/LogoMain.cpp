@@ -603,6 +603,22 @@ void TTekpalForm::FilePrintExecute() {
   PrintText(services_.printer, title, FromDocumentBytes(richEdit2_.Text(), richEdit2_.TextEncoding()));
 }
 
+// The pages are the manuscript counts' sheets, of the whole text whatever the
+// window's width; a sheet size chosen in the preview is the counts' too.
+void TTekpalForm::FileManuscriptPrint1Execute() {
+  if (!WaitForLoad()) return;
+  ManuscriptPrintRequest request{NativeName(FileName(currentFile_)), manuscript_->Size(), {}, {}};
+  request.print = [text = Document().Text(), encoding = Document().TextEncoding(), title = request.title](
+                      QPagedPaintDevice& device, SheetSize size, const ManuscriptPageOptions& options) {
+    return PrintManuscript(device, text, encoding, size, options, title);
+  };
+  services_.printer.PreviewManuscript(request);
+  if (request.size != manuscript_->Size()) {
+    manuscript_->SetSize(request.size);
+    UpdateManuscriptCounts();
+  }
+}
+
 // The composer may take seconds to start: the window goes on meanwhile, and a
 // failure is shown when it is known.
 void TTekpalForm::FileSend1Execute() {
@@ -713,6 +729,8 @@ void TTekpalForm::Execute(CommandId id) {
       return ViewZoomOut1Execute();
     case CommandId::kViewZoomReset1:
       return ViewZoomReset1Execute();
+    case CommandId::kFileManuscriptPrint1:
+      return FileManuscriptPrint1Execute();
     case CommandId::kFileManuscriptCounts1:
       return FileManuscriptCounts1Execute();
   }

@@ -112,6 +112,7 @@ class TTekpalForm : public QMainWindow {
   void FormDestroy();
 
   void FilePrintExecute();
+  void FileManuscriptPrint1Execute();
   void FileSend1Execute();
 
   void OpenDocument(const tekpal::NativePath& path, std::optional<tekpal::Charset> chosen = {});

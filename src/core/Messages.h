@@ -93,6 +93,15 @@ inline constexpr std::u8string_view kRowsLabel = u8"行";
 inline constexpr std::u8string_view kSheetsLabel = u8"原稿用紙";
 inline constexpr std::u8string_view kSheetsValue = u8"%s 枚（最後の 1 枚は %s 行）";  // sheets, rows of the last
 
+// Printing on manuscript sheets: the preview's caption and its choices.
+inline constexpr std::u8string_view kManuscriptPreviewCaption = u8"原稿用紙で印刷";
+inline constexpr std::u8string_view kWritingLabel = u8"書き方(&W):";
+inline constexpr std::u8string_view kVerticalWriting = u8"縦書き";
+inline constexpr std::u8string_view kHorizontalWriting = u8"横書き";
+inline constexpr std::u8string_view kGridChoice = u8"升目を印刷(&L)";
+inline constexpr std::u8string_view kNameAndNumberChoice = u8"ファイル名とページ番号(&N)";
+inline constexpr std::u8string_view kFoldMarkChoice = u8"魚尾(&F)";
+
 // Names a screen reader reads for controls that show no text of their own.
 inline constexpr std::u8string_view kDocumentName = u8"本文";
 inline constexpr std::u8string_view kAboutLogoName = u8"テクパルのロゴ";

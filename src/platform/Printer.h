@@ -7,6 +7,12 @@
 // Text positions are UTF-16 indices into the text being printed (a CR LF
 // counts two), the units FormatPage answers in.
 #include <QString>
+#include <functional>
+
+#include "ManuscriptPages.h"
+#include "SheetSize.h"
+
+class QPagedPaintDevice;
 
 namespace tekpal {
 
@@ -28,6 +34,16 @@ struct PageRect {
 
 // Every printable pixel, rounded down to whole twips.
 PageRect PageRectOf(const PrintableArea& area);
+
+// Printing on manuscript sheets: the document's title, the choices the
+// preview opens with (and ends with), and what draws every page on a
+// device for a size and choices, answering the pages drawn.
+struct ManuscriptPrintRequest {
+  QString title;
+  SheetSize size;
+  ManuscriptPageOptions options;
+  std::function<int(QPagedPaintDevice&, SheetSize, const ManuscriptPageOptions&)> print;
+};
 
 class Printer {
  public:
@@ -58,6 +74,14 @@ class Printer {
   // for an output file that could not be written (and is gone),
   // kPrinterNotValid for a print system that refused it.
   virtual void EndJob() = 0;
+
+  // Shows the preview of the manuscript pages with their choices, from which
+  // the user prints through the system's print dialog (a printer or a PDF
+  // file); `request` keeps the choices made. The first call of a run takes the
+  // system's default printer. Throws Error: kNoDefaultPrinter when there is
+  // no printer at all; kPrinterNotValid when a printed job could not be
+  // handed over whole.
+  virtual void PreviewManuscript(ManuscriptPrintRequest& request) = 0;
 };
 
 // Prints the whole of `text` as one job titled `title`: page after page, each

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPaintEngine>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "CheckedOutputFile.h"
 #include "Error.h"
 #include "FileError.h"
+#include "ManuscriptPreview.h"
 #include "Messages.h"
 #include "Utf8Text.h"
 
@@ -36,7 +39,8 @@ QString ProposedOutputFile(const QString& documentName) {
 
 }  // namespace
 
-QtPrinter::QtPrinter(DialogRunner runDialog) : runDialog_(std::move(runDialog)) {
+QtPrinter::QtPrinter(DialogRunner runDialog, PreviewRunner runPreview)
+    : runDialog_(std::move(runDialog)), runPreview_(std::move(runPreview)) {
   font_.setFamilies({QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP")});
   font_.setPointSize(kPointSize);
 }
@@ -45,12 +49,19 @@ QtPrinter::~QtPrinter() = default;
 
 int QtPrinter::RunModal(QPrintDialog& dialog) { return dialog.exec(); }
 
-bool QtPrinter::ExecuteDialog(const QString& documentName) {
+int QtPrinter::RunPreview(QPrintPreviewDialog& preview) { return preview.exec(); }
+
+QPrinter& QtPrinter::ThePrinter() {
   if (!printer_) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printer->isValid()) Fail(kNoDefaultPrinter);
     printer_ = std::move(printer);
   }
+  return *printer_;
+}
+
+bool QtPrinter::ExecuteDialog(const QString& documentName) {
+  ThePrinter();
   if (printer_->outputFormat() == QPrinter::PdfFormat)
     printer_->setOutputFileName(ProposedOutputFile(documentName));
   QPrintDialog dialog(printer_.get());
@@ -149,6 +160,47 @@ void QtPrinter::EndJob() {
     throw FileError(kPrintFileWriteError, NativePath(QFile::encodeName(pdfPath).toStdString()), error);
   }
   if (!ended || printer_->printerState() == QPrinter::Error) Fail(kPrinterNotValid);
+}
+
+// The preview draws its pages on the printer through a picture engine of its
+// own; anything else is the job printed from it. An error of the job waits
+// until the preview's loop has ended.
+void QtPrinter::PreviewManuscript(ManuscriptPrintRequest& request) {
+  QPrinter& printer = ThePrinter();
+  if (painter_.isActive()) Fail(kPrintingInProgress);
+  printer.setDocName(request.title);
+  if (printer.outputFormat() == QPrinter::PdfFormat) printer.setOutputFileName(ProposedOutputFile(request.title));
+  TurnPaperFor(printer, request.options);
+  QPrintPreviewDialog preview(&printer);
+  preview.setWindowTitle(Utf8(kManuscriptPreviewCaption));
+  std::exception_ptr failure;
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
+    if (device->paintEngine()->type() == QPaintEngine::Picture) {
+      request.print(*device, request.size, request.options);
+      return;
+    }
+    try {
+      PrintManuscriptJob(request);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  AddManuscriptChoices(preview, request, printer);
+  runPreview_(preview);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void QtPrinter::PrintManuscriptJob(ManuscriptPrintRequest& request) {
+  device_ = printer_.get();
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+    BeginPdfFile(request.title);
+  }
+  const int pages = request.print(*device_, request.size, request.options);
+  const QString pdfPath = printer_->outputFileName();
+  if (const int error = EndPdfFile(); error != 0) {
+    throw FileError(kPrintFileWriteError, NativePath(QFile::encodeName(pdfPath).toStdString()), error);
+  }
+  if (pages == 0 || printer_->printerState() == QPrinter::Error) Fail(kPrinterNotValid);
 }
 
 }  // namespace tekpal

@@ -24,6 +24,7 @@
 class QPdfWriter;
 class QPagedPaintDevice;
 class QPrintDialog;
+class QPrintPreviewDialog;
 class QPrinter;
 
 namespace tekpal {
@@ -35,8 +36,10 @@ class QtPrinter : public Printer {
   // Runs the configured dialog and answers its result (QDialog::Accepted or
   // not): exec() in the program; tests answer without showing it.
   using DialogRunner = std::function<int(QPrintDialog&)>;
+  // The same for the manuscript print preview.
+  using PreviewRunner = std::function<int(QPrintPreviewDialog&)>;
 
-  explicit QtPrinter(DialogRunner runDialog = RunModal);
+  explicit QtPrinter(DialogRunner runDialog = RunModal, PreviewRunner runPreview = RunPreview);
   ~QtPrinter() override;
 
   // The dialog offers printer choice with the printer's properties, copies and
@@ -51,14 +54,24 @@ class QtPrinter : public Printer {
   qsizetype FormatPage(const QString& text, qsizetype from, const PageRect& page) override;
   void NewPage() override;
   void EndJob() override;
+  // Qt's print preview with the manuscript choices (ManuscriptPreview.h); its
+  // print button asks for the printer or the PDF file as Qt's preview does,
+  // and a PDF file is written as a job's is.
+  void PreviewManuscript(ManuscriptPrintRequest& request) override;
 
   static int RunModal(QPrintDialog& dialog);
+  static int RunPreview(QPrintPreviewDialog& preview);
 
  private:
+  // The printer kept for the run, made at the first print.
+  QPrinter& ThePrinter();
   void BeginPdfFile(const QString& title);
   int EndPdfFile();
+  // Draws a printed (not previewed) manuscript job.
+  void PrintManuscriptJob(ManuscriptPrintRequest& request);
 
   DialogRunner runDialog_;
+  PreviewRunner runPreview_;
   std::unique_ptr<QPrinter> printer_;  // null until the first print finds a printer
   std::unique_ptr<CheckedOutputFile> pdfFile_;  // while a job of the PDF printer is open
   std::unique_ptr<QPdfWriter> pdfWriter_;       // draws on pdfFile_

@@ -2,11 +2,14 @@
 // A printer whose dialog answers, failures and page breaks are scripted, and
 // which records every call, so the Print command's order and its errors are
 // checked without a print system.
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QStringList>
 #include <deque>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Error.h"
 #include "Printer.h"
@@ -48,6 +51,43 @@ class ScriptedPrinter : public Printer {
   }
   void NewPage() override { log << QStringLiteral("new page"); }
   void EndJob() override { log << QStringLiteral("end"); }
+
+  // The manuscript preview: each of `manuscriptChoices` in turn is chosen
+  // and its pages drawn into a PDF in memory; with none, the request's own
+  // choices are drawn once.
+  struct ManuscriptChoice {
+    SheetSize size;
+    ManuscriptPageOptions options;
+  };
+  std::vector<ManuscriptChoice> manuscriptChoices;
+  struct ManuscriptJob {
+    QString title;
+    SheetSize size;
+    ManuscriptPageOptions options;
+    int pages;
+    QByteArray pdf;
+  };
+  std::vector<ManuscriptJob> manuscriptJobs;
+  void PreviewManuscript(ManuscriptPrintRequest& request) override {
+    Raise(Step::kBeforeDialog);
+    log << QStringLiteral("manuscript preview ") + request.title;
+    std::vector<ManuscriptChoice> choices = manuscriptChoices;
+    if (choices.empty()) choices.push_back({request.size, request.options});
+    for (const ManuscriptChoice& choice : choices) {
+      request.size = choice.size;
+      request.options = choice.options;
+      QBuffer buffer;
+      buffer.open(QIODevice::WriteOnly);
+      int pages = 0;
+      {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(300);
+        pdf.setPageOrientation(choice.options.vertical ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pages = request.print(pdf, request.size, request.options);
+      }
+      manuscriptJobs.push_back({request.title, request.size, request.options, pages, buffer.data()});
+    }
+  }
 
  private:
   void Raise(Step step) {

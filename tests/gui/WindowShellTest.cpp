@@ -117,7 +117,8 @@ class WindowShellTest : public QObject {
     for (QAction* action : file) captions << (action->isSeparator() ? QString("-") : action->text());
     QCOMPARE(captions, QStringList({"新規作成(&N)", "開く(&O)", "上書き保存(&S)", "名前をつけて保存(&A)...", "-",
                                     "文字コード", "改行コード", "文字コードを指定して開き直す", "-", "送信(&D)...", "-",
-                                    "印刷(&P)", "原稿の文字数(&M)...", "-", "終了(&X)"}));
+                                    "印刷(&P)", "原稿用紙で印刷(&G)...", "原稿の文字数(&M)...", "-",
+                                    "終了(&X)"}));
   }
 
   void TheEditMenuGetsAccessKeysWhenItOpens() {

@@ -24,6 +24,7 @@
 // builds a 64 KiB table of the traits.
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "CharCode.h"
 #include "CharRules.h"
@@ -147,21 +148,30 @@ ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int c
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells);
 
 // Calls visit(paragraph) with each paragraph of `text` in order, its line
-// break left out, the empty end after a final line break left out. Returns
-// the number of line breaks.
+// break left out, the empty end after a final line break left out; a visit
+// that answers false stops the walk. Returns the number of line breaks passed.
 template <class Visit>
 ParagraphIndex ForEachParagraph(std::string_view text, Visit&& visit) {
+  const auto visitOn = [&](std::string_view paragraph) {
+    if constexpr (std::is_same_v<decltype(visit(paragraph)), bool>) {
+      return visit(paragraph);
+    } else {
+      visit(paragraph);
+      return true;
+    }
+  };
   ParagraphIndex breaks = 0;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t at = text.find_first_of("\r\n", start);
     if (at == std::string_view::npos) {
-      visit(text.substr(start));
+      visitOn(text.substr(start));
       break;
     }
-    visit(text.substr(start, at - start));
+    const bool more = visitOn(text.substr(start, at - start));
     ++breaks;
     start = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+    if (!more) break;
   }
   return breaks;
 }

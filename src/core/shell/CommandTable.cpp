@@ -35,6 +35,8 @@ constexpr std::array kCommands = std::to_array<Command>({
     {kViewZoomOut1, "ViewZoomOut1", u8"縮小(&O)", u8"縮小|文字を小さく表示します。", '-', kNoImage, kHandler},
     {kViewZoomReset1, "ViewZoomReset1", u8"標準の大きさ(&R)", u8"標準の大きさ|文字を標準の大きさで表示します。", '0',
      kNoImage, kHandler},
+    {kFileManuscriptPrint1, "FileManuscriptPrint1", u8"原稿用紙で印刷(&G)...",
+     u8"原稿用紙で印刷|この文書を原稿用紙の升目に収めて印刷します。", '\0', kNoImage, kHandler},
     {kFileManuscriptCounts1, "FileManuscriptCounts1", u8"原稿の文字数(&M)...",
      u8"原稿の文字数|この文書の原稿用紙での枚数と文字数の内訳を表示します。", '\0', kNoImage, kHandler},
 });
@@ -76,6 +78,7 @@ constexpr std::array kFileItems = std::to_array<MenuItem>({
     {"FileSendItem", kFileSend1},
     {"N2", kNoCommand},
     {"P1", kFilePrint},
+    {"ManuscriptPrintItem", kFileManuscriptPrint1},
     {"ManuscriptCountsItem", kFileManuscriptCounts1},
     {"N3", kNoCommand},
     {"FileExitItem", kFileExit1},

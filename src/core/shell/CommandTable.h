@@ -42,6 +42,7 @@ enum class CommandId {
   kViewZoomIn1,
   kViewZoomOut1,
   kViewZoomReset1,
+  kFileManuscriptPrint1,
   kFileManuscriptCounts1,
 };
 
