@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Error.h"
 #include "LogoMain.h"
 #include "ManuscriptCounts.h"
+#include "Messages.h"
 #include "QtPrinter.h"
 #include "StatusBar.h"
 #include "WindowFixtures.h"
@@ -132,6 +134,34 @@ class ManuscriptPrintTest : public QObject {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(PdfInfo(file.readAll()), QStringList({"Pages: 3", "Page size: 595 x 842 pts (A4)"}));
+  }
+
+  // A job whose output cannot be written is a failure, not a print; a
+  // preview closed without printing is none.
+  void AnUnwritableOutputIsAnInvalidPrinter() {
+    QTemporaryDir folder;
+    bool print = true;
+    tekpal::QtPrinter printer({}, [&](QPrintPreviewDialog& preview) {
+      if (!print) return int(QDialog::Rejected);
+      preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+      preview.printer()->setOutputFileName(folder.filePath(QStringLiteral("missing/manuscript.pdf")));
+      preview.findChild<QPrintPreviewWidget*>()->print();
+      return int(QDialog::Accepted);
+    });
+    const std::string story = Story(2);
+    tekpal::ManuscriptPrintRequest request{"story.txt", {20, 20}, {}, [&](QPagedPaintDevice& device, SheetSize size,
+                                                                          const ManuscriptPageOptions& options) {
+                                             return tekpal::PrintManuscript(device, story, tekpal::Encoding::kUtf8, size,
+                                                                            options, "story.txt");
+                                           }};
+    try {
+      printer.PreviewManuscript(request);
+      QFAIL("no error");
+    } catch (const tekpal::Error& error) {
+      QCOMPARE(error.Message(), std::u8string(tekpal::kPrinterNotValid));
+    }
+    print = false;
+    printer.PreviewManuscript(request);
   }
 };
 
