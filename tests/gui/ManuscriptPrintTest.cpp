@@ -5,6 +5,7 @@
 // without a modal loop.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -12,10 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Error.h"
+#include "FileError.h"
 #include "LogoMain.h"
 #include "ManuscriptCounts.h"
 #include "Messages.h"
+#include "Utf8Text.h"
 #include "QtPrinter.h"
 #include "StatusBar.h"
 #include "WindowFixtures.h"
@@ -136,32 +138,39 @@ class ManuscriptPrintTest : public QObject {
     QCOMPARE(PdfInfo(file.readAll()), QStringList({"Pages: 3", "Page size: 595 x 842 pts (A4)"}));
   }
 
-  // A job whose output cannot be written is a failure, not a print; a
-  // preview closed without printing is none.
-  void AnUnwritableOutputIsAnInvalidPrinter() {
+  // A job whose output cannot be written says why, and leaves no job open;
+  // a preview closed without printing is no job.
+  void AnUnwritableOutputSaysWhy() {
     QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("missing/manuscript.pdf"));
     bool print = true;
+    int previewed = 0;
     tekpal::QtPrinter printer({}, [&](QPrintPreviewDialog& preview) {
-      if (!print) return int(QDialog::Rejected);
       preview.printer()->setOutputFormat(QPrinter::PdfFormat);
-      preview.printer()->setOutputFileName(folder.filePath(QStringLiteral("missing/manuscript.pdf")));
+      preview.printer()->setOutputFileName(path);
+      if (!print) {  // looked at only: the preview draws its pages, and no file is written
+        preview.show();
+        QTest::qWait(50);
+        previewed = preview.findChild<QPrintPreviewWidget*>()->pageCount();
+        return int(QDialog::Rejected);
+      }
       preview.findChild<QPrintPreviewWidget*>()->print();
       return int(QDialog::Accepted);
     });
-    const std::string story = Story(2);
-    tekpal::ManuscriptPrintRequest request{"story.txt", {20, 20}, {}, [&](QPagedPaintDevice& device, SheetSize size,
-                                                                          const ManuscriptPageOptions& options) {
-                                             return tekpal::PrintManuscript(device, story, tekpal::Encoding::kUtf8, size,
-                                                                            options, "story.txt");
-                                           }};
-    try {
-      printer.PreviewManuscript(request);
-      QFAIL("no error");
-    } catch (const tekpal::Error& error) {
-      QCOMPARE(error.Message(), std::u8string(tekpal::kPrinterNotValid));
-    }
+    tekpal::FormFixture f({.printer = &printer});
+    f.Show(QSize(400, 300));
+    f.form->Document().SetText("x");
+    f.Run(CommandId::kFileManuscriptPrint1);
+    QCOMPARE(f.dialogs.Kinds(), QStringList{"error box"});
+    QCOMPARE(f.dialogs.shown[0].text, tekpal::Utf8(tekpal::ErrorBoxText(
+                                          tekpal::FileError(tekpal::kCreateError, tekpal::NativePath(path.toStdString()), ENOENT)
+                                              .Message())));
     print = false;
-    printer.PreviewManuscript(request);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("missing")));
+    f.Run(CommandId::kFileManuscriptPrint1);
+    QCOMPARE(f.dialogs.shown.size(), std::size_t(1));
+    QCOMPARE(previewed, 1);
+    QVERIFY(!QFile::exists(path));
   }
 };
 
