@@ -20,7 +20,7 @@ std::size_t BreakEnd(std::string_view text, std::size_t at) { return at + (text.
 std::vector<std::size_t> Cuts(std::string_view text, std::size_t pieces) {
   std::vector<std::size_t> cuts{0};
   for (std::size_t i = 1; i < pieces; ++i) {
-    const std::size_t at = text.find_first_of("\r\n", std::max(cuts.back(), text.size() / pieces * i));
+    const std::size_t at = FindLineBreak(text, std::max(cuts.back(), text.size() / pieces * i));
     if (at == std::string_view::npos) break;
     if (const std::size_t end = BreakEnd(text, at); end < text.size()) cuts.push_back(end);
   }
@@ -60,7 +60,7 @@ void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffse
 void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& paragraphs) const {
   std::size_t start = 0;
   while (start < text.size() || last) {
-    const std::size_t at = text.find_first_of("\r\n", start);
+    const std::size_t at = FindLineBreak(text, start);
     if (at == std::string_view::npos) {
       paragraphs.push_back(TotalsOf(text.substr(start), static_cast<ByteOffset>(text.size() - start)));
       return;

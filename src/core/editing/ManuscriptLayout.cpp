@@ -51,8 +51,77 @@ ManuscriptFigures& ManuscriptFigures::operator+=(const ManuscriptFigures& other)
   return *this;
 }
 
+namespace {
+
+constexpr std::uint8_t kHalfBit = 1;
+constexpr std::uint8_t kPairBit = 8;  // two bytes that do not decode: two half-width characters
+
+// The traits of each key of an encoding's rules (CharRules.h) that one or two
+// bytes give, and kPairBit for a pair that does not decode: counting then
+// needs no decoding.
+template <class Rules>
+std::vector<std::uint8_t> KeyTraits(const Rules& rules) {
+  std::vector<std::uint8_t> bits(Rules::kKeys);
+  for (std::uint32_t key = 0; key < Rules::kKeys; ++key) {
+    const std::array<unsigned char, 2> bytes = {static_cast<unsigned char>(key >> 8), static_cast<unsigned char>(key)};
+    const int length = key < 0x100 ? 1 : 2;
+    const CharCode code = rules.Code(bytes.data() + 2 - length, 0, length);
+    bits[key] = IsUndecodable(code) ? (length == 2 ? kPairBit | kHalfBit : kHalfBit) : CellTraitsTable()[code];
+  }
+  return bits;
+}
+
+const std::uint8_t* KeyTraitsTable(Encoding encoding) {
+  static const std::vector<std::uint8_t> shiftJis = KeyTraits(encoding::ShiftJisRules{});
+  static const std::vector<std::uint8_t> eucJp = KeyTraits(encoding::EucJpRules{});
+  switch (encoding) {
+    case Encoding::kShiftJis:
+      return shiftJis.data();
+    case Encoding::kEucJp:
+      return eucJp.data();
+    case Encoding::kUtf8:
+      break;
+  }
+  return CellTraitsTable();  // UTF-8's keys are the code points
+}
+
+// The same figures as LayOutParagraph with a visit, found from each
+// character's key where it has one.
+template <class Rules>
+ParagraphFigures CountParagraph(const Rules& rules, const std::uint8_t* keyTraits, std::string_view text, int cells) {
+  ParagraphFigures figures;
+  RowFiller filler(cells);
+  const auto place = [&](std::uint8_t bits) {
+    const CellTraits traits{(bits & kHalfBit) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    ++figures.characters;
+    figures.blanks += traits.blank;
+    figures.fullWidth += !traits.half;
+    filler.Add(traits);
+  };
+  const auto size = static_cast<ByteOffset>(text.size());
+  for (ByteOffset pos = 0; pos < size;) {
+    const int length = rules.Length(text, pos, size);
+    const std::uint32_t key = rules.Key(text, pos, length);
+    if (key < Rules::kKeys) {
+      const std::uint8_t bits = keyTraits[key];
+      place(bits);
+      if (bits & kPairBit) place(kHalfBit);
+    } else if (const CharCode code = rules.Code(text, pos, length); IsUndecodable(code)) {
+      for (int i = 0; i < length; ++i) place(kHalfBit);
+    } else {
+      place(code < 0x10000 ? CellTraitsTable()[code] : 0);
+    }
+    pos += length;
+  }
+  figures.rows = filler.Rows();
+  return figures;
+}
+
+}  // namespace
+
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells) {
-  return LayOutParagraph(text, encoding, cells, [](CharCode, CellTraits, CellPlace) {});
+  const std::uint8_t* keyTraits = KeyTraitsTable(encoding);
+  return encoding::WithRules(encoding, [&](const auto& rules) { return CountParagraph(rules, keyTraits, text, cells); });
 }
 
 ManuscriptFigures CountManuscript(std::string_view text, Encoding encoding, int cells) {

@@ -21,8 +21,9 @@
 // that the judged count leaves out.
 //
 // Costs: O(bytes) for a text, O(1) per character placed; the first use
-// builds a 64 KiB table of the traits.
+// builds a 64 KiB table of the traits, and one per encoding of its keys.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -145,7 +146,21 @@ ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int c
   });
 }
 
+// The figures alone, without decoding where a character's bytes tell its traits.
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells);
+
+// The first CR or LF at or after `from`, or npos: two memory scans, the
+// second no further than the first found.
+inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const char* begin = text.data() + from;
+  const char* end = text.data() + text.size();
+  const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+  const char* limit = lf ? lf : end;
+  const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(limit - begin)));
+  const char* found = cr ? cr : lf;
+  return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
+}
 
 // Calls visit(paragraph) with each paragraph of `text` in order, its line
 // break left out, the empty end after a final line break left out; a visit
@@ -163,7 +178,7 @@ ParagraphIndex ForEachParagraph(std::string_view text, Visit&& visit) {
   ParagraphIndex breaks = 0;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t at = text.find_first_of("\r\n", start);
+    const std::size_t at = FindLineBreak(text, start);
     if (at == std::string_view::npos) {
       visitOn(text.substr(start));
       break;

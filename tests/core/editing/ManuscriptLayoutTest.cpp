@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "EncodedText.h"
 #include "ManuscriptLayout.h"
+#include "TestText.h"
 
 namespace tekpal {
 namespace {
@@ -125,6 +127,31 @@ TEST(ManuscriptLayoutTest, UndecodableBytesAreHalfWidthCharactersEach) {
     EXPECT_EQ(own.characters, 4) << int(u.encoding);
     EXPECT_EQ(own.HalfWidth(), 3) << int(u.encoding);
     EXPECT_EQ(own.rows, 2) << int(u.encoding);  // あ and one shared cell, then the third byte's
+  }
+}
+
+// Counting without decoding gives what placing each character gives, for any bytes.
+TEST(ManuscriptLayoutTest, TheFiguresAloneEqualThoseOfThePlacingWalk) {
+  std::mt19937 rng(testing::TestSeed());
+  for (const Encoding encoding : kEncodings) {
+    for (int round = 0; round < 2000; ++round) {
+      const std::string text = testing::RandomBytes(rng, 40);
+      ParagraphFigures placed;
+      RowIndex rows = 0;
+      const ParagraphFigures walked = LayOutParagraph(text, encoding, 3, [&](CharCode, CellTraits traits, CellPlace place) {
+        ++placed.characters;
+        placed.blanks += traits.blank;
+        placed.fullWidth += !traits.half;
+        rows = place.row + 1;
+      });
+      const ParagraphFigures counted = LayOutParagraph(text, encoding, 3);
+      ASSERT_EQ(counted.characters, walked.characters) << int(encoding) << " " << text;
+      ASSERT_EQ(counted.blanks, walked.blanks);
+      ASSERT_EQ(counted.fullWidth, walked.fullWidth);
+      ASSERT_EQ(counted.rows, walked.rows);
+      ASSERT_EQ(placed.characters, walked.characters);
+      ASSERT_EQ(std::max<RowIndex>(rows, 1), walked.rows);
+    }
   }
 }
 
