@@ -5,9 +5,9 @@
 // size is chosen and remembered in the settings file.
 //
 // The index follows the edit area's text changes as they happen, before the
-// refresh that shows them. The panel's text is O(log n) for the whole text or
-// a selection whose ends are paragraph boundaries, plus the paragraphs a
-// selection's ends cut (ManuscriptIndex.h); after a load, O(n / threads) once.
+// refresh that shows them. The panel's text is O(log n) for the whole text,
+// plus the blocks a selection's ends cut (ManuscriptIndex.h); after a load,
+// O(n / threads) once.
 #include <QObject>
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tekpal {
@@ -30,7 +31,8 @@ std::vector<std::size_t> Cuts(std::string_view text, std::size_t pieces) {
 
 }  // namespace
 
-ManuscriptIndex::ManuscriptIndex(EditModel& model, int cells) : model_(model), cells_(cells) {}
+ManuscriptIndex::ManuscriptIndex(EditModel& model, int cells, ByteOffset blockSize)
+    : model_(model), cells_(cells), blockSize_(blockSize) {}
 
 void ManuscriptIndex::SetCells(int cells) {
   if (cells != cells_) stale_ = true;
@@ -39,53 +41,54 @@ void ManuscriptIndex::SetCells(int cells) {
 
 void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffset inserted) {
   if (stale_) return;
-  if ((from == 0 && removed == Start(Paragraphs())) || model_.TextEncoding() != encoding_) {
+  if ((from == 0 && removed == Start(Blocks())) || model_.TextEncoding() != encoding_) {
     stale_ = true;  // a whole new text: laid out when it is asked about
     return;
   }
-  // The paragraphs from the one before the change (a CR there may now meet an
-  // LF) to the one holding the first byte after it.
-  const ParagraphIndex first = columns_[kStart].PartitionFromPosition(std::max<ByteOffset>(from - 1, 0));
-  const ParagraphIndex last = columns_[kStart].PartitionFromPosition(from + removed);
-  const ByteOffset length = model_.Length();
-  ByteOffset end = from + inserted;
-  while (end < length && model_.ByteAt(end) != '\n' && model_.ByteAt(end) != '\r') ++end;
-  const bool toTheEnd = end == length;  // no line break after the change: the last paragraph is touched
-  if (!toTheEnd) end += model_.ByteAt(end) == '\r' && end + 1 < length && model_.ByteAt(end + 1) == '\n' ? 2 : 1;
-  std::vector<Totals> paragraphs;
-  LayOutPiece(model_.TextRange(Start(first), end), toTheEnd, paragraphs);
-  Splice(first, last - first + 1, paragraphs);
+  // The blocks from the one holding the byte before the change (a CR there
+  // may now meet an LF) to the one holding the first byte after it; they end
+  // where they did, after a line break that the change left as it was.
+  const std::int64_t first = BlockOf(std::max<ByteOffset>(from - 1, 0));
+  const std::int64_t last = BlockOf(from + removed);
+  const ByteOffset end = Start(last + 1) + inserted - removed;
+  std::vector<Totals> blocks;
+  LayOutPiece(model_.TextRange(Start(first), end), last + 1 == Blocks(), blocks);
+  Splice(first, last - first + 1, blocks);
 }
 
-void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& paragraphs) const {
+void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks) const {
+  Totals block{};
+  const auto add = [&](std::string_view paragraph, std::size_t bytes) {
+    const ParagraphFigures figures = LayOutParagraph(paragraph, encoding_, cells_);
+    const Totals totals = {static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks,
+                           figures.fullWidth};
+    for (int k = 0; k < kTotals; ++k) block[k] += totals[k];
+  };
   std::size_t start = 0;
   while (start < text.size() || last) {
     const std::size_t at = FindLineBreak(text, start);
     if (at == std::string_view::npos) {
-      paragraphs.push_back(TotalsOf(text.substr(start), static_cast<ByteOffset>(text.size() - start)));
-      return;
+      add(text.substr(start), text.size() - start);
+      break;
     }
     const std::size_t end = BreakEnd(text, at);
-    paragraphs.push_back(TotalsOf(text.substr(start, at - start), static_cast<ByteOffset>(end - start)));
+    add(text.substr(start, at - start), end - start);
     start = end;
+    if (block[kStart] >= blockSize_ && (start < text.size() || last)) blocks.push_back(std::exchange(block, {}));
   }
+  if (block[kParagraphs] > 0) blocks.push_back(block);
 }
 
-ManuscriptIndex::Totals ManuscriptIndex::TotalsOf(std::string_view paragraph, ByteOffset bytes) const {
-  const ParagraphFigures figures = LayOutParagraph(paragraph, encoding_, cells_);
-  return {bytes, figures.rows, figures.characters, figures.blanks, figures.fullWidth};
-}
-
-void ManuscriptIndex::Splice(ParagraphIndex first, ParagraphIndex oldCount, const std::vector<Totals>& paragraphs) {
-  const auto count = static_cast<ParagraphIndex>(paragraphs.size());
+void ManuscriptIndex::Splice(std::int64_t first, std::int64_t oldCount, const std::vector<Totals>& blocks) {
+  const auto count = static_cast<std::int64_t>(blocks.size());
   for (int k = 0; k < kTotals; ++k) {
     Column& column = columns_[k];
     const std::int64_t oldEnd = column.Start(first + oldCount);
     std::int64_t running = column.Start(first);
     std::vector<std::int64_t> starts;
-    starts.reserve(paragraphs.size() - 1);
-    for (ParagraphIndex i = 0; i + 1 < count; ++i) starts.push_back(running += paragraphs[i][k]);
-    running += paragraphs.back()[k];
+    starts.reserve(blocks.size() - 1);
+    for (std::int64_t i = 0; i + 1 < count; ++i) starts.push_back(running += blocks[i][k]);
+    running += blocks.back()[k];
     column.RemovePartitions(first + 1, oldCount - 1);
     column.InsertPartitions(first + 1, starts);
     if (running != oldEnd) column.Shift(first + count - 1, running - oldEnd);
@@ -112,11 +115,11 @@ void ManuscriptIndex::Rebuild() {
   }
   layOut(0);
   helpers.clear();
-  std::size_t paragraphs = 1;
-  for (const auto& piece : pieces) paragraphs += piece.size();
+  std::size_t blocks = 1;
+  for (const auto& piece : pieces) blocks += piece.size();
   for (int k = 0; k < kTotals; ++k) {
     std::vector<std::uint32_t> starts;
-    starts.reserve(paragraphs);
+    starts.reserve(blocks);
     std::int64_t running = 0;
     starts.push_back(0);
     for (const auto& piece : pieces) {
@@ -127,14 +130,23 @@ void ManuscriptIndex::Rebuild() {
   stale_ = false;
 }
 
-ManuscriptFigures ManuscriptIndex::Between(ParagraphIndex first, ParagraphIndex last) const {
+ManuscriptFigures ManuscriptIndex::Between(std::int64_t first, std::int64_t last) const {
   const auto total = [&](Total k) { return columns_[k].Start(last) - columns_[k].Start(first); };
   ManuscriptFigures figures;
   figures.characters = total(kCharacters);
   figures.blanks = total(kBlanks);
   figures.fullWidth = total(kFullWidth);
   figures.rows = total(kRows);
-  figures.paragraphs = last - first;
+  figures.paragraphs = total(kParagraphs);
+  figures.lineBreaks = figures.paragraphs;
+  if (last == Blocks()) {  // the final paragraph, after the last line break
+    --figures.lineBreaks;
+    const ByteOffset length = Start(last);
+    if (length == 0 || model_.ByteAt(length - 1) == '\n' || model_.ByteAt(length - 1) == '\r') {
+      --figures.paragraphs;  // empty: the end after a final line break, or an empty text
+      --figures.rows;
+    }
+  }
   return figures;
 }
 
@@ -144,41 +156,35 @@ ManuscriptFigures ManuscriptIndex::Counted(ByteOffset from, ByteOffset to) const
 
 ManuscriptFigures ManuscriptIndex::Whole() {
   if (stale_) Rebuild();
-  const ParagraphIndex paragraphs = Paragraphs();
-  ManuscriptFigures figures = Between(0, paragraphs);
-  figures.lineBreaks = paragraphs - 1;
-  if (Start(paragraphs - 1) == Start(paragraphs)) {  // the empty end after a final line break, or an empty text
-    --figures.paragraphs;
-    --figures.rows;
-  }
-  return figures;
+  return Between(0, Blocks());
 }
 
+// The blocks the selection's ends cut are laid out; those between are read off the index.
 ManuscriptFigures ManuscriptIndex::Selected(ByteOffset from, ByteOffset to) {
   if (stale_) Rebuild();
   if (from >= to) return {};
-  const ParagraphIndex first = columns_[kStart].PartitionFromPosition(from);
-  const ParagraphIndex last = columns_[kStart].PartitionFromPosition(to);
-  if (first == last) return Counted(from, to);
-  ManuscriptFigures figures = from == Start(first) ? Between(first, first + 1) : Counted(from, Start(first + 1));
+  const std::int64_t first = BlockOf(from);
+  const ByteOffset headEnd = std::min(to, Start(first + 1));
+  ManuscriptFigures figures = from == Start(first) && headEnd == Start(first + 1) ? Between(first, first + 1)
+                                                                                  : Counted(from, headEnd);
+  if (to == headEnd) return figures;
+  const std::int64_t last = to == Start(Blocks()) ? Blocks() : BlockOf(to);
   figures += Between(first + 1, last);
-  if (to > Start(last)) figures += last + 1 == Paragraphs() && to == model_.Length() ? Between(last, last + 1) : Counted(Start(last), to);
-  figures.lineBreaks = last - first;
+  if (to > Start(last)) figures += Counted(Start(last), to);
   return figures;
 }
 
 void ManuscriptIndex::Check() {
   if (stale_) return;
   for (const Column& column : columns_) column.Check();
-  ManuscriptIndex fresh(model_, cells_);
-  fresh.Rebuild();
-  const auto fail = [](const std::string& what) { throw std::logic_error("ManuscriptIndex: " + what); };
-  if (fresh.Paragraphs() != Paragraphs()) fail("paragraphs " + std::to_string(Paragraphs()) + ", fresh " + std::to_string(fresh.Paragraphs()));
-  for (int k = 0; k < kTotals; ++k) {
-    for (ParagraphIndex i = 0; i <= Paragraphs(); ++i) {
-      if (fresh.columns_[k].Start(i) != columns_[k].Start(i)) fail("total " + std::to_string(k) + " of paragraph " + std::to_string(i));
+  for (std::int64_t block = 0; block + 1 < Blocks(); ++block) {
+    const ByteOffset end = Start(block + 1);
+    const unsigned char before = model_.ByteAt(end - 1);
+    if (!(before == '\n' || (before == '\r' && model_.ByteAt(end) != '\n'))) {
+      throw std::logic_error("ManuscriptIndex: block " + std::to_string(block) + " ends inside a paragraph");
     }
   }
+  if (Whole() != CountManuscript(model_.Text(), encoding_, cells_)) throw std::logic_error("ManuscriptIndex: totals");
 }
 
 }  // namespace tekpal

@@ -1,15 +1,18 @@
 #pragma once
 // The manuscript figures of a document (ManuscriptLayout.h), kept live as it
-// is edited: the figures of each paragraph in running totals, so that an edit
-// lays out again only the paragraphs it touches and the totals of the whole
-// text or of a selection are read off the index.
+// is edited: the figures of runs of whole paragraphs in running totals, so
+// that an edit lays out again only the run it touches, and the totals of the
+// whole text or of a selection are read off the index.
 //
 // Model: the document's paragraphs as the text buffer has them (the text up
 // to and with its line break, the last one after the final line break,
-// perhaps empty). Per paragraph: its start and, as running totals over the
-// paragraphs before it, its rows, characters, blanks and full-width
-// characters, each kept in a Partitioning so that an edit shifts the totals
-// after it lazily. Totals are held in 32 bits each (texts under 4 GiB).
+// perhaps empty), gathered into blocks of whole paragraphs of at least
+// blockSize bytes each (a long paragraph is a block of its own; the last
+// block may be shorter). Per block: its start and, as running totals over
+// the blocks before it, its paragraphs, rows, characters, blanks and
+// full-width characters, each kept in a Partitioning so that an edit shifts
+// the totals after it lazily. Totals are held in 32 bits each (texts under
+// 4 GiB).
 //
 // The owner passes on each text change of the model (TextChanged), after the
 // change and before anyone asks. A change of the whole text (a load, a
@@ -18,11 +21,13 @@
 // on several threads for a long text (pieces cut at line breaks), so the
 // pieces a long open appends cost nothing until the open ends.
 //
-// Costs (n = bytes, P = paragraphs, p = bytes of the paragraphs touched):
-//   TextChanged ............ O(p + log P), plus the Partitionings' lazy shifts
-//   Whole .................. O(1); O(n / threads + P) when stale
-//   Selected ............... O(p + log P) for the partial paragraphs at its ends
+// Costs (n = bytes, K = blocks, B = blockSize, p = bytes of the paragraphs
+// touched):
+//   TextChanged ............ O(B + p + log K), plus the Partitionings' lazy shifts
+//   Whole .................. O(1); O(n / threads + K) when stale
+//   Selected ............... O(B + p + log K): the blocks its ends cut are laid out
 //   Check .................. O(n)
+// Memory: 24 bytes a block.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -36,7 +41,9 @@ namespace tekpal {
 
 class ManuscriptIndex {
  public:
-  ManuscriptIndex(EditModel& model, int cells);
+  static constexpr ByteOffset kBlockSize = 2048;
+
+  ManuscriptIndex(EditModel& model, int cells, ByteOffset blockSize = kBlockSize);
 
   int Cells() const { return cells_; }
   void SetCells(int cells);
@@ -53,24 +60,25 @@ class ManuscriptIndex {
   void Check();
 
  private:
-  enum Total { kStart, kRows, kCharacters, kBlanks, kFullWidth, kTotals };
-  using Totals = std::array<std::int64_t, kTotals>;  // a paragraph's bytes (with its line break) and figures
+  enum Total { kStart, kParagraphs, kRows, kCharacters, kBlanks, kFullWidth, kTotals };
+  using Totals = std::array<std::int64_t, kTotals>;  // a block's bytes and figures
   using Column = Partitioning<std::int64_t, std::uint32_t>;
 
   void Rebuild();
-  void Splice(ParagraphIndex first, ParagraphIndex oldCount, const std::vector<Totals>& paragraphs);
-  Totals TotalsOf(std::string_view paragraph, ByteOffset bytes) const;
-  // Adds the paragraphs of `text`, which begins a paragraph and ends after a
-  // line break, or is the text's `last` piece and ends with the final one.
-  void LayOutPiece(std::string_view text, bool last, std::vector<Totals>& paragraphs) const;
-  // The figures of paragraphs [first, last) read off the index.
-  ManuscriptFigures Between(ParagraphIndex first, ParagraphIndex last) const;
+  // Adds the blocks of `text`, which begins a paragraph and ends after a line
+  // break, or is the text's `last` piece and ends with its final paragraph.
+  void LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks) const;
+  void Splice(std::int64_t first, std::int64_t oldCount, const std::vector<Totals>& blocks);
+  // The figures of blocks [first, last) read off the index.
+  ManuscriptFigures Between(std::int64_t first, std::int64_t last) const;
   ManuscriptFigures Counted(ByteOffset from, ByteOffset to) const;
-  ParagraphIndex Paragraphs() const { return columns_[kStart].Partitions(); }
-  ByteOffset Start(ParagraphIndex paragraph) const { return columns_[kStart].Start(paragraph); }
+  std::int64_t Blocks() const { return columns_[kStart].Partitions(); }
+  ByteOffset Start(std::int64_t block) const { return columns_[kStart].Start(block); }
+  std::int64_t BlockOf(ByteOffset pos) const { return columns_[kStart].PartitionFromPosition(pos); }
 
   EditModel& model_;
   int cells_;
+  ByteOffset blockSize_;
   bool stale_ = true;
   Encoding encoding_ = Encoding::kShiftJis;  // the model's when the index was built
   std::array<Column, kTotals> columns_;

@@ -16,7 +16,7 @@ using testing::Cp932LeadBytes;
 // A model in a tiny block size whose text changes reach the index, as the window passes them on.
 class ManuscriptIndexTest : public ::testing::Test {
  protected:
-  ManuscriptIndexTest() : model(Cp932LeadBytes(), 16), index(model, 4) {
+  ManuscriptIndexTest() : model(Cp932LeadBytes(), 16), index(model, 4, 8) {
     model.SetObserver({.textChanged = [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
       index.TextChanged(from, removed, inserted);
     }});
