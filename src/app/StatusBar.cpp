@@ -31,9 +31,20 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusBar::SetPanelText(int panel, const QString& text) {
-  if (panels_[panel]->text() == text) return;
-  panels_[panel]->setText(text);
-  if (panel == kManuscriptPanel) resizeEvent(nullptr);  // as wide as its text
+  if (panel == kManuscriptPanel) {
+    if (text == manuscriptText_) return;
+    manuscriptText_ = text;
+    panels_[panel]->setToolTip(text);
+    panels_[panel]->setAccessibleName(text);
+  } else {
+    if (panels_[panel]->text() == text) return;
+    panels_[panel]->setText(text);
+  }
+  if (panel == 2 || panel == kManuscriptPanel) resizeEvent(nullptr);  // they share their room by their texts
+}
+
+int StatusBar::WidthFor(const QLabel& panel, const QString& text) const {
+  return panel.fontMetrics().horizontalAdvance(text) + 2 * panel.indent() + 2 * panel.frameWidth() + 4;
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
@@ -45,7 +56,9 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QString StatusBar::PanelText(int panel) const { return panels_[panel]->text(); }
+QString StatusBar::PanelText(int panel) const {
+  return panel == kManuscriptPanel ? manuscriptText_ : panels_[panel]->text();
+}
 
 int StatusBar::FormatPanelWidth() const {
   const QLabel& panel = *panels_[kFormatPanel];
@@ -67,13 +80,14 @@ void StatusBar::resizeEvent(QResizeEvent*) {
   const int formatWidth = FormatPanelWidth();
   const int formatX = std::max(x, width() - formatWidth);
   QLabel& manuscript = *panels_[kManuscriptPanel];
-  const int manuscriptWidth =
-      manuscript.text().isEmpty() ? 0
-                                  : manuscript.fontMetrics().horizontalAdvance(manuscript.text()) + 2 * manuscript.indent() +
-                                        2 * manuscript.frameWidth() + 4;
-  const int manuscriptX = std::max(std::min(x + kLinePanelWidth, formatX), formatX - manuscriptWidth);
+  const int lineWidth = std::max(kLinePanelWidth, WidthFor(*panels_[2], panels_[2]->text()));
+  const int room = std::max(0, formatX - x - lineWidth);
+  const int manuscriptWidth = manuscriptText_.isEmpty() ? 0 : std::min(room, WidthFor(manuscript, manuscriptText_));
+  const int shown = manuscriptWidth - WidthFor(manuscript, QString());
+  manuscript.setText(manuscript.fontMetrics().elidedText(manuscriptText_, Qt::ElideRight, std::max(0, shown)));
+  const int manuscriptX = formatX - manuscriptWidth;
   panels_[2]->setGeometry(x, 0, manuscriptX - x, kHeight);
-  manuscript.setGeometry(manuscriptX, 0, formatX - manuscriptX, kHeight);
+  manuscript.setGeometry(manuscriptX, 0, manuscriptWidth, kHeight);
   panels_[kFormatPanel]->setGeometry(formatX, 0, formatWidth, kHeight);
   const QSize grip = grip_->sizeHint().boundedTo(QSize(kHeight, kHeight));
   grip_->setGeometry(width() - grip.width(), kHeight - grip.height(), grip.width(), grip.height());

@@ -4,8 +4,10 @@
 // caret's position, right aligned; panel 3, at the right end, the document's
 // character set and line-break style, wide enough for the longest of them in
 // the bar's font; panel 4, the manuscript counts, just left of it, as wide as
-// its text while panel 2 keeps its designed 75 pixels. A click on panel 4
-// asks for the counts' details.
+// its text where panel 2 keeps room for its own (its designed 75 pixels at
+// least). Where panel 4 has less room it shows the start of its text and
+// "…", its whole text being its tooltip and its accessible name. A click on
+// panel 4 asks for the counts' details.
 #include <QWidget>
 #include <array>
 
@@ -38,7 +40,11 @@ class StatusBar : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The width a panel needs to show `text` whole.
+  int WidthFor(const QLabel& panel, const QString& text) const;
+
   std::array<QLabel*, 5> panels_{};
+  QString manuscriptText_;  // panel 4's whole text
   QSizeGrip* grip_ = nullptr;
 };
 

@@ -33,6 +33,7 @@ std::string Story(const std::string& lineBreak) {
 struct Window : tekpal::FormFixture {
   explicit Window(std::string settings = {}) : FormFixture({.settings = std::move(settings)}) { Show(QSize(800, 400)); }
   QLabel& Panel() const { return *form->Status().Panel(tekpal::StatusBar::kManuscriptPanel); }
+  QString PanelText() const { return form->Status().PanelText(tekpal::StatusBar::kManuscriptPanel); }
 };
 
 }  // namespace
@@ -56,7 +57,7 @@ class ManuscriptCountsTest : public QObject {
     QFETCH(QByteArray, bytes);
     Window w;
     w.Open("story.txt", bytes.toStdString());
-    QCOMPARE(w.Panel().text(), QString("原稿 16 枚  4,804 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 16 枚  4,804 字"));
   }
 
   void ASelectionIsCountedAsATextOfItsOwn() {
@@ -64,13 +65,13 @@ class ManuscriptCountsTest : public QObject {
     w.Open("story.txt", tekpal::testing::Encoded(Story("\r\n"), Encoding::kShiftJis));
     tekpal::EditModel& model = w.Document();
     model.SetSelection(2, 3 * 68 - 4);  // from the first あ of the first paragraph to the 」 of the third
-    QCOMPARE(w.Panel().text(), QString("選択 1 枚  95 字"));
+    QCOMPARE(w.PanelText(), QString("選択 1 枚  95 字"));
     model.SetSelection(68, 3 * 68);  // whole paragraphs
-    QCOMPARE(w.Panel().text(), QString("選択 1 枚  64 字"));
+    QCOMPARE(w.PanelText(), QString("選択 1 枚  64 字"));
     model.SelectAll();
-    QCOMPARE(w.Panel().text(), QString("選択 16 枚  4,804 字"));
+    QCOMPARE(w.PanelText(), QString("選択 16 枚  4,804 字"));
     model.SetSelectionStart(0);
-    QCOMPARE(w.Panel().text(), QString("原稿 16 枚  4,804 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 16 枚  4,804 字"));
   }
 
   void TypingAndPastingUpdateThePanelAtOnce() {
@@ -79,15 +80,15 @@ class ManuscriptCountsTest : public QObject {
     tekpal::EditModel& model = w.Document();
     model.SetSelectionStart(model.Length());
     QTest::keyClicks(&w.form->RichEdit1(), "x");  // a paragraph of its own after the final line break
-    QCOMPARE(w.Panel().text(), QString("原稿 16 枚  4,805 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 16 枚  4,805 字"));
     model.SetSelectionStart(0);
     for (int i = 0; i < 19 * 20 - 303; ++i) model.Type("\n");
-    QCOMPARE(w.Panel().text(), QString("原稿 19 枚  4,805 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 19 枚  4,805 字"));
     model.SetSelectionStart(0);  // a new undo step
     model.Type("\n");
-    QCOMPARE(w.Panel().text(), QString("原稿 20 枚  4,805 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 20 枚  4,805 字"));
     model.Undo();
-    QCOMPARE(w.Panel().text(), QString("原稿 19 枚  4,805 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 19 枚  4,805 字"));
   }
 
   // A click on the panel opens the box; the size chosen there is the panel's
@@ -109,12 +110,12 @@ class ManuscriptCountsTest : public QObject {
     QCOMPARE(w.dialogs.counts[0].details, expected);
     QCOMPARE(w.dialogs.counts[1].details.back().second, QString("6 枚（最後の 1 枚は 2 行）"));  // 40 × 30
     QCOMPARE(w.dialogs.counts[2].details.back().second, QString("4 枚（最後の 1 枚は 32 行）"));  // 40 × 40
-    QCOMPARE(w.Panel().text(), QString("原稿 4 枚  4,804 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 4 枚  4,804 字"));
     QVERIFY(tekpal::TempFolder::Get(w.SettingsPath()).find("[Manuscript]\nSheetSize=40x40\n") != std::string::npos);
     w.Restart();
     w.Show();
     w.Open("story.txt", Story("\r\n"));
-    QCOMPARE(w.Panel().text(), QString("原稿 4 枚  4,804 字"));
+    QCOMPARE(w.PanelText(), QString("原稿 4 枚  4,804 字"));
     // The command opens the same box, for the selection while there is one.
     w.Document().SetSelection(0, 5);
     w.Run(CommandId::kFileManuscriptCounts1);
@@ -122,12 +123,19 @@ class ManuscriptCountsTest : public QObject {
     QCOMPARE(w.dialogs.counts.back().details[2].second, QString("1"));
   }
 
+  // Read whole, also where the window is too narrow to show it whole.
   void AScreenReaderReadsThePanel() {
     Window w;
     w.Open("story.txt", Story("\n"));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&w.Panel());
     QCOMPARE(accessible->text(QAccessible::Name), QString("原稿 16 枚  4,804 字"));
     QCOMPARE(accessible->text(QAccessible::Description), QString("原稿用紙の枚数と、改行と空白を除いた文字数"));
+    w.form->resize(w.form->width() - w.Panel().width() / 2, 300);  // room for half of it
+    QCoreApplication::processEvents();
+    QVERIFY2(w.Panel().text().endsWith(u'…'), qPrintable(w.Panel().text()));
+    QCOMPARE(w.Panel().toolTip(), QString("原稿 16 枚  4,804 字"));
+    QCOMPARE(accessible->text(QAccessible::Name), QString("原稿 16 枚  4,804 字"));
+    QCOMPARE(w.form->Status().PanelText(tekpal::StatusBar::kManuscriptPanel), QString("原稿 16 枚  4,804 字"));
   }
 };
 

@@ -51,10 +51,15 @@ class WindowShellTest : public QObject {
     QCOMPARE(GeometryIn(f.form->Status().Panel(0), client), QRect(0, 253, 240, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(1), client), QRect(240, 253, 135, 17));
     const int formatWidth = f.form->Status().FormatPanelWidth();
-    // At the designed width panel 2 keeps its designed 75 pixels; the manuscript counts get what is left.
-    QCOMPARE(GeometryIn(f.form->Status().Panel(2), client), QRect(375, 253, 75, 17));
+    // Panel 2 keeps room for its text (its designed 75 pixels at least); the
+    // manuscript counts get what is left before the format panel.
+    const QRect line = GeometryIn(f.form->Status().Panel(2), client);
+    QCOMPARE(line.topLeft(), QPoint(375, 253));
+    QCOMPARE(line.height(), 17);
+    QLabel* panel2 = f.form->Status().Panel(2);
+    QVERIFY(line.width() >= std::max(75, panel2->fontMetrics().horizontalAdvance(panel2->text())));
     QCOMPARE(GeometryIn(f.form->Status().Panel(tekpal::StatusBar::kManuscriptPanel), client),
-             QRect(450, 253, 662 - 450 - formatWidth, 17));
+             QRect(line.right() + 1, 253, 662 - formatWidth - line.right() - 1, 17));
     QCOMPARE(GeometryIn(f.form->Status().Panel(3), client), QRect(662 - formatWidth, 253, formatWidth, 17));
     auto* panel1 = f.form->findChild<QFrame*>("Panel1");
     QCOMPARE(GeometryIn(panel1, client), QRect(314, 2, 147, 22));
