@@ -41,8 +41,11 @@ void ManuscriptIndex::SetCells(int cells) {
 
 void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffset inserted) {
   if (stale_) return;
-  if ((from == 0 && removed == Start(Blocks())) || model_.TextEncoding() != encoding_) {
-    stale_ = true;  // a whole new text: laid out when it is asked about
+  // A whole new text is laid out when it is asked about; so is a change the
+  // index cannot follow (it lags the text, or was laid out after it).
+  const ByteOffset oldLength = model_.Length() - inserted + removed;
+  if ((from == 0 && removed == oldLength) || oldLength != Start(Blocks()) || model_.TextEncoding() != encoding_) {
+    stale_ = true;
     return;
   }
   // The blocks from the one holding the byte before the change (a CR there
@@ -154,14 +157,16 @@ ManuscriptFigures ManuscriptIndex::Counted(ByteOffset from, ByteOffset to) const
   return CountManuscript(model_.TextRange(from, to), encoding_, cells_);
 }
 
+bool ManuscriptIndex::Current() const { return !stale_ && Start(Blocks()) == model_.Length(); }
+
 ManuscriptFigures ManuscriptIndex::Whole() {
-  if (stale_) Rebuild();
+  if (!Current()) Rebuild();
   return Between(0, Blocks());
 }
 
 // The blocks the selection's ends cut are laid out; those between are read off the index.
 ManuscriptFigures ManuscriptIndex::Selected(ByteOffset from, ByteOffset to) {
-  if (stale_) Rebuild();
+  if (!Current()) Rebuild();
   if (from >= to) return {};
   const std::int64_t first = BlockOf(from);
   const ByteOffset headEnd = std::min(to, Start(first + 1));

@@ -64,6 +64,9 @@ class ManuscriptIndex {
   using Totals = std::array<std::int64_t, kTotals>;  // a block's bytes and figures
   using Column = Partitioning<std::int64_t, std::uint32_t>;
 
+  // Built and as long as the text: a change passed on late (inside a run of
+  // edits) makes it stale rather than wrong.
+  bool Current() const;
   void Rebuild();
   // Adds the blocks of `text`, which begins a paragraph and ends after a line
   // break, or is the text's `last` piece and ends with its final paragraph.

@@ -106,6 +106,23 @@ TEST_F(ManuscriptIndexTest, APieceByPieceLoadAndABatchOfEdits) {
   ExpectFresh(0, model.Length());
 }
 
+// Asked while the changes of a run of edits wait to be passed on, it lays the
+// text out as it is, and the late notice changes nothing.
+TEST_F(ManuscriptIndexTest, AQuestionBeforeTheChangeIsPassedOn) {
+  model.SetText(testing::Encoded("あいうえお\nかきくけこ\nさ", Encoding::kUtf8), Encoding::kUtf8, LineBreak::kLf);
+  EXPECT_EQ(index.Whole().rows, 5);
+  {
+    EditModel::EditBatch batch(model);
+    model.SetSelection(0, 3);
+    model.ReplaceSelection("\n");
+    EXPECT_EQ(index.Whole(), CountManuscript(model.Text(), Encoding::kUtf8, 4));
+    model.SetSelection(4, 7);
+    model.ReplaceSelection("ab");
+    EXPECT_EQ(index.Selected(0, 6), CountManuscript(model.TextRange(0, 6), Encoding::kUtf8, 4));
+  }
+  ExpectFresh(0, model.Length());
+}
+
 // Long enough to be laid out in pieces on several threads, cut at line breaks of every style.
 TEST_F(ManuscriptIndexTest, ALongTextLaidOutOnSeveralThreads) {
   std::mt19937 rng(testing::TestSeed());
