@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "AccessibleRoles.h"
-#include "FormatPanelText.h"
 #include "Messages.h"
 #include "Utf8Text.h"
 
@@ -40,7 +39,7 @@ void StatusBar::SetPanelText(int panel, const QString& text) {
     if (panels_[panel]->text() == text) return;
     panels_[panel]->setText(text);
   }
-  if (panel == 2 || panel == kManuscriptPanel) resizeEvent(nullptr);  // they share their room by their texts
+  if (panel != 0 && panel != 1) resizeEvent(nullptr);  // panels 2 to 4 share their room by their texts
 }
 
 int StatusBar::WidthFor(const QLabel& panel, const QString& text) const {
@@ -62,13 +61,7 @@ QString StatusBar::PanelText(int panel) const {
 
 int StatusBar::FormatPanelWidth() const {
   const QLabel& panel = *panels_[kFormatPanel];
-  int text = 0;
-  for (const CharsetName& charset : kCharsets) {
-    for (const LineBreakName& lineBreak : kLineBreaks) {
-      text = std::max(text, panel.fontMetrics().horizontalAdvance(FormatPanelText({charset.charset, lineBreak.lineBreak})));
-    }
-  }
-  return text + 2 * panel.indent() + 2 * panel.frameWidth() + grip_->sizeHint().boundedTo(QSize(kHeight, kHeight)).width();
+  return WidthFor(panel, panel.text()) + grip_->sizeHint().boundedTo(QSize(kHeight, kHeight)).width();
 }
 
 void StatusBar::resizeEvent(QResizeEvent*) {

@@ -2,8 +2,8 @@
 // The status bar: five sunken panels with a size grip. Panel 0 (240 pixels)
 // shows hints, left aligned; panels 1 (135 pixels) and 2 (the rest) the
 // caret's position, right aligned; panel 3, at the right end, the document's
-// character set and line-break style, wide enough for the longest of them in
-// the bar's font; panel 4, the manuscript counts, just left of it, as wide as
+// character set and line-break style, as wide as its text (it changes only
+// with the document's format); panel 4, the manuscript counts, just left of it, as wide as
 // its text where panel 2 keeps room for its own (its designed 75 pixels at
 // least). Where panel 4 has less room it shows the start of its text and
 // "…", its whole text being its tooltip and its accessible name. A click on
@@ -29,7 +29,7 @@ class StatusBar : public QWidget {
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const;
   QLabel* Panel(int panel) const { return panels_[panel]; }
-  // Panel 3's width: the widest format text in its font, its margins and the size grip.
+  // Panel 3's width: its text in its font, its margins and the size grip.
   int FormatPanelWidth() const;
 
  signals:

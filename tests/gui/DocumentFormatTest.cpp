@@ -129,9 +129,9 @@ class DocumentFormatTest : public QObject {
     QVERIFY(!w.form->FormatMenu(FormatMenuId::kFileReopen).menuAction()->isEnabled());
   }
 
-  // The panel stands at the bar's right end, as wide as its longest text needs;
+  // The panel stands at the bar's right end, as wide as its text needs;
   // panel 2 takes what panels 0 and 1 leave.
-  void FormatPanelFitsItsLongestText() {
+  void FormatPanelFitsItsText() {
     Window w;
     w.form->resize(900, 300);
     QCoreApplication::processEvents();
@@ -141,9 +141,9 @@ class DocumentFormatTest : public QObject {
     QLabel* manuscript = bar.Panel(tekpal::StatusBar::kManuscriptPanel);
     QCOMPARE(bar.Panel(2)->geometry(), QRect(375, 0, manuscript->x() - 375, tekpal::StatusBar::kHeight));
     QCOMPARE(manuscript->geometry().right() + 1, panel->x());
-    const int longest = panel->fontMetrics().horizontalAdvance(QStringLiteral("UTF-16LE (BOM 付き)  CR+LF"));
+    const int text = panel->fontMetrics().horizontalAdvance(panel->text());
     const int grip = bar.findChild<QSizeGrip*>()->width();
-    QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() - grip >= longest,
+    QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() - grip >= text,
              qPrintable(QString::number(panel->width())));
     // A screen reader reads the text as the panel's name, and what it is as its description.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "EditArea.h"
 #include "EncodedText.h"
@@ -130,7 +131,11 @@ class ManuscriptCountsTest : public QObject {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&w.Panel());
     QCOMPARE(accessible->text(QAccessible::Name), QString("原稿 16 枚  4,804 字"));
     QCOMPARE(accessible->text(QAccessible::Description), QString("原稿用紙の枚数と、改行と空白を除いた文字数"));
-    w.form->resize(w.form->width() - w.Panel().width() / 2, 300);  // room for half of it
+    // Room for half of it: panel 2 keeps what its text needs.
+    QLabel* line = w.form->Status().Panel(2);
+    const int lineSlack = line->width() - std::max(tekpal::StatusBar::kLinePanelWidth,
+                                                   line->fontMetrics().horizontalAdvance(line->text()) + 12);
+    w.form->resize(w.form->width() - lineSlack - w.Panel().width() / 2, 300);
     QCoreApplication::processEvents();
     QVERIFY2(w.Panel().text().endsWith(u'…'), qPrintable(w.Panel().text()));
     QCOMPARE(w.Panel().toolTip(), QString("原稿 16 枚  4,804 字"));
