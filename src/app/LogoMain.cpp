@@ -34,7 +34,6 @@
 #include "EditCommandEnabling.h"
 #include "EventHook.h"
 #include "Error.h"
-#include "LargeText.h"
 #include "FileChangeCheck.h"
 #include "FileError.h"
 #include "FileName.h"
@@ -46,6 +45,7 @@
 #include "NewDocumentFormat.h"
 #include "Messages.h"
 #include "DocumentFile.h"
+#include "LoadedDocument.h"
 #include "PrintCopy.h"
 #include "Printer.h"
 #include "ProfileFile.h"
@@ -58,7 +58,6 @@
 #include "StatusTexts.h"
 #include "TextCodec.h"
 #include "ToolBar.h"
-#include "NativeName.h"
 #include "NativeName.h"
 #include "Utf8Text.h"
 #include "WindowFrame.h"
@@ -95,6 +94,10 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
   toolBar1_ = new ToolBar(actions_, client);
   richEdit1_ = new EditArea(services_.leadBytes, client);
   richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+  document_ = std::make_unique<LoadedDocument>(
+      richEdit1_->Model(), [this](std::string text, Encoding encoding, LineBreak lineBreak) {
+        richEdit1_->LoadText(std::move(text), encoding, lineBreak);
+      });
   statusBar_ = new StatusBar(client);
   manuscript_ = new ManuscriptCounts(*richEdit1_, services_.settingsPath, this);
   connect(statusBar_, &StatusBar::manuscriptPanelClicked, this,
@@ -152,11 +155,13 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
 }
 
 TTekpalForm::~TTekpalForm() {
-  load_.reset();  // its thread stops before the window it reports to goes
+  document_->StopLoad();  // its thread stops before the window it reports to goes
   Dispatch([this] { FormDestroy(); });
 }
 
 EditModel& TTekpalForm::Document() const { return richEdit1_->Model(); }
+
+bool TTekpalForm::Loading() const { return document_->Loading(); }
 
 void TTekpalForm::Dispatch(const std::function<void()>& handler) {
   try {
@@ -184,8 +189,7 @@ void TTekpalForm::FormCreate() {
   countInChars_ = true;
   setAcceptDrops(true);
   richEdit2_.SetText(std::string());
-  format_ = NewDocumentFormat(settings.newDocument);
-  Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
+  document_->New(NewDocumentFormat(settings.newDocument));
   ShowDocumentFormat();
   ShowView(settings.view);
 }
@@ -225,6 +229,7 @@ void TTekpalForm::closeEvent(QCloseEvent* event) {
   bool canClose = false;
   Dispatch([&] { canClose = FormCloseQuery(); });
   if (canClose) {
+    document_->StopLoad();  // at once, also when a read of the file has stalled
     event->accept();
   } else {
     event->ignore();
@@ -279,111 +284,86 @@ void TTekpalForm::SetOuterBounds(const WindowBounds& bounds) {
 // character set is detected unless `chosen`. A file longer than the load's
 // first piece shows that piece at once and takes the rest as it comes in
 // (TakeLoaded); the counter and the caret and format panels stay blank until
-// it is all there, and a failure of the rest leaves a new document.
+// it is all there. A load that ends part-way keeps its text (LoadedDocument.h).
 void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> chosen) {
   NativePath file = path;
   const QString caption = Utf8(kCaptionPrefix) + NativeName(FileName(path));
-  auto load = std::make_unique<DocumentLoad>(path, NewDocumentFormat().charset, chosen, [this] {
-    QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(false); }); }, Qt::QueuedConnection);
+  std::unique_ptr<LoadSource> source =
+      services_.openFile ? services_.openFile(path) : OpenLoadSource(path, MaxFileBytes());
+  auto load = std::make_unique<DocumentLoad>(std::move(source), path, NewDocumentFormat().charset, chosen, [this] {
+    QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(); }); }, Qt::QueuedConnection);
   });
   const std::optional<FileIdentity> identity = load->Identity();
-  DocumentLoad::Arrival first = load->Take(true);
-  const std::size_t capacity = load->TextCapacity(first.format.charset);
-  // The load under way, if any, is dropped only once this one has its first piece in the document.
-  std::unique_ptr<DocumentLoad> previous = std::exchange(load_, first.complete ? nullptr : std::move(load));
-  try {
-    std::string text;
-    ReserveLarge(text, capacity);
-    text.append(first.piece);
-    if (load_) load_->GiveBack(std::move(first.piece));
-    richEdit1_->LoadText(std::move(text), EncodingOf(first.format.charset), first.format.lineBreak);
-  } catch (const std::bad_alloc&) {
-    load_ = std::move(previous);
-    throw FileError(kOpenError, path, ENOMEM);
-  } catch (...) {
-    load_ = std::move(previous);
-    throw;
-  }
-  previous.reset();
-  if (load_) {
-    const std::string_view text = Document().Contiguous();  // where the load left it: in one piece
-    load_->PrepareRoom(text.data() + text.size(), capacity - text.size());
-  }
-  format_ = first.format;
+  document_->Open(std::move(load));
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
   setWindowTitle(caption);
   currentFile_ = std::move(file);
   RecordFile(identity);
   Document().SetModified(false);
   ShowDocumentFormat();
-  if (load_) {
-    ShowLoadProgress();  // the counter and the caret panels are blank until the rest is in
-  } else {
-    emit loadEnded();
-  }
+  if (Loading()) ShowLoadProgress();  // the counter and the caret panels are blank until the rest is in
 }
 
-void TTekpalForm::TakeLoaded(bool wait) {
+void TTekpalForm::TakeLoaded() {
   // Keys come first: while they keep coming the rest waits (the reading
   // thread with it), so that typing far from the end does not move the text
   // after the caret for every piece that comes.
   constexpr auto kKeysRest = std::chrono::milliseconds(300);
   const auto now = std::chrono::steady_clock::now();
-  if (!wait && load_ && now < lastKey_ + kKeysRest) {
+  if (!waitingForLoad_ && Loading() && now < lastKey_ + kKeysRest) {
     const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(lastKey_ + kKeysRest - now);
-    QTimer::singleShot(rest + std::chrono::milliseconds(1), this, [this] { Dispatch([this] { TakeLoaded(false); }); });
+    QTimer::singleShot(rest + std::chrono::milliseconds(1), this, [this] { Dispatch([this] { TakeLoaded(); }); });
     return;
   }
+  if (!Loading()) return;
   // A few milliseconds of pieces a turn of the event loop: keys and painting
   // wait no longer than that, and the turns' own cost is paid a few times a
   // megabyte, not for every piece.
   constexpr auto kTurn = std::chrono::milliseconds(8);
-  const auto until = now + kTurn;
-  while (load_) {
-    try {
-      DocumentLoad::Arrival arrival = load_->Take(wait);
-      if (arrival.piece.empty() && !arrival.complete) return;
-      Document().AppendLoaded(arrival.piece);
-      load_->GiveBack(std::move(arrival.piece));
-      if (!arrival.complete) {
-        ShowLoadProgress();
-        if (std::chrono::steady_clock::now() >= until) return;
-        continue;
-      }
-      Document().SettleLoaded(EncodingOf(arrival.format.charset), arrival.format.lineBreak);
-      format_ = arrival.format;
-    } catch (...) {
-      AbandonLoad();
-      throw;
-    }
-    load_.reset();
-    ShowDocumentFormat();
-    RichEdit1SelectionChange();
-    emit loadEnded();
+  try {
+    document_->Take(now + kTurn);
+  } catch (...) {
+    LoadEnded();
+    throw;
+  }
+  if (Loading()) {
+    ShowLoadProgress();
+  } else {
+    LoadEnded();
   }
 }
 
-void TTekpalForm::AbandonLoad() {
-  FileNew1Execute();
-  emit loadEnded();
+void TTekpalForm::LoadEnded() {
+  ShowDocumentFormat();
+  RichEdit1SelectionChange();
 }
 
 bool TTekpalForm::WaitForLoad() {
-  if (!load_) return true;
-  QProgressDialog progress(Utf8(kLoadingWait), QString(), 0, 100, this);
+  if (!Loading()) return true;
+  QProgressDialog progress(Utf8(kLoadingWait), Utf8(kCancelButton), 0, 100, this);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
-  // Input waits until the text is whole; painting goes on.
-  while (load_) {
-    progress.setValue(load_->PercentTaken());
-    Dispatch([this] { TakeLoaded(true); });
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  progress.setAutoReset(false);
+  // Cancel, Escape and the box's close box give the command up.
+  bool cancelled = false;
+  const auto cancel = [&cancelled] { cancelled = true; };
+  connect(&progress, &QProgressDialog::canceled, this, cancel);
+  connect(&progress, &QDialog::rejected, this, cancel);
+  // Pieces are taken as they come, the box and the window repainting between.
+  waitingForLoad_ = true;
+  const auto waiting = [&] { return Loading() && !cancelled; };
+  while (waiting()) {
+    progress.setValue(document_->PercentTaken());  // which may run the events that came meanwhile
+    if (!waiting()) break;
+    Dispatch([this] { TakeLoaded(); });
+    if (waiting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  return !currentFile_.empty();  // a failed load left a new document
+  waitingForLoad_ = false;
+  return !cancelled && document_->Whole();
 }
 
 void TTekpalForm::ShowLoadProgress() {
-  statusBar_->SetPanelText(2, Utf8(FormatText(kLoadingProgress, {NumberText(load_->PercentTaken())})));
+  statusBar_->SetPanelText(2, Utf8(FormatText(kLoadingProgress, {NumberText(document_->PercentTaken())})));
 }
 
 TextFormat TTekpalForm::NewDocumentFormat(std::optional<TextFormat> remembered) const {
@@ -397,23 +377,21 @@ TextFormat TTekpalForm::NewDocumentFormat() const {
 // The format panel, the checked items of the format submenus, and whether
 // there is a file to open again.
 void TTekpalForm::ShowDocumentFormat() {
-  statusBar_->SetPanelText(StatusBar::kFormatPanel, load_ ? QString() : FormatPanelText(format_));
+  const TextFormat format = document_->Format();
+  statusBar_->SetPanelText(StatusBar::kFormatPanel, Loading() ? QString() : FormatPanelText(format));
   for (const tekpal::FormatMenu& menu : FormatMenus()) {
-    const std::size_t index = menu.choices == FormatChoices::kCharsets ? static_cast<std::size_t>(format_.charset)
-                                                                      : static_cast<std::size_t>(format_.lineBreak);
+    const std::size_t index = menu.choices == FormatChoices::kCharsets ? static_cast<std::size_t>(format.charset)
+                                                                      : static_cast<std::size_t>(format.lineBreak);
     menus_->FormatAction(menu.id, index)->setChecked(true);
   }
   menus_->FormatMenu(FormatMenuId::kFileReopen).menuAction()->setEnabled(!currentFile_.empty());
 }
 
 void TTekpalForm::FileNew1Execute() {
-  load_.reset();
   currentFile_ = {};
   RecordFile({});
   setWindowTitle(Utf8(kCaptionPrefix));
-  format_ = NewDocumentFormat();
-  Document().SetText(std::string(), EncodingOf(format_.charset), format_.lineBreak);
-  Document().SetModified(false);
+  document_->New(NewDocumentFormat());
   ShowDocumentFormat();
 }
 
@@ -428,12 +406,13 @@ void TTekpalForm::FileOpen1Execute() {
 void TTekpalForm::SaveTo(const NativePath& path) {
   std::vector<std::string_view> pieces;
   Document().ForEachPiece([&](std::string_view piece) { pieces.push_back(piece); });
-  WriteDocumentFile(path, pieces, format_.charset);
+  WriteDocumentFile(path, pieces, document_->Format().charset);
 }
 
 bool TTekpalForm::FileSave1Execute() {
   if (!WaitForLoad()) return false;
-  if (!IsNamed(currentFile_)) return FileSaveAs1Execute();
+  // A text that is not all of its file goes where the user says, not over it.
+  if (!IsNamed(currentFile_) || !document_->Whole()) return FileSaveAs1Execute();
   if (!FileSaveQuery()) return false;
   try {
     SaveTo(currentFile_);
@@ -463,6 +442,7 @@ bool TTekpalForm::FileSaveAs1Execute() {
     saveDialog_.defaultSuffix = Utf8(kSaveFilters[answer->filterIndex - 1].defaultExtension);
   }
   SaveTo(answer->path);
+  document_->Saved();
   currentFile_ = answer->path;
   RecordFile(IdentityAt(currentFile_));
   setWindowTitle(NativeName(FileName(currentFile_)));
@@ -501,7 +481,7 @@ bool TTekpalForm::FileSaveQuery() {
 // When the window becomes active, the file is looked at (FileChangeCheck.h);
 // what is seen applies while the document's file is the one looked at.
 void TTekpalForm::FormActivate() {
-  if (!fileIdentity_ || load_) return;
+  if (!fileIdentity_ || Loading()) return;
   fileCheck_->Start(*fileIdentity_, currentFile_, [this, records = fileRecords_](const FileNow& now) {
     if (records == fileRecords_) Dispatch([&] { FileChanged(now); });
     emit fileLookedAt();
@@ -511,7 +491,7 @@ void TTekpalForm::FormActivate() {
 // A file another program changed is offered to be read again, once for each
 // change; the question of a modified document says that its edits go.
 void TTekpalForm::FileChanged(const FileNow& now) {
-  const bool busy = load_ || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+  const bool busy = Loading() || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
   if (now.change != FileChange::kChanged || busy) return;
   if (askedAbout_ && askedAbout_->SameAs(*now.identity)) return;
   askedAbout_ = now.identity;
@@ -544,8 +524,9 @@ bool TTekpalForm::FormCloseQuery() {
 // become "?" only when the user agrees; otherwise nothing changes.
 void TTekpalForm::FileCharset1Execute(Charset charset) {
   if (!WaitForLoad()) return;
-  if (charset == format_.charset) return;
-  const Encoding from = EncodingOf(format_.charset);
+  const TextFormat format = document_->Format();
+  if (charset == format.charset) return;
+  const Encoding from = EncodingOf(format.charset);
   const Encoding to = EncodingOf(charset);
   if (from == to) {
     Document().SetModified(true);  // the same text, written differently
@@ -559,9 +540,9 @@ void TTekpalForm::FileCharset1Execute(Charset charset) {
                                                              converted.firstUnrepresentable - model.RowStart(line));
       if (services_.dialogs.Confirm(Utf8(question)) != Dialogs::Answer::kYes) return;
     }
-    Document().ReplaceText(std::move(converted.bytes), to, format_.lineBreak);
+    Document().ReplaceText(std::move(converted.bytes), to, format.lineBreak);
   }
-  format_.charset = charset;
+  document_->SetCharset(charset);
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -571,9 +552,8 @@ void TTekpalForm::FileLineBreak1Execute(LineBreak lineBreak) {
   if (!WaitForLoad()) return;
   const std::string_view text = Document().Contiguous();
   std::string converted = ConvertLineBreaks(text, lineBreak);
-  if (lineBreak == format_.lineBreak && converted == text) return;
-  Document().ReplaceText(std::move(converted), EncodingOf(format_.charset), lineBreak);
-  format_.lineBreak = lineBreak;
+  if (lineBreak == Document().DocumentLineBreak() && converted == text) return;
+  Document().ReplaceText(std::move(converted), Document().TextEncoding(), lineBreak);
   ShowDocumentFormat();
   RememberNewDocumentFormat();
 }
@@ -590,7 +570,7 @@ void TTekpalForm::FileReopen1Execute(Charset charset) {
 void TTekpalForm::RememberNewDocumentFormat() {
   if (!currentFile_.empty()) return;
   ProfileFile settings(services_.settingsPath);
-  WriteNewDocumentFormat(settings, format_);
+  WriteNewDocumentFormat(settings, document_->Format());
 }
 
 // --- output hand-offs ---
@@ -646,7 +626,9 @@ void TTekpalForm::RichEdit1SelectionChange() {
 
 void TTekpalForm::UpdateCounter() {
   UpdateManuscriptCounts();
-  if (load_) {
+  // A field lays its text out again on every setText, even the same text.
+  if (const QString unit = Utf8(CounterFor(countInChars_, 0).unit); memo2_->text() != unit) memo2_->setText(unit);
+  if (Loading()) {
     memo1_->setText(QString());
     statusBar_->SetPanelText(1, QString());
     emit statusRefreshed();
@@ -657,8 +639,6 @@ void TTekpalForm::UpdateCounter() {
       CounterFor(countInChars_, countInChars_ ? model.CountCharacters(model.Length()) : model.Length());
   memo1_->setText(Utf8(counter.value));
   memo1_->SetTextColor(QColor(counter.valueColour.red, counter.valueColour.green, counter.valueColour.blue));
-  // A field lays its text out again on every setText, even the same text.
-  if (const QString unit = Utf8(counter.unit); memo2_->text() != unit) memo2_->setText(unit);
   UpdateCaretStatus();
   emit statusRefreshed();
 }
@@ -672,7 +652,7 @@ void TTekpalForm::UpdateCaretStatus() {
 }
 
 void TTekpalForm::UpdateManuscriptCounts() {
-  statusBar_->SetPanelText(StatusBar::kManuscriptPanel, load_ ? QString() : manuscript_->PanelText());
+  statusBar_->SetPanelText(StatusBar::kManuscriptPanel, Loading() ? QString() : manuscript_->PanelText());
 }
 
 void TTekpalForm::FileManuscriptCounts1Execute() {

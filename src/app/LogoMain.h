@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "EditModel.h"
 #include "FileIdentity.h"
+#include "LoadSource.h"
 #include "Menus.h"
 #include "Settings.h"
 #include "TextFormat.h"
@@ -28,12 +29,12 @@ class TAboutBox;
 
 namespace tekpal {
 class Clipboard;
-class DocumentLoad;
 class CounterDisplay;
 class EditArea;
 class EditCommandEnabling;
 class FileChangeCheck;
 class ManuscriptCounts;
+class LoadedDocument;
 class Mail;
 class Printer;
 class ReplaceDialog;
@@ -45,6 +46,8 @@ class ToolBar;
 class TTekpalForm : public QMainWindow {
   Q_OBJECT
  public:
+  // Opens a file for a load (OpenLoadSource).
+  using OpenFile = std::function<std::unique_ptr<tekpal::LoadSource>(const tekpal::NativePath& path)>;
   // What the window reaches the system through; tests script these.
   struct Services {
     tekpal::Dialogs& dialogs;
@@ -55,6 +58,7 @@ class TTekpalForm : public QMainWindow {
     std::vector<tekpal::NativePath> arguments;  // the command line after the program's own path
     tekpal::Printer& printer;
     tekpal::Mail& mail;
+    OpenFile openFile = {};  // the system's files unless given
   };
 
   // The window's outer size as designed, frame included.
@@ -75,8 +79,10 @@ class TTekpalForm : public QMainWindow {
   tekpal::EditArea& RichEdit1() const { return *richEdit1_; }
   tekpal::EditModel& Document() const;
   const tekpal::NativePath& CurrentFile() const { return currentFile_; }
+  // The document's file: its format, whether the text is all of it, its load.
+  const tekpal::LoadedDocument& Loaded() const { return *document_; }
   // Whether the rest of the document's file is still coming in.
-  bool Loading() const { return load_ != nullptr; }
+  bool Loading() const;
   bool CountInChars() const { return countInChars_; }
   tekpal::CounterDisplay& Memo1() const { return *memo1_; }
   tekpal::CounterDisplay& Memo2() const { return *memo2_; }
@@ -93,8 +99,6 @@ class TTekpalForm : public QMainWindow {
   // For tests, which wait on it (nothing in the program listens): after the
   // counter and the caret panels were written again.
   void statusRefreshed();
-  // After the last piece of a load is in the document, or the load failed.
-  void loadEnded();
   // After what a look at the document's file on activation saw was dealt with.
   void fileLookedAt();
 
@@ -116,16 +120,14 @@ class TTekpalForm : public QMainWindow {
   void FileSend1Execute();
 
   void OpenDocument(const tekpal::NativePath& path, std::optional<tekpal::Charset> chosen = {});
-  // Adds the load's next pieces to the document for a few milliseconds,
-  // waiting for them when `wait`, else only once the edit area's keys have
-  // rested a moment; the last one settles the document's format.
-  void TakeLoaded(bool wait);
-  // A load that failed part-way leaves a new document, not a part of the
-  // file that could be saved over it.
-  void AbandonLoad();
+  // Adds the load's next pieces to the document for a few milliseconds, once
+  // the edit area's keys have rested a moment unless a command waits for them.
+  void TakeLoaded();
+  // The status and the format panel once a load has ended, whole or part-way.
+  void LoadEnded();
   // For a command that needs the whole text: waits for a load in progress
-  // behind a progress box, the window repainting meanwhile. False when the
-  // load failed and the command has no text to work on.
+  // behind a progress box with Cancel, the window repainting meanwhile. False
+  // when the box was cancelled or the load ended part-way: the command stops.
   bool WaitForLoad();
   void ShowLoadProgress();
   // The format the settings file remembers for new documents, else the locale's.
@@ -206,9 +208,9 @@ class TTekpalForm : public QMainWindow {
   std::optional<tekpal::FileIdentity> askedAbout_;    // the change the user was last offered to reopen
   int fileRecords_ = 0;  // how many times fileIdentity_ was recorded: a look at an older one is stale
   tekpal::FileChangeCheck* fileCheck_ = nullptr;
-  std::unique_ptr<tekpal::DocumentLoad> load_;  // the rest of the document's file, while it comes in
+  std::unique_ptr<tekpal::LoadedDocument> document_;  // after the edit area whose model it fills
   std::chrono::steady_clock::time_point lastKey_;  // the edit area's last key or input method event
-  tekpal::TextFormat format_{};  // the document's character set and line-break style
+  bool waitingForLoad_ = false;  // a command waits for the rest of the text
   bool countInChars_ = true;
   bool shown_ = false;
   bool refreshHeld_ = false;     // a Replace All run is under way: the refresh waits

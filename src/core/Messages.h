@@ -126,6 +126,14 @@ inline constexpr std::u8string_view kPrintFileWriteError = u8"ファイル \"%s\
 // that a command needing the whole text shows while it waits for it.
 inline constexpr std::u8string_view kLoadingProgress = u8"読み込み中 %s%";  // percent read
 inline constexpr std::u8string_view kLoadingWait = u8"ファイルを最後まで読み込んでいます";
+// A load that ended part-way, its text kept as a modified document: the
+// absolute path and why (the system's description of the failure, or one of
+// the two texts after it).
+inline constexpr std::u8string_view kLoadIncomplete =
+    u8"ファイル \"%s\" を最後まで読み込めませんでした。%s\r\n\r\n"
+    u8"読み込めた部分は変更された文書として残っています。上書き保存では保存先を尋ねます";
+inline constexpr std::u8string_view kFileChangedWhileLoading = u8"読み込み中にファイルが変更されました";
+inline constexpr std::u8string_view kFileReplacedWhileLoading = u8"読み込み中にファイルが別のファイルに置き換えられました";
 
 // Mail.
 inline constexpr std::u8string_view kMailFailed = u8"メール送信に失敗しました。";

@@ -1,6 +1,10 @@
 // The main window's life and its documents, driven as a user would through
 // commands, the command line and drops, with every box scripted.
 #include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,8 +19,10 @@
 #include "FileError.h"
 #include "FileName.h"
 #include "Locale.h"
+#include "LoadedDocument.h"
 #include "LogoMain.h"
 #include "Messages.h"
+#include "ScriptedSource.h"
 #include "StatusBar.h"
 #include "TextCodec.h"
 #include "Utf8Text.h"
@@ -44,6 +50,19 @@ bool Drop(TTekpalForm& window, const QMimeData& data) {
   static_cast<QObject&>(window).event(&drop);
   return drop.isAccepted();
 }
+
+// A long file whose third read stalls until the test lets it go.
+struct Stalled {
+  std::string text = std::string(4 * tekpal::DocumentLoad::kPiece, 'x');
+  std::shared_ptr<tekpal::ScriptedSource::Gate> gate;
+  TTekpalForm::OpenFile OpenFile() {
+    return [this](const tekpal::NativePath&) {
+      auto source = std::make_unique<tekpal::ScriptedSource>(text, tekpal::ScriptedSource::Script{.stallAt = 3});
+      gate = source->StallGate();
+      return source;
+    };
+  }
+};
 
 }  // namespace
 
@@ -422,12 +441,20 @@ class FormDocumentsTest : public QObject {
     const std::size_t lines = (text.size() - ascii) / 8;
     f.Open("long.txt", text);
     QVERIFY(f.form->Loading());
-    QCOMPARE(f.form->Document().Length(), tekpal::ByteOffset(tekpal::DocumentLoad::kFirstPiece));
+    // The first read, but for the bytes whose character the next byte may change.
+    QVERIFY(f.form->Document().Length() <= tekpal::ByteOffset(tekpal::DocumentLoad::kFirstPiece));
+    QVERIFY(f.form->Document().Length() >= tekpal::ByteOffset(tekpal::DocumentLoad::kFirstPiece) - 8);
     QCOMPARE(f.form->windowTitle(), tekpal::Utf8(tekpal::kCaptionPrefix) + "long.txt");
     QCOMPARE(f.form->Memo1().text(), QString());
     QCOMPARE(f.form->Status().PanelText(1), QString());
     QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel), QString());
     QVERIFY2(f.form->Status().PanelText(2).startsWith("読み込み中 "), qPrintable(f.form->Status().PanelText(2)));
+    // The unit follows a click on the counter while the count waits for the rest.
+    QTest::mouseClick(&f.form->Memo2(), Qt::LeftButton);
+    QCOMPARE(f.form->Memo2().text(), QString(" バイト"));
+    QCOMPARE(f.form->Memo1().text(), QString());
+    QTest::mouseClick(&f.form->Memo2(), Qt::LeftButton);
+    QCOMPARE(f.form->Memo2().text(), QString(" 文字"));
     QTest::keyClicks(&f.form->RichEdit1(), QString::fromStdString(typed));
 
     command(f);
@@ -442,25 +469,102 @@ class FormDocumentsTest : public QObject {
   }
 
   // The rest of a file failing to come in, here UTF-16 that turns out not to
-  // be, leaves a new document, not a part of the file that a save would
-  // write over it.
-  void ALoadFailingPartWayLeavesANewDocument() {
+  // be, keeps the part that came in and what was typed as a modified
+  // document, says so, and is never saved over the file without asking.
+  void ALoadEndingPartWayKeepsItsTextAndIsNotSavedOverTheFile() {
     FormFixture f;
     f.Show(QSize(400, 300));
     std::string units = "\xFF\xFE";
     while (units.size() < 2 * tekpal::DocumentLoad::kPiece) units += std::string("a\0", 2);
     units += std::string("\x00\xDC", 2);  // a low surrogate alone
+    const tekpal::NativePath path(f.Path("broken.txt"));
     f.Open("broken.txt", units);
     QVERIFY(f.form->Loading());
+    QTest::keyClicks(&f.form->RichEdit1(), "typed ");
     QTRY_VERIFY(!f.form->Loading());
     QCOMPARE(f.dialogs.Kinds(), (QStringList{"open", "error box"}));
+    const std::u8string reason(tekpal::TrimSystemDescription(tekpal::SystemDescription(EILSEQ)));
     QCOMPARE(f.dialogs.shown.back().text,
-             tekpal::Utf8(tekpal::ErrorBoxText(
-                 tekpal::FileError(tekpal::kOpenError, tekpal::NativePath(f.Path("broken.txt")), EILSEQ).Message())));
-    QVERIFY(f.form->CurrentFile().empty());
-    QCOMPARE(f.form->windowTitle(), tekpal::Utf8(tekpal::kCaptionPrefix));
-    QCOMPARE(f.form->Document().Length(), 0);
+             tekpal::Utf8(tekpal::ErrorBoxText(tekpal::FileError(tekpal::kLoadIncomplete, path, reason).Message())));
+    QCOMPARE(f.form->CurrentFile(), path);
+    QCOMPARE(f.form->windowTitle(), Caption("broken.txt"));
+    QVERIFY(f.form->Document().Modified());
+    const std::string text = f.form->Document().Text();
+    QVERIFY(text.starts_with("typed aaaa"));
+    QVERIFY(text.size() > tekpal::DocumentLoad::kFirstPiece / 2);
+    f.form->Loaded().Check();
+    QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel),
+             tekpal::FormatPanelText({tekpal::Charset::kUtf16LeBom, tekpal::LineBreak::kLf}));
+    QCOMPARE(f.form->Memo1().text(), QString::number(text.size()));  // the counter shows what is there
+    // Save asks where, and overwriting the file itself needs a Yes.
+    f.dialogs.fileAnswers.push_back(FileDialogAnswer{path, 4});
+    f.dialogs.confirmations = {Dialogs::Answer::kNo};
+    f.Run(CommandId::kFileSave1);
+    QCOMPARE(f.dialogs.Kinds(), (QStringList{"open", "error box", "save", "confirm"}));
+    QCOMPARE(TempFolder::Get(path.Bytes()), units);
+    QVERIFY(f.form->Document().Modified());
+    // Saved elsewhere, the text is a whole file again: Save writes it there.
+    f.Choose(CommandId::kFileSaveAs1, f.Path("kept.txt"));
+    f.form->Document().Type("more ");
+    f.Run(CommandId::kFileSave1);
+    QCOMPARE(f.form->CurrentFile(), tekpal::NativePath(f.Path("kept.txt")));
+    QCOMPARE(f.dialogs.Kinds().size(), 5);
     QVERIFY(!f.form->Document().Modified());
+  }
+
+  // A command waiting for the rest of a file gives up when its box is
+  // cancelled (the button, Escape or the close box); the load goes on.
+  void CancellingTheWaitForTheRestGivesTheCommandUp_data() {
+    QTest::addColumn<std::function<void(QProgressDialog&)>>("cancel");
+    QTest::newRow("Cancel") << std::function<void(QProgressDialog&)>([](QProgressDialog& box) {
+      for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        if (button->text() == tekpal::Utf8(tekpal::kCancelButton)) button->click();
+      }
+    });
+    QTest::newRow("Escape") << std::function<void(QProgressDialog&)>(
+        [](QProgressDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    QTest::newRow("close box") << std::function<void(QProgressDialog&)>([](QProgressDialog& box) { box.close(); });
+  }
+  void CancellingTheWaitForTheRestGivesTheCommandUp() {
+    QFETCH(std::function<void(QProgressDialog&)>, cancel);
+    Stalled stalled;
+    FormFixture f({.openFile = stalled.OpenFile()});
+    f.Show(QSize(400, 300));
+    f.Open("long.txt", stalled.text);
+    QVERIFY(f.form->Loading());
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+        QCOMPARE(box->labelText(), tekpal::Utf8(tekpal::kLoadingWait));
+        cancel(*box);
+        cancelled = true;
+      }
+    });
+    f.Run(CommandId::kEditSelectAll);
+    QVERIFY(cancelled);
+    QVERIFY(f.form->Loading());
+    QCOMPARE(f.form->Document().SelectionLength(), 0);
+    stalled.gate->Release();
+    QTRY_VERIFY(!f.form->Loading());
+    QVERIFY(f.form->Document().Text() == stalled.text);
+  }
+
+  // Closing the window while a read of its file stalls ends the load at once,
+  // once the close query allows it.
+  void ClosingDuringAStalledLoadEndsItAtOnce() {
+    Stalled stalled;
+    FormFixture f({.openFile = stalled.OpenFile()});
+    f.Show(QSize(400, 300));
+    f.Open("long.txt", stalled.text);
+    QTest::keyClicks(&f.form->RichEdit1(), "typed");
+    stalled.gate->WaitUntilStalled();
+    f.dialogs.confirmations = {Dialogs::Answer::kCancel, Dialogs::Answer::kNo};
+    QVERIFY(!f.form->close());
+    QVERIFY(f.form->Loading());
+    QVERIFY(f.form->close());
+    QVERIFY(!f.form->Loading());
+    QCOMPARE(f.dialogs.Kinds(), (QStringList{"open", "confirm", "confirm"}));
+    stalled.gate->Release();  // the read returns to a load that is gone
   }
 
   // A New or another open while a load is under way drops the rest of it.

@@ -34,6 +34,7 @@ struct WindowSetup {
   Charset localeCharset = Charset::kShiftJis;  // a Japanese Shift_JIS locale, as the lead bytes
   std::optional<QRect> virtualDesktop{};  // the scripted screen's unless given
   Printer* printer = nullptr;           // a printer of the test's own; the scripted one when null
+  TTekpalForm::OpenFile openFile{};     // the files' own unless given
 };
 
 // The main window, not yet shown, over what it reaches the system through:
@@ -41,7 +42,8 @@ struct WindowSetup {
 // folder holding the settings file (and any file a test puts there).
 struct FormFixture {
   explicit FormFixture(WindowSetup setup = {})
-      : localeCharset_(setup.localeCharset), printer_(setup.printer ? *setup.printer : printer) {
+      : localeCharset_(setup.localeCharset), printer_(setup.printer ? *setup.printer : printer),
+        openFile_(std::move(setup.openFile)) {
     if (!setup.settings.empty()) TempFolder::Put(SettingsPath(), setup.settings);
     if (setup.virtualDesktop) screen.virtualDesktop = *setup.virtualDesktop;
     form = std::make_unique<TTekpalForm>(Services(std::move(setup.arguments)));
@@ -90,11 +92,12 @@ struct FormFixture {
  private:
   TTekpalForm::Services Services(std::vector<std::string> arguments = {}) {
     return {dialogs,        screen, NativePath(SettingsPath()), LeadBytesOf(932), localeCharset_,
-            std::vector<NativePath>(arguments.begin(), arguments.end()), printer_, mail};
+            std::vector<NativePath>(arguments.begin(), arguments.end()), printer_, mail, openFile_};
   }
 
   Charset localeCharset_;
   Printer& printer_;
+  TTekpalForm::OpenFile openFile_;
 };
 
 // A focused edit area holding a text, caret placed, alone in a top-level

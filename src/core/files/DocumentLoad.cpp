@@ -1,16 +1,21 @@
 #include "DocumentLoad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
+#include <vector>
 
+#include "CharBoundaries.h"
 #include "CharsetDetection.h"
-#include "Error.h"
 #include "FileError.h"
 #include "Iso2022Jp.h"
 #include "LargeText.h"
@@ -25,17 +30,8 @@ namespace {
 // Room left after a text for the first edits (a text buffer takes it as its gap).
 std::size_t EditRoom(std::size_t size) { return std::max(std::size_t{64} << 10, size / 64); }
 
-// Opens a regular file for reading without blocking on a FIFO or device.
-FileDescriptor OpenRegularFile(const NativePath& path, std::uint64_t& size) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.Get() < 0) throw FileError(kOpenError, path, errno);
-  struct stat status;
-  if (::fstat(file.Get(), &status) != 0) throw FileError(kOpenError, path, errno);
-  if (S_ISDIR(status.st_mode)) throw FileError(kOpenError, path, EISDIR);
-  if (!S_ISREG(status.st_mode)) throw FileError(kOpenError, path, EINVAL);
-  if (status.st_size > MaxFileBytes()) throw FileError(kOpenError, path, EFBIG);
-  size = static_cast<std::uint64_t>(status.st_size);  // O_NONBLOCK does not affect a regular file
-  return file;
+ByteOrder OrderOf(Charset charset) {
+  return FormOf(charset) == FileForm::kUtf16Le ? ByteOrder::kLittle : ByteOrder::kBig;
 }
 
 // The most bytes a file's `bytes` are held as: UTF-16 grows by up to half as
@@ -61,11 +57,27 @@ bool MakeHeld(std::string& bytes, Charset charset, iso2022jp::Decoder& jis, bool
     text.emplace();
     if (!jis.Decode(bytes, &*text) || (end && !jis.Complete())) return false;
   } else {
-    text = Utf16ToUtf8(bytes, form == FileForm::kUtf16Le ? ByteOrder::kLittle : ByteOrder::kBig, 0);
+    text = Utf16ToUtf8(bytes, OrderOf(charset), 0);
     if (!text) return false;
   }
   bytes = std::move(*text);
   return true;
+}
+
+std::u8string Reason(int errorNumber) { return std::u8string(TrimSystemDescription(SystemDescription(errorNumber))); }
+
+// PieceEnd of UTF-16: a whole unit with the next one read; a high surrogate
+// waits for its pair, a CR for the LF after it.
+std::size_t Utf16PieceEnd(std::string_view bytes, ByteOrder order) {
+  if (bytes.size() < 4) return 0;
+  const auto unit = [&](std::size_t at) {
+    const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+    return order == ByteOrder::kLittle ? first | second << 8 : first << 8 | second;
+  };
+  std::size_t end = (bytes.size() - 2) & ~std::size_t{1};
+  if (unit(end - 2) >= 0xD800 && unit(end - 2) <= 0xDBFF) end -= 2;
+  if (end >= 2 && unit(end - 2) == '\r' && unit(end) == '\n') end -= 2;
+  return end;
 }
 
 }  // namespace
@@ -74,51 +86,273 @@ std::int64_t MaxFileBytes() {
   return static_cast<std::int64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
 }
 
-std::size_t PieceEnd(std::string_view bytes, bool utf16) {
-  std::size_t end = bytes.size();
-  if (utf16) {
-    end &= ~std::size_t{1};
-    if (end < 2) return end;
-    // A high surrogate (D800-DBFF) waits for its low one. The byte order is
-    // not known here: a unit that is one either way waits; the rest of its
-    // pair, or the next unit, comes with the next piece.
-    const auto high = [](unsigned char b) { return b >= 0xD8 && b <= 0xDB; };
-    const auto a = static_cast<unsigned char>(bytes[end - 2]), b = static_cast<unsigned char>(bytes[end - 1]);
-    return high(a) || high(b) ? end - 2 : end;
-  }
-  // Back over the continuation bytes of the last character to its lead byte,
-  // which waits unless all of its bytes are there.
-  std::size_t lead = end;
-  while (lead > 0 && end - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead == 0) return end;
-  const auto b = static_cast<unsigned char>(bytes[lead - 1]);
-  if (b < 0xC0) return end;
-  const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-  return end - (lead - 1) < length ? lead - 1 : end;
+// A character begins at a position whatever follows when the characters
+// before it, walked from the last byte that resynchronises, end there and
+// none of them reads a byte past the end to know its length: so the last
+// character start at or before the end less the longest character's bytes
+// but one.
+std::size_t PieceEnd(std::string_view bytes, Charset charset) {
+  if (IsUtf16(charset)) return Utf16PieceEnd(bytes, OrderOf(charset));
+  const auto size = static_cast<ByteOffset>(bytes.size());
+  return encoding::WithRules(EncodingOf(charset), [&](const auto& rules) -> std::size_t {
+    const ByteOffset last = size - (rules.kMaxLength - 1);
+    if (last <= 0) return 0;
+    ByteOffset end = encoding::CharFloor(rules, bytes, last);
+    if (end > 0 && bytes[end - 1] == '\r' && bytes[end] == '\n') --end;
+    return static_cast<std::size_t>(end);
+  });
 }
+
+// What the owner's thread and the reading thread share. The reading thread
+// holds it too, so that it may end after the load in a read that stalled.
+struct DocumentLoad::Shared {
+  struct Waiting {
+    std::string piece;
+    std::uint64_t read;
+    bool complete;
+  };
+
+  Shared(std::unique_ptr<LoadSource> from, const NativePath& file, Charset forNew, std::optional<Charset> chosenSet,
+         std::function<void()> tell)
+      : source(std::move(from)), path(file), forNewDocuments(forNew), chosen(chosenSet), arrived(std::move(tell)) {}
+
+  const std::unique_ptr<LoadSource> source;
+  const NativePath path;
+  const Charset forNewDocuments;
+  const std::optional<Charset> chosen;
+
+  std::mutex mutex;  // guards what follows
+  std::condition_variable changed;
+  std::function<void()> arrived;  // none once the load is dropped; called with the lock held
+  std::deque<Waiting> waiting;
+  std::vector<std::string> spare;  // pieces given back
+  const char* room = nullptr;      // none once the load is dropped
+  std::size_t roomBytes = 0;
+  bool faulting = false;  // the reading thread is faulting the room in
+  bool reading = false;   // the reading thread is inside a read of the file
+  bool cancelled = false;
+  TextFormat first{};
+  TextFormat whole{};
+  std::exception_ptr error;
+  bool failed = false;
+};
+
+// The reading thread's work, one piece a step: fill, detect, cut, convert,
+// prepare the room, hand over.
+class DocumentLoad::Reading {
+ public:
+  explicit Reading(std::shared_ptr<Shared> shared)
+      : s_(std::move(shared)), size_(s_->source->Size()), evidence_(size_) {}
+
+  void operator()() {
+    try {
+      while (Step()) first_ = false;
+    } catch (const std::bad_alloc&) {
+      End(std::make_exception_ptr(LoadFailure(kReadError, Reason(ENOMEM))));  // too big for memory
+    } catch (...) {
+      End(std::current_exception());
+    }
+  }
+
+ private:
+  // False once the last piece is handed over or the load dropped.
+  bool Step() {
+    std::string bytes = Spare();
+    if (!Fill(bytes)) return false;
+    if (first_ && !end_) charset_ = FirstCharset(bytes);
+    if (!end_) Cut(bytes);
+    evidence_.Add(bytes);
+    if (first_ && end_) charset_ = WholeCharset();
+    Convert(bytes);
+    lineBreaks_.Add(bytes);
+    const SourceChange change = end_ && read_ != size_ ? SourceChange::kChanged : s_->source->Change();
+    TellFormat();
+    PrepareRoom(bytes.size());
+    const bool complete = end_ && change == SourceChange::kNone;
+    if (!Hand({std::move(bytes), read_, complete})) return false;
+    if (change != SourceChange::kNone) {
+      throw LoadFailure(kReadError, std::u8string(change == SourceChange::kReplaced ? kFileReplacedWhileLoading
+                                                                                  : kFileChangedWhileLoading));
+    }
+    return !end_;
+  }
+
+  std::string Spare() {
+    const std::lock_guard lock(s_->mutex);
+    if (s_->spare.empty()) return {};
+    std::string bytes = std::move(s_->spare.back());
+    s_->spare.pop_back();
+    return bytes;
+  }
+
+  // The bytes held back from the last piece, then a piece's worth more, or
+  // as many as there are up to the end. False once the load is dropped.
+  bool Fill(std::string& bytes) {
+    const auto limit = static_cast<std::uint64_t>(MaxFileBytes());
+    bytes.assign(rest_);
+    std::size_t filled = bytes.size();
+    bytes.resize(filled + (first_ ? kFirstPiece : kPiece));
+    while (filled < bytes.size()) {
+      if (!Reads(true)) return false;
+      std::size_t got = 0;
+      try {
+        got = s_->source->Read(bytes.data() + filled, bytes.size() - filled);
+      } catch (...) {
+        Reads(false);
+        throw;
+      }
+      if (!Reads(false)) return false;
+      if (got == 0) {
+        end_ = true;
+        break;
+      }
+      filled += got;
+      read_ += got;
+      if (read_ > limit) throw LoadFailure(kReadError, Reason(EFBIG));  // a file that grows without end
+    }
+    bytes.resize(filled);
+    return true;
+  }
+
+  // Marks a read begun or ended; false once the load is dropped.
+  bool Reads(bool begun) {
+    const std::lock_guard lock(s_->mutex);
+    s_->reading = begun && !s_->cancelled;
+    return !s_->cancelled;
+  }
+
+  // The first piece's character set, seen as it will be cut: a UTF-8
+  // character that the read cut short is no sign of another character set.
+  Charset FirstCharset(std::string_view bytes) const {
+    if (s_->chosen) return *s_->chosen;
+    CharsetEvidence seen(size_);
+    seen.Add(bytes.substr(0, PieceEnd(bytes, Charset::kUtf8)));
+    return seen.Detect(s_->forNewDocuments);
+  }
+
+  Charset WholeCharset() const { return s_->chosen ? *s_->chosen : evidence_.Detect(s_->forNewDocuments); }
+
+  // Holds back the bytes after the piece's last safe end for the next piece.
+  void Cut(std::string& bytes) {
+    const std::size_t cut = PieceEnd(bytes, charset_);
+    rest_.assign(bytes, cut);
+    bytes.resize(cut);
+  }
+
+  // The byte-order mark dropped, the rest made the text it holds (MakeHeld):
+  // the step that makes the file's bytes the text's.
+  void Convert(std::string& bytes) {
+    if (first_) bytes.erase(0, ByteOrderMarkLength(bytes, charset_));
+    if (!MakeHeld(bytes, charset_, jis_, end_)) {
+      throw LoadFailure(FileError(kOpenError, s_->path, EILSEQ).Message(), Reason(EILSEQ));
+    }
+  }
+
+  void TellFormat() {
+    const std::lock_guard lock(s_->mutex);
+    if (first_) s_->first = {charset_, lineBreaks_.MostCommon(DefaultLineBreak(charset_))};
+    if (end_) {
+      Charset whole = WholeCharset();
+      // Escapes first met after the first piece: the text was not made EUC-JP, and stays as its bytes.
+      if (whole == Charset::kIso2022Jp && charset_ != whole) whole = charset_;
+      s_->whole = {whole, lineBreaks_.MostCommon(DefaultLineBreak(whole))};
+    }
+  }
+
+  // Ahead of the copy of this piece and the next one, their room, as far as
+  // the file's rest fills it.
+  void PrepareRoom(std::size_t piece) {
+    const char* room = nullptr;
+    std::size_t ready = 0;
+    {
+      const std::lock_guard lock(s_->mutex);
+      const std::uint64_t left = size_ > read_ ? size_ - read_ : 0;
+      const std::size_t next = std::min<std::size_t>(kPiece, HeldAtMost(charset_, left));
+      ready = std::min(s_->roomBytes, handed_ + piece + next);
+      if (!first_) handed_ += piece;
+      if (s_->room == nullptr || ready <= prepared_) return;
+      room = s_->room;
+      s_->faulting = true;
+    }
+    FaultIn(room + prepared_, ready - prepared_);
+    prepared_ = ready;
+    {
+      const std::lock_guard lock(s_->mutex);
+      s_->faulting = false;
+    }
+    s_->changed.notify_all();
+  }
+
+  // Waits while kWaitingPieces wait; false once the load is dropped.
+  bool Hand(Shared::Waiting waiting) {
+    {
+      std::unique_lock lock(s_->mutex);
+      s_->changed.wait(lock, [this] { return s_->cancelled || s_->waiting.size() < kWaitingPieces; });
+      if (s_->cancelled) return false;
+      s_->waiting.push_back(std::move(waiting));
+      if (s_->arrived) s_->arrived();
+    }
+    s_->changed.notify_all();
+    return true;
+  }
+
+  void End(std::exception_ptr error) {
+    {
+      const std::lock_guard lock(s_->mutex);
+      s_->error = std::move(error);
+      s_->failed = true;
+      if (s_->arrived) s_->arrived();
+    }
+    s_->changed.notify_all();
+  }
+
+  const std::shared_ptr<Shared> s_;
+  const std::uint64_t size_;
+  CharsetEvidence evidence_;
+  LineBreakCounter lineBreaks_;
+  iso2022jp::Decoder jis_;  // the state of ISO-2022-JP's escapes from piece to piece
+  Charset charset_ = Charset::kUtf8;
+  std::string rest_;  // read, held back from the last piece
+  std::uint64_t read_ = 0;
+  std::size_t handed_ = 0;    // bytes of text handed over after the first piece
+  std::size_t prepared_ = 0;  // bytes of the room faulted in
+  bool first_ = true;
+  bool end_ = false;
+};
 
 DocumentLoad::DocumentLoad(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen,
                            std::function<void()> arrived)
-    : path_(path),
-      forNewDocuments_(forNewDocuments),
-      chosen_(chosen),
-      arrived_(std::move(arrived)),
-      file_(OpenRegularFile(path, size_)),
-      identity_(IdentityOf(file_.Get())) {
+    : DocumentLoad(OpenLoadSource(path, MaxFileBytes()), path, forNewDocuments, chosen, std::move(arrived)) {}
+
+DocumentLoad::DocumentLoad(std::unique_ptr<LoadSource> source, const NativePath& path, Charset forNewDocuments,
+                           std::optional<Charset> chosen, std::function<void()> arrived)
+    : path_(path), identity_(source->Identity()), size_(source->Size()) {
+  shared_ = std::make_shared<Shared>(std::move(source), path, forNewDocuments, chosen, std::move(arrived));
   try {
-    thread_ = std::thread([this] { Read(); });
+    thread_ = std::thread(Reading(shared_));
   } catch (const std::system_error&) {
     throw Error(kReadError);  // no thread to be had: out of memory for its stack
   }
 }
 
 DocumentLoad::~DocumentLoad() {
+  Shared& s = *shared_;
+  bool stalled = false;
   {
-    const std::lock_guard lock(mutex_);
-    cancelled_ = true;
+    std::unique_lock lock(s.mutex);
+    s.cancelled = true;
+    s.arrived = nullptr;
+    s.room = nullptr;
+    s.changed.wait(lock, [&] { return !s.faulting; });
+    stalled = s.reading;
   }
-  changed_.notify_all();
-  thread_.join();
+  s.changed.notify_all();
+  // Not inside a read, the thread begins none now: it ends within a piece's work.
+  if (stalled) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
 }
 
 std::size_t DocumentLoad::TextCapacity(Charset charset) const {
@@ -128,19 +362,22 @@ std::size_t DocumentLoad::TextCapacity(Charset charset) const {
 }
 
 DocumentLoad::Arrival DocumentLoad::Take(bool wait) {
-  std::unique_lock lock(mutex_);
-  if (wait) changed_.wait(lock, [this] { return !waiting_.empty() || failed_; });
-  if (waiting_.empty()) {
-    if (failed_) std::rethrow_exception(error_);
-    return {{}, first_, false};
+  if (complete_) throw std::logic_error("a load taken from after its last piece");
+  Shared& s = *shared_;
+  std::unique_lock lock(s.mutex);
+  if (wait) s.changed.wait(lock, [&] { return !s.waiting.empty() || s.failed; });
+  if (s.waiting.empty()) {
+    if (s.failed) std::rethrow_exception(s.error);
+    return {{}, s.first, false};
   }
-  Waiting next = std::move(waiting_.front());
-  waiting_.pop_front();
+  Shared::Waiting next = std::move(s.waiting.front());
+  s.waiting.pop_front();
+  const TextFormat format = next.complete ? s.whole : s.first;
   lock.unlock();
-  changed_.notify_all();  // room for the reader
+  s.changed.notify_all();  // room for the reader
   taken_ = next.read;
   complete_ = next.complete;
-  return {std::move(next.piece), next.complete ? whole_ : first_, next.complete};
+  return {std::move(next.piece), format, next.complete};
 }
 
 int DocumentLoad::PercentTaken() const {
@@ -149,121 +386,15 @@ int DocumentLoad::PercentTaken() const {
 }
 
 void DocumentLoad::GiveBack(std::string piece) {
-  const std::lock_guard lock(mutex_);
-  if (spare_.size() < kWaitingPieces) spare_.push_back(std::move(piece));
+  const std::lock_guard lock(shared_->mutex);
+  if (!complete_ && shared_->spare.size() < kWaitingPieces) shared_->spare.push_back(std::move(piece));
 }
 
 void DocumentLoad::PrepareRoom(const char* room, std::size_t bytes) {
-  const std::lock_guard lock(mutex_);
-  room_ = room;
-  roomBytes_ = bytes;
-}
-
-bool DocumentLoad::Hand(Waiting waiting) {
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return cancelled_ || waiting_.size() < kWaitingPieces; });
-    if (cancelled_) return false;
-    waiting_.push_back(std::move(waiting));
-  }
-  changed_.notify_all();
-  if (arrived_) arrived_();
-  return true;
-}
-
-void DocumentLoad::Read() {
-  try {
-    CharsetEvidence evidence(size_);
-    LineBreakCounter lineBreaks;
-    iso2022jp::Decoder jis;
-    Charset charset = forNewDocuments_;
-    std::string rest;  // read, held back from the last piece
-    std::uint64_t read = 0;
-    std::size_t handed = 0;    // bytes of text handed over after the first piece
-    std::size_t prepared = 0;  // bytes of the room faulted in
-    const auto limit = static_cast<std::uint64_t>(MaxFileBytes());
-    for (bool first = true;; first = false) {
-      std::string bytes;
-      {
-        const std::lock_guard lock(mutex_);
-        if (!spare_.empty()) {
-          bytes = std::move(spare_.back());
-          spare_.pop_back();
-        }
-      }
-      bytes.assign(rest);
-      const std::size_t held = bytes.size();
-      bytes.resize(held + (first ? kFirstPiece : kPiece));
-      std::size_t filled = held;
-      bool end = false;
-      while (filled < bytes.size()) {
-        const ssize_t got = ::read(file_.Get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw Error(kReadError);
-        if (got == 0) {
-          end = true;
-          break;
-        }
-        filled += static_cast<std::size_t>(got);
-        read += static_cast<std::uint64_t>(got);
-        if (read > limit) throw Error(kReadError);  // a file that grows without end
-        if (cancelled_) return;
-      }
-      bytes.resize(filled);
-      // The format the first piece tells, which a piece that is the whole file tells as the whole.
-      if (first && !end) {
-        // Seen as the piece will be cut: a UTF-8 character that the read
-        // cut short is no sign of another character set.
-        CharsetEvidence seen(size_);
-        seen.Add(std::string_view(bytes).substr(0, PieceEnd(bytes, false)));
-        charset = chosen_ ? *chosen_ : seen.Detect(forNewDocuments_);
-      }
-      if (!end) {
-        const std::size_t cut = PieceEnd(bytes, IsUtf16(charset));
-        rest.assign(bytes, cut);
-        bytes.resize(cut);
-      }
-      evidence.Add(bytes);
-      if (first && end) charset = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
-      // The byte-order mark dropped, the rest made the text it holds.
-      if (first) bytes.erase(0, ByteOrderMarkLength(bytes, charset));
-      if (!MakeHeld(bytes, charset, jis, end)) throw FileError(kOpenError, path_, EILSEQ);
-      lineBreaks.Add(bytes);
-      const char* room;
-      std::size_t ready;
-      {
-        const std::lock_guard lock(mutex_);
-        if (first) first_ = {charset, lineBreaks.MostCommon(DefaultLineBreak(charset))};
-        if (end) {
-          Charset whole = chosen_ ? *chosen_ : evidence.Detect(forNewDocuments_);
-          // Escapes first met after the first piece: the text was not made EUC-JP, and stays as its bytes.
-          if (whole == Charset::kIso2022Jp && charset != whole) whole = charset;
-          whole_ = {whole, lineBreaks.MostCommon(DefaultLineBreak(whole))};
-        }
-        room = room_;
-        // The next piece's room, as far as the file's rest fills it (UTF-16 grows by up to half).
-        const std::uint64_t left = size_ > read ? size_ - read : 0;
-        ready = std::min(roomBytes_, handed + bytes.size() + std::min<std::size_t>(kPiece, HeldAtMost(charset, left)));
-      }
-      // Ahead of the copy of this piece and the next one, their room.
-      if (room != nullptr && ready > prepared) {
-        FaultIn(room + prepared, ready - prepared);
-        prepared = ready;
-      }
-      if (!first) handed += bytes.size();
-      if (!Hand({std::move(bytes), read, end}) || end) return;
-    }
-  } catch (const Error&) {
-    const std::lock_guard lock(mutex_);
-    error_ = std::current_exception();
-    failed_ = true;
-  } catch (const std::bad_alloc&) {
-    const std::lock_guard lock(mutex_);
-    error_ = std::make_exception_ptr(Error(kReadError));  // too big for memory: the open fails, the program goes on
-    failed_ = true;
-  }
-  changed_.notify_all();
-  if (arrived_) arrived_();
+  if (complete_) throw std::logic_error("a load's room prepared after its last piece");
+  const std::lock_guard lock(shared_->mutex);
+  shared_->room = room;
+  shared_->roomBytes = bytes;
 }
 
 }  // namespace tekpal

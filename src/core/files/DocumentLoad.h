@@ -2,43 +2,48 @@
 // A document file read on a thread of its own and handed over piece by piece,
 // so that a window shows the start of a huge file while the rest comes in.
 //
-// The reading thread reads the file in pieces, the first one small so that
-// the first screen comes at once, and does with each piece whatever needs
-// only its bytes while they are in the processor's cache: the evidence of
-// the character set (CharsetDetection.h), the count of line breaks, and for
-// UTF-16 the conversion to UTF-8, for ISO-2022-JP to EUC-JP (its escapes'
-// state carried from piece to piece, an escape or character cut at a piece's
-// end completed by the next). A piece never ends inside a UTF-8
-// character, a UTF-16 code unit or surrogate pair (PieceEnd); it may end
-// inside a Shift_JIS or EUC-JP character or between CR and LF. At most
-// kWaitingPieces pieces wait to be taken, so the memory beside the text stays
-// bounded (a few MiB) whatever the file; pieces given back are read into
-// again, so that their memory is not fresh pages the system must clear.
+// The reading thread reads the file (a LoadSource) in pieces, the first one
+// small so that the first screen comes at once, and does with each piece
+// whatever needs only its bytes while they are in the processor's cache: the
+// evidence of the character set (CharsetDetection.h), the count of line
+// breaks, and for UTF-16 the conversion to UTF-8, for ISO-2022-JP to EUC-JP
+// (its escapes' state carried from piece to piece, an escape or character cut
+// at a piece's end completed by the next). Every piece but the last
+// ends where a character of the first piece's character set begins whatever
+// bytes follow, and never between CR and LF (PieceEnd): a document holding
+// the pieces taken so far holds no partial character. At most kWaitingPieces
+// pieces wait to be taken, so the memory beside the text stays bounded (a
+// few MiB) whatever the file; pieces given back are read into again, so that
+// their memory is not fresh pages the system must clear.
 //
 // Format: the one the first piece tells (the chosen character set, or the one
 // DetectCharset finds in it; its most common line break) comes with every
 // piece but the last; the last comes with the one the whole file tells, by
-// ReadDocumentFile's rules (DocumentFile.h), but for ISO-2022-JP, which the
-// first piece must tell: a file whose escapes come only after it is held as
-// its bytes in the first piece's character set. A file no longer than the
-// first piece comes whole, in one piece.
+// ReadDocumentFile's rules (DocumentFile.h). A file no longer than the first
+// piece comes whole, in one piece.
+//
+// Ends: after the last piece; or, once the pieces before it are taken, with
+// a LoadFailure (a read that failed, memory that could not be had, UTF-16
+// or ISO-2022-JP that is not valid, a file that changed or was replaced while it was read),
+// or whatever else the reading thread threw, kept and thrown again by Take.
+//
+// Threads: the owner's thread makes, takes from and drops a load; the reading
+// thread reads and hands over (docs/threads.md). Dropping a load stops its
+// reading at once: the thread is waited for unless it is inside a read of
+// the file, which may never return (a stalled mount); it is then left to end
+// by itself, touching nothing but its own state, with no room and no one to
+// tell.
 //
 // Costs: O(file) on the reading thread; Take O(1) beside its wait.
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
-#include "FileDescriptor.h"
-#include "FileIdentity.h"
+#include "LoadSource.h"
 #include "NativePath.h"
 #include "TextFormat.h"
 
@@ -48,10 +53,12 @@ namespace tekpal {
 // and its indexes must fit in. O(1).
 std::int64_t MaxFileBytes();
 
-// The end of the longest prefix of `bytes` (read from a file, more to come)
-// that ends no UTF-8 character early, nor for `utf16` a code unit or a
-// surrogate pair: at most three bytes short of the end. O(1).
-std::size_t PieceEnd(std::string_view bytes, bool utf16);
+// The end of the longest prefix of `bytes` (read from a file in `charset`,
+// beginning where a character begins, more to come after them) at which a
+// character begins whatever bytes come next, and not between CR and LF: at
+// most 2 * kMaxCharLength bytes short of the end (4 for UTF-16). O(bytes back
+// to the last byte that resynchronises, CharRules.h).
+std::size_t PieceEnd(std::string_view bytes, Charset charset);
 
 class DocumentLoad {
  public:
@@ -63,17 +70,24 @@ class DocumentLoad {
   // character set `chosen` or else the one found, `forNewDocuments` for a
   // file that does not tell. The open's errors are thrown here, before any
   // byte is read. `arrived` is called on the reading thread each time Take
-  // has something new (a piece, or the error); it must only wake the owner.
+  // has something new (a piece, or the end); it must only wake the owner.
   DocumentLoad(const NativePath& path, Charset forNewDocuments, std::optional<Charset> chosen,
                std::function<void()> arrived);
-  // Stops the reading and waits for the thread: at most one read of a piece.
+  // The same from `source`, the file at `path`.
+  DocumentLoad(std::unique_ptr<LoadSource> source, const NativePath& path, Charset forNewDocuments,
+               std::optional<Charset> chosen, std::function<void()> arrived);
+  // Stops the reading at once (see above).
   ~DocumentLoad();
   DocumentLoad(const DocumentLoad&) = delete;
   DocumentLoad& operator=(const DocumentLoad&) = delete;
 
+  const NativePath& Path() const { return path_; }
+  // The file as it was opened, before any byte was read (LoadSource).
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
+
   // The bytes a document of this file in `charset` reserves: the text as
-  // large as the file at the open (UTF-16 grows by up to half as UTF-8,
-  // ISO-2022-JP's half-width kana double as EUC-JP) and room for the first edits.
+  // large as the file at the open (UTF-16 grows by up to half as UTF-8) and
+  // room for the first edits.
   std::size_t TextCapacity(Charset charset) const;
 
   struct Arrival {
@@ -81,10 +95,8 @@ class DocumentLoad {
     TextFormat format;       // see above
     bool complete = false;   // the last piece: nothing comes after it
   };
-  // The next piece, waiting for one when `wait`. A read that failed part-way
-  // throws its error here once the pieces before it are taken: the read error,
-  // or for UTF-16 or ISO-2022-JP that is not valid the open error with
-  // EILSEQ's description.
+  // The next piece, waiting for one when `wait`. After the pieces before it,
+  // throws what ended the load (see above). Not after the last piece.
   Arrival Take(bool wait);
   // The part of the file that the pieces taken so far were read from, in
   // percent: at most 99 until the last one is taken. For the thread that takes.
@@ -95,44 +107,22 @@ class DocumentLoad {
   // from `room`: the reading thread faults its pages in ahead of them
   // (FaultIn in LargeText.h), so that the thread copying them does not wait
   // while the system clears fresh pages. Nothing is read or written there.
+  // Not after the last piece: the room is the document's by then.
   void PrepareRoom(const char* room, std::size_t bytes);
-  // The file as it was opened, before any byte was read; none when it could
-  // not be looked at.
-  const std::optional<FileIdentity>& Identity() const { return identity_; }
+  // Whether the last piece was taken. For the thread that takes.
+  bool Complete() const { return complete_; }
 
  private:
-  struct Waiting {
-    std::string piece;
-    std::uint64_t read;
-    bool complete;
-  };
-  void Read();
-  // Hands a piece over, waiting while kWaitingPieces wait; false once cancelled.
-  bool Hand(Waiting waiting);
+  struct Shared;
+  class Reading;
 
   const NativePath path_;
-  const Charset forNewDocuments_;
-  const std::optional<Charset> chosen_;
-  const std::function<void()> arrived_;
+  std::optional<FileIdentity> identity_;
+  std::uint64_t size_ = 0;   // the file's at the open
   std::uint64_t taken_ = 0;  // bytes of the file behind the pieces taken; the taking thread's
   bool complete_ = false;    // the last piece taken; the taking thread's
-  std::uint64_t size_ = 0;
-  FileDescriptor file_;
-  const std::optional<FileIdentity> identity_;
-
-  std::mutex mutex_;  // guards what follows
-  std::condition_variable changed_;
-  std::deque<Waiting> waiting_;
-  std::vector<std::string> spare_;  // pieces given back
-  const char* room_ = nullptr;
-  std::size_t roomBytes_ = 0;
-  TextFormat first_{};
-  TextFormat whole_{};
-  std::exception_ptr error_;
-  bool failed_ = false;
-  std::atomic<bool> cancelled_ = false;  // also read between reads, without the lock
-
-  std::thread thread_;  // last: started once the rest is ready
+  std::shared_ptr<Shared> shared_;  // with the reading thread, which may outlive the load in a stalled read
+  std::thread thread_;              // last: started once the rest is ready
 };
 
 }  // namespace tekpal

@@ -69,8 +69,11 @@ std::u8string SystemDescription(int errorNumber) {
 }
 
 Error FileError(std::u8string_view format, const NativePath& path, int errorNumber) {
-  return Error(
-      FormatText(format, {SystemText(AbsolutePath(path)), TrimSystemDescription(SystemDescription(errorNumber))}));
+  return FileError(format, path, TrimSystemDescription(SystemDescription(errorNumber)));
+}
+
+Error FileError(std::u8string_view format, const NativePath& path, std::u8string_view reason) {
+  return Error(FormatText(format, {SystemText(AbsolutePath(path)), reason}));
 }
 
 }  // namespace tekpal

@@ -16,6 +16,8 @@ namespace tekpal {
 // its bytes: the message is shown as UTF-8, which is how the platform decodes
 // a file name too. O(length of the path).
 Error FileError(std::u8string_view format, const NativePath& path, int errorNumber);
+// The same with `reason` in place of the system's description.
+Error FileError(std::u8string_view format, const NativePath& path, std::u8string_view reason);
 
 // The system's description of `errorNumber`, untrimmed, in UTF-8 as above.
 std::u8string SystemDescription(int errorNumber);
