@@ -228,6 +228,18 @@ def document(editor):
     return wait_for(search, "the editor's focused document")
 
 
+def format_panel(editor):
+    """The text of the status bar's format panel, found by its description,
+    once it shows one (it is blank while a file is still coming in)."""
+    import pyatspi
+    app = application(editor)
+
+    def search():
+        node = pyatspi.findDescendant(app, lambda n: n.description == "文字コードと改行コード")
+        return node.name if node is not None and node.name else None
+    return wait_for(search, "the format panel")
+
+
 def run_checks(checks):
     """Runs each check; reports each failure; exits 1 if any failed."""
     failed = 0

@@ -6,19 +6,7 @@ bytes tell (ISO-2022-JP, UTF-16 without a mark, short EUC-JP) read right and
 save back as they were, and ISO-2022-JP in another form saves in the mail form."""
 import os
 
-import pyatspi
-
-from desktop import Editor, application, document, run_checks, wait_for
-
-
-def format_panel(editor):
-    """The text of the status bar's format panel, found by its description."""
-    app = application(editor)
-
-    def search():
-        node = pyatspi.findDescendant(app, lambda n: n.description == "文字コードと改行コード")
-        return node.name if node is not None and node.name else None
-    return wait_for(search, "the format panel")
+from desktop import Editor, document, format_panel, run_checks, wait_for
 
 
 def saved_unchanged(editor):
