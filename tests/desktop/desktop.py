@@ -156,6 +156,19 @@ class Editor:
             return data if data != self.original else None
         return wait_for(changed, "the document to be saved")
 
+    def saved_again(self):
+        """Saves with Ctrl+S and returns the file's bytes once it was written
+        again, changed or not."""
+        before = os.stat(self.path)
+        self.key("ctrl+s")
+
+        def written():
+            now = os.stat(self.path)
+            return (now.st_ino, now.st_mtime_ns) != (before.st_ino, before.st_mtime_ns)
+        wait_for(written, "the document to be saved")
+        with open(self.path, "rb") as file:
+            return file.read()
+
     def screenshot(self, name):
         """The whole screen, for a look by eye, into the current folder."""
         path = os.path.abspath(name)

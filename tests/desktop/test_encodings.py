@@ -4,22 +4,7 @@ right to a screen reader and saves byte for byte, and the status bar's format
 panel reads its text through AT-SPI; files whose character set only their
 bytes tell (ISO-2022-JP, UTF-16 without a mark, short EUC-JP) read right and
 save back as they were, and ISO-2022-JP in another form saves in the mail form."""
-import os
-
 from desktop import Editor, document, format_panel, run_checks, wait_for
-
-
-def saved_unchanged(editor):
-    """Saves with Ctrl+S and returns the file's bytes once it was written again."""
-    before = os.stat(editor.path)
-    editor.key("ctrl+s")
-
-    def written():
-        now = os.stat(editor.path)
-        return (now.st_ino, now.st_mtime_ns) != (before.st_ino, before.st_mtime_ns)
-    wait_for(written, "the document to be saved")
-    with open(editor.path, "rb") as file:
-        return file.read()
 
 
 def typing_into_a_utf8_lf_file_writes_utf8_and_keeps_lf():
@@ -43,7 +28,7 @@ def an_euc_jp_file_reads_right_and_saves_byte_for_byte():
         wait_for(lambda: shown.getText(0, -1) == text, "the document's text", details=lambda: shown.getText(0, -1))
         assert shown.characterCount == len(text), shown.characterCount
         assert format_panel(editor) == "EUC-JP  LF", format_panel(editor)
-        saved = saved_unchanged(editor)
+        saved = editor.saved_again()
     assert saved == text.encode("euc_jp"), saved
 
 
@@ -69,7 +54,7 @@ def files_told_by_their_bytes_read_right_and_save_byte_for_byte():
         with Editor(file, composing=False) as editor:
             shown_text(editor, text)
             assert format_panel(editor) == panel, (panel, format_panel(editor))
-            saved = saved_unchanged(editor)
+            saved = editor.saved_again()
         assert saved == file, (panel, saved)
 
 
@@ -79,7 +64,7 @@ def iso_2022_jp_in_another_form_saves_in_the_mail_form():
     with Editor(other, composing=False) as editor:
         shown_text(editor, "日本語\nのテキストabc\n")
         assert format_panel(editor) == "ISO-2022-JP  LF", format_panel(editor)
-        saved = saved_unchanged(editor)
+        saved = editor.saved_again()
     assert saved == b"\x1b$BF|K\\8l\x1b(B\n\x1b$B$N%F%-%9%H\x1b(Babc\n", saved
 
 

@@ -36,19 +36,6 @@ def loading(editor):
     return node is not None and not node.name
 
 
-def saved(editor):
-    """Saves with Ctrl+S; the file's bytes once it was written again."""
-    before = os.stat(editor.path)
-    editor.key("ctrl+s")
-
-    def written():
-        now = os.stat(editor.path)
-        return (now.st_ino, now.st_mtime_ns) != (before.st_ino, before.st_mtime_ns)
-    wait_for(written, "the document to be saved")
-    with open(editor.path, "rb") as file:
-        return file.read()
-
-
 def type_at_the_loaded_end(editor, typed):
     """Scrolls to the end of what is in, clicks past the last line and types
     there; the character offset of the caret it typed at."""
@@ -76,7 +63,7 @@ def typing_at_the_loaded_end(encoding, head, unit):
         type_at_the_loaded_end(editor, "QR")
         editor.screenshot("load-typed-at-end-%s.png" % encoding)
         format_panel(editor)  # the whole file is in
-        data = saved(editor)
+        data = editor.saved_again()
     at = data.find(b"QR")
     assert at > 0 and data == original[:at] + b"QR" + original[at:], (at, len(data), len(original))
     original[:at].decode(encoding)  # whole characters before it
