@@ -165,7 +165,9 @@ class DocumentLoad::Reading {
     if (first_ && end_) charset_ = WholeCharset();
     Convert(bytes);
     lineBreaks_.Add(bytes);
-    const SourceChange change = end_ && read_ != size_ ? SourceChange::kChanged : s_->source->Change();
+    // By the file's own state: a file of the system's (/proc, /sys) may read
+    // other than its size tells, and does not change for that.
+    const SourceChange change = s_->source->Change();
     TellFormat();
     PrepareRoom(bytes.size());
     const bool complete = end_ && change == SourceChange::kNone;

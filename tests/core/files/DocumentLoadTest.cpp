@@ -347,5 +347,13 @@ TEST(DocumentLoadTest, AFileTellsWhetherItChangedOrWasReplacedSinceItWasOpened) 
   EXPECT_EQ(SourceChange::kReplaced, replaced->Change());
 }
 
+// A file of the system's tells a size of 0 and reads its text: no change of the file.
+TEST(DocumentLoadTest, ASystemFileThatReadsMoreThanItsSizeComesInWhole) {
+  DocumentLoad load(NativePath("/proc/self/status"), Charset::kUtf8, {}, {});
+  const Taken taken = TakeUntilEnd(load);
+  EXPECT_FALSE(taken.end);
+  EXPECT_NE(std::string::npos, taken.text.find("Name:"));
+}
+
 }  // namespace
 }  // namespace tekpal
