@@ -18,7 +18,7 @@ class ScriptedSource : public LoadSource {
   struct Script {
     std::size_t readBytes = std::size_t{1} << 30;
     int failAt = 0;                   // this read throws `failure` instead
-    std::function<void()> failure;    // throws; a read error (EIO) unless set
+    std::function<void()> failure{};  // throws; a read error (EIO) unless set
     int shrinkAt = 0;                 // the bytes are cut to `shrunkTo` before this read
     std::size_t shrunkTo = 0;
     bool replaced = false;            // another file at the path from the start

@@ -117,8 +117,8 @@ TEST(DocumentLoadTest, UTF16PiecesEndOnWholeUnitsPairsAndLineBreaks) {
   } cases[] = {
       {Charset::kUtf16Le, std::string("a\0b\0c\0", 6), 6, 4},
       {Charset::kUtf16Le, std::string("a\0b\0c\0", 6), 5, 2},
-      {Charset::kUtf16Le, std::string("a\0\x3D\xD8\x00\xDEb\0", 8), 6, 2},  // the pair waits whole
-      {Charset::kUtf16Le, std::string("a\0\x3D\xD8\x00\xDEb\0", 8), 8, 6},
+      {Charset::kUtf16Le, std::string("a\0\x3D\xD8\x00\xDE" "b\0", 8), 6, 2},  // the pair waits whole
+      {Charset::kUtf16Le, std::string("a\0\x3D\xD8\x00\xDE" "b\0", 8), 8, 6},
       {Charset::kUtf16Le, std::string("a\0\r\0\n\0b\0", 8), 6, 2},          // so does CR LF
       {Charset::kUtf16Le, std::string("a\0\r\0\n\0b\0", 8), 8, 6},
       {Charset::kUtf16Be, std::string("\0a\0\r\0\n\0b", 8), 6, 2},
