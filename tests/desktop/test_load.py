@@ -112,6 +112,10 @@ def a_file_shortened_while_it_is_read_is_said_so():
     with Editor(original, composing=False, environment=seam(sleep_ms=300, shrink_at=3, shrink_to=1000)) as editor:
         the_message_of_a_load_that_ended_part_way(editor, "読み込み中にファイルが変更されました")
         editor.key("Return")
+        # Back in the window, the file another program changed is offered to be read again; kept instead.
+        wait_for(lambda: found(editor, "label", "『 document.txt 』 は他のプログラムによって変更されました。"),
+                 "the offer to read the file again")
+        editor.key("Escape")
         assert document(editor).queryText().characterCount > 0
 
 
