@@ -36,16 +36,18 @@ def loading(editor):
     return node is not None and not node.name
 
 
-def type_at_the_loaded_end(editor, typed):
-    """Scrolls to the end of what is in, clicks past the last line and types
+def type_at_the_loaded_end(editor, typed, first_screen):
+    """Once the start of the file shows (a screenshot of it into `first_screen`),
+    scrolls to the end of what is in, clicks past the last line and types
     there; the character offset of the caret it typed at."""
     text = document(editor)
+    shown = text.queryText()
+    wait_for(lambda: shown.characterCount > 0, "the start of the file")
+    editor.screenshot(first_screen)
     bar = wait_for(lambda: found(editor, "scroll bar", ""), "the edit area's scroll bar")
     value = bar.queryValue()
     value.currentValue = value.maximumValue
     box = text.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    shown = text.queryText()
-    wait_for(lambda: shown.characterCount > 0, "the start of the file")
     editor.click_screen(box.x + box.width - 60, box.y + box.height - 6)
     end = wait_for(lambda: shown.caretOffset == shown.characterCount and shown.caretOffset, "the caret at the loaded end",
                    details=lambda: "caret %d of %d" % (shown.caretOffset, shown.characterCount))
@@ -59,8 +61,7 @@ def typing_at_the_loaded_end(encoding, head, unit):
     repeated = unit.encode(encoding)
     original = head.encode(encoding) + repeated * (3 * MIB // len(repeated))
     with Editor(original, composing=False, environment=seam(sleep_ms=2500)) as editor:
-        editor.screenshot("load-first-screen-%s.png" % encoding)
-        type_at_the_loaded_end(editor, "QR")
+        type_at_the_loaded_end(editor, "QR", "load-first-screen-%s.png" % encoding)
         editor.screenshot("load-typed-at-end-%s.png" % encoding)
         format_panel(editor)  # the whole file is in
         data = editor.saved_again()
