@@ -123,12 +123,13 @@ struct DocumentLoad::Shared {
 
   std::mutex mutex;  // guards what follows
   std::condition_variable changed;
-  std::function<void()> arrived;  // none once the load is dropped; called with the lock held
+  std::function<void()> arrived;  // none once the load is dropped
   std::deque<Waiting> waiting;
   std::vector<std::string> spare;  // pieces given back
   const char* room = nullptr;      // none once the load is dropped
   std::size_t roomBytes = 0;
   bool faulting = false;  // the reading thread is faulting the room in
+  bool telling = false;   // the reading thread is calling `arrived`
   bool reading = false;   // the reading thread is inside a read of the file
   bool cancelled = false;
   TextFormat first{};
@@ -292,9 +293,9 @@ class DocumentLoad::Reading {
       s_->changed.wait(lock, [this] { return s_->cancelled || s_->waiting.size() < kWaitingPieces; });
       if (s_->cancelled) return false;
       s_->waiting.push_back(std::move(waiting));
-      if (s_->arrived) s_->arrived();
+      s_->telling = s_->arrived != nullptr;
     }
-    s_->changed.notify_all();
+    Tell();
     return true;
   }
 
@@ -303,7 +304,18 @@ class DocumentLoad::Reading {
       const std::lock_guard lock(s_->mutex);
       s_->error = std::move(error);
       s_->failed = true;
-      if (s_->arrived) s_->arrived();
+      s_->telling = s_->arrived != nullptr;
+    }
+    Tell();
+  }
+
+  // Calls `arrived` outside the lock, so that the owner never waits for it
+  // in Take; a drop waits for it instead, as `arrived` may reach the owner.
+  void Tell() {
+    if (s_->telling) {
+      s_->arrived();
+      const std::lock_guard lock(s_->mutex);
+      s_->telling = false;
     }
     s_->changed.notify_all();
   }
@@ -342,10 +354,10 @@ DocumentLoad::~DocumentLoad() {
   bool stalled = false;
   {
     std::unique_lock lock(s.mutex);
-    s.cancelled = true;
+    s.cancelled = true;  // from here no piece is handed over
+    s.changed.wait(lock, [&] { return !s.faulting && !s.telling; });
     s.arrived = nullptr;
     s.room = nullptr;
-    s.changed.wait(lock, [&] { return !s.faulting; });
     stalled = s.reading;
   }
   s.changed.notify_all();
