@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -165,11 +167,13 @@ BENCHMARK(BM_Load)
 
 // A progressive open's model work: the first MiB set, then each next MiB
 // appended as a load's pieces come (indexed, and wrapped on two threads);
-// arguments as for BM_Load.
+// arguments as for BM_Load, the third 0 for one paragraph without a line
+// break. The slowest piece is what a turn of the window's loop may wait.
 void BM_LoadInPieces(benchmark::State& state) {
   const Encoding encoding = EncodingArg(state.range(1));
-  const std::string bytes = ReadFile(FilePath(state.range(0) << 20, true, encoding));
+  const std::string bytes = ReadFile(FilePath(state.range(0) << 20, state.range(2) != 0, encoding));
   constexpr std::size_t kPiece = std::size_t{1} << 20;
+  double slowest = 0;
   for (auto _ : state) {
     EditModel model(Cp932LeadBytes());
     model.SetWrap(&kWidths, kWidth);
@@ -177,13 +181,22 @@ void BM_LoadInPieces(benchmark::State& state) {
     first.reserve(bytes.size());
     model.SetText(std::move(first), encoding, LineBreak::kCrLf);
     for (std::size_t at = kPiece; at < bytes.size(); at += kPiece) {
+      const auto start = std::chrono::steady_clock::now();
       model.AppendLoaded(std::string_view(bytes).substr(at, kPiece));
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     benchmark::DoNotOptimize(model.LineTextRowCount());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.counters["slowestPieceMs"] = slowest;
 }
-BENCHMARK(BM_LoadInPieces)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInPieces)
+    ->Args({100, 0, 1})
+    ->Args({100, 1, 1})
+    ->Args({100, 2, 1})
+    ->Args({100, 0, 0})
+    ->Args({100, 2, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The queries behind one selection-change refresh, at carets spread over the text.
 void BM_SelectionRefresh(benchmark::State& state) {

@@ -41,7 +41,6 @@ struct EditModel::Impl {
   const ByteOffset blockSize;
   TextBuffer text;
   WrapLayout layout;
-  Encoding encoding = Encoding::kShiftJis;
   LineBreak lineBreak = LineBreak::kCrLf;
   const WidthMeasurer* measurer = nullptr;  // the layout's, kept for the layouts built aside
   Pixels width = 0;
@@ -59,7 +58,7 @@ struct EditModel::Impl {
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
   ByteOffset Outside(ByteOffset pos, bool forward) const {
-    return encoding::MoveOutsideCharacter(encoding, text, Clamp(pos), forward);
+    return encoding::MoveOutsideCharacter(text.TextEncoding(), text, Clamp(pos), forward);
   }
   ByteOffset Start() const { return std::min(anchor, caret); }
   ByteOffset End() const { return std::max(anchor, caret); }
@@ -78,11 +77,14 @@ struct EditModel::Impl {
   }
 
   // Every text change ends here: indexes, layout, modified flag (unless a
-  // load's piece), observers. The selection is left to the caller, which
-  // ends with Select.
-  void Change(ByteOffset pos, ByteOffset removed, std::string_view inserted, bool modifies = true) {
+  // load's piece), observers. `removedBytes` are the bytes at pos it
+  // replaces. The selection is left to the caller, which ends with Select.
+  // All or nothing: when the layout cannot follow, the text's change is
+  // taken back by a replacement that allocates nothing (TextBuffer.h).
+  void Change(ByteOffset pos, std::string_view removedBytes, std::string_view inserted, bool modifies = true) {
+    const auto removed = static_cast<ByteOffset>(removedBytes.size());
+    const auto added = static_cast<ByteOffset>(inserted.size());
     if (observer.textChanging) observer.textChanging(pos, removed);
-    const ByteOffset added = static_cast<ByteOffset>(inserted.size());
     // The layout begins on the new bytes while the text indexes them.
     try {
       text.Replace(pos, removed, inserted, [&] {
@@ -92,13 +94,18 @@ struct EditModel::Impl {
       layout.CancelUpdate();
       throw;
     }
-    modified = modified || modifies;
-    if (batches > 0) {
-      layout.Shift(pos, removed, added);
-      batchChanged.Add(pos, removed, added);
-      return;
+    try {
+      if (batches > 0) {
+        layout.Shift(pos, removed, added);
+      } else {
+        layout.Update(text, pos, removed, added);
+      }
+    } catch (...) {
+      text.Replace(pos, added, removedBytes);
+      throw;
     }
-    layout.Update(text, pos, removed, added);
+    modified = modified || modifies;
+    if (batches > 0) return batchChanged.Add(pos, removed, added);
     if (observer.textChanged) observer.textChanged(pos, removed, added);
   }
 
@@ -139,7 +146,7 @@ struct EditModel::Impl {
     if (text.Length() - (to - from) + static_cast<ByteOffset>(bytes.size()) <= limit) return bytes;
     if (text.CountWithReplacement(from, to - from, bytes) <= limit) return bytes;
     std::vector<ByteOffset> stops{0};
-    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(encoding, bytes, p));
+    for (ByteOffset p = 0; p < static_cast<ByteOffset>(bytes.size());) stops.push_back(p = encoding::NextCaretStop(text.TextEncoding(), bytes, p));
     const auto fits = [&](std::size_t stop) {
       return text.CountWithReplacement(from, to - from, bytes.substr(0, stops[stop])) <= limit;
     };
@@ -167,6 +174,7 @@ struct EditModel::Impl {
   }
 
   // A user edit: replaces the selection, records undo, merges typing runs.
+  // What may fail is done before the text changes.
   void UserReplace(std::string_view bytes, bool typing) {
     const ByteOffset from = Start(), to = End();
     const std::string inserted = Inserted(from, to, bytes);
@@ -174,13 +182,21 @@ struct EditModel::Impl {
     if (from == to && kept.empty()) return;
     const bool merge = typing && typingRun && from == to && !undo.empty() && undo.back().typing &&
                        undo.back().pos + static_cast<ByteOffset>(undo.back().inserted.size()) == from;
+    UndoStep step;
+    if (merge) {
+      std::string& run = undo.back().inserted;
+      run.reserve(run.size() + kept.size());
+    } else {
+      step = {from, text.Range(from, to), std::string(kept), anchor, caret, typing};
+      undo.reserve(undo.size() + 1);
+    }
+    Change(from, merge ? std::string_view() : step.removed, kept);
     if (merge) {
       undo.back().inserted.append(kept);
     } else {
-      undo.push_back({from, text.Range(from, to), std::string(kept), anchor, caret, typing});
+      undo.push_back(std::move(step));
     }
     redo.clear();
-    Change(from, to - from, kept);
     const ByteOffset after = Outside(from + static_cast<ByteOffset>(kept.size()), true);
     Select(after, after, true);
     typingRun = typing;
@@ -188,11 +204,19 @@ struct EditModel::Impl {
 
   void DeleteRange(ByteOffset from, ByteOffset to) {
     if (from == to) return;
-    const ByteOffset a = anchor, c = caret;
+    UndoStep step{from, text.Range(from, to), std::string(), anchor, caret, false};
+    undo.reserve(undo.size() + 1);
+    // The observers of the change see the caret where the deletion leaves it.
     anchor = caret = from;
-    undo.push_back({from, text.Range(from, to), std::string(), a, c, false});
+    try {
+      Change(from, step.removed, {});
+    } catch (...) {
+      anchor = step.anchorBefore;
+      caret = step.caretBefore;
+      throw;
+    }
+    undo.push_back(std::move(step));
     redo.clear();
-    Change(from, to - from, {});
     const ByteOffset after = Outside(from, true);
     Select(after, after, true);
   }
@@ -217,7 +241,6 @@ struct EditModel::Impl {
     if (observer.textChanging) observer.textChanging(0, removed);
     text = std::move(buffer);
     layout = std::move(newLayout);
-    encoding = newEncoding;
     lineBreak = newLineBreak;
     measurer = newMeasurer;
     width = newWidth;
@@ -232,7 +255,7 @@ struct EditModel::Impl {
 
 EditModel::EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize)
     : impl_(std::make_unique<Impl>(leadBytes, blockSize)) {
-  impl_->layout.Rebuild(impl_->text.Contiguous(), impl_->encoding);
+  impl_->layout.Rebuild(impl_->text.Contiguous(), impl_->text.TextEncoding());
 }
 EditModel::~EditModel() = default;
 
@@ -275,13 +298,13 @@ void EditModel::Type(std::string_view bytes) { impl_->UserReplace(bytes, true); 
 void EditModel::DeleteBackward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(encoding::PreviousCaretStop(m.encoding, m.text, m.caret), m.caret);
+  m.DeleteRange(encoding::PreviousCaretStop(m.text.TextEncoding(), m.text, m.caret), m.caret);
 }
 
 void EditModel::DeleteForward() {
   Impl& m = *impl_;
   if (m.anchor != m.caret) return m.DeleteRange(m.Start(), m.End());
-  m.DeleteRange(m.caret, encoding::NextCaretStop(m.encoding, m.text, m.caret));
+  m.DeleteRange(m.caret, encoding::NextCaretStop(m.text.TextEncoding(), m.text, m.caret));
 }
 
 void EditModel::Cut(Clipboard& clipboard) {
@@ -304,31 +327,33 @@ bool EditModel::CanRedo() const { return !impl_->redo.empty(); }
 void EditModel::Undo() {
   Impl& m = *impl_;
   if (m.undo.empty()) return;
-  UndoStep step = std::move(m.undo.back());
-  m.undo.pop_back();
-  m.Change(step.pos, static_cast<ByteOffset>(step.inserted.size()), step.removed);
+  m.redo.reserve(m.redo.size() + 1);
+  UndoStep& step = m.undo.back();
+  m.Change(step.pos, step.inserted, step.removed);
   m.Select(step.anchorBefore, step.caretBefore, true);
   m.redo.push_back(std::move(step));
+  m.undo.pop_back();
 }
 
 void EditModel::Redo() {
   Impl& m = *impl_;
   if (m.redo.empty()) return;
-  UndoStep step = std::move(m.redo.back());
-  m.redo.pop_back();
-  m.Change(step.pos, static_cast<ByteOffset>(step.removed.size()), step.inserted);
+  m.undo.reserve(m.undo.size() + 1);
+  UndoStep& step = m.redo.back();
+  m.Change(step.pos, step.removed, step.inserted);
   const ByteOffset after = m.Outside(step.pos + static_cast<ByteOffset>(step.inserted.size()), true);
   m.Select(after, after, true);
   step.typing = false;  // a redone run takes no more typing
   m.undo.push_back(std::move(step));
+  m.redo.pop_back();
 }
 
 void EditModel::ReplaceSelection(std::string_view bytes) {
   Impl& m = *impl_;
   const ByteOffset from = m.Start(), to = m.End();
   const std::string inserted = m.Inserted(from, to, bytes);
+  m.Change(from, m.text.Range(from, to), inserted);
   m.ClearUndo();
-  m.Change(from, to - from, inserted);
   const ByteOffset after = m.Outside(from + static_cast<ByteOffset>(inserted.size()), true);
   m.Select(after, after, true);
 }
@@ -338,7 +363,7 @@ void EditModel::ForEachPiece(const std::function<void(std::string_view)>& visit)
 }
 
 void EditModel::SetText(std::string text) {
-  impl_->Load(std::move(text), impl_->encoding, impl_->lineBreak, impl_->measurer, impl_->width, false);
+  impl_->Load(std::move(text), impl_->text.TextEncoding(), impl_->lineBreak, impl_->measurer, impl_->width, false);
 }
 
 void EditModel::SetText(std::string text, Encoding encoding, LineBreak lineBreak) {
@@ -356,36 +381,29 @@ void EditModel::ReplaceText(std::string text, Encoding encoding, LineBreak lineB
 
 void EditModel::AppendLoaded(std::string_view bytes) {
   Impl& m = *impl_;
-  m.Change(m.text.Length(), 0, bytes, false);
+  m.Change(m.text.Length(), {}, bytes, false);
   // A character the piece completes may now hold the caret or the anchor.
   m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false));
 }
 
 void EditModel::SettleLoaded(Encoding encoding, LineBreak lineBreak) {
   Impl& m = *impl_;
-  m.lineBreak = lineBreak;
-  if (encoding == m.encoding) return;
-  // The same bytes indexed and wrapped again; on failure they go back as they were.
-  TextBuffer buffer(encoding, m.leadBytes, m.blockSize);
-  WrapLayout newLayout;
-  newLayout.SetMeasurer(m.measurer, m.width);
-  const ByteOffset length = m.text.Length();
-  if (m.observer.textChanging) m.observer.textChanging(0, length);
-  try {
-    buffer.SetText(m.text.TakeText(), [&](std::string_view all) { newLayout.Rebuild(all, encoding); });
-  } catch (...) {
-    m.text.SetText(buffer.TakeText());
-    throw;
+  if (encoding != m.text.TextEncoding()) {
+    // The same bytes indexed and wrapped again.
+    WrapLayout newLayout;
+    newLayout.SetMeasurer(m.measurer, m.width);
+    const ByteOffset length = m.text.Length();
+    if (m.observer.textChanging) m.observer.textChanging(0, length);
+    m.text.SetEncoding(encoding, [&](std::string_view all) { newLayout.Rebuild(all, encoding); });
+    m.layout = std::move(newLayout);
+    if (m.observer.textChanged) m.observer.textChanged(0, length, length);
+    if (m.observer.layoutChanged) m.observer.layoutChanged();
+    m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false), true);
   }
-  m.text = std::move(buffer);
-  m.layout = std::move(newLayout);
-  m.encoding = encoding;
-  if (m.observer.textChanged) m.observer.textChanged(0, length, length);
-  if (m.observer.layoutChanged) m.observer.layoutChanged();
-  m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false), true);
+  m.lineBreak = lineBreak;
 }
 
-Encoding EditModel::TextEncoding() const { return impl_->encoding; }
+Encoding EditModel::TextEncoding() const { return impl_->text.TextEncoding(); }
 LineBreak EditModel::DocumentLineBreak() const { return impl_->lineBreak; }
 
 CharIndex EditModel::TextLimit() const { return impl_->limit; }
@@ -398,7 +416,7 @@ ByteOffset EditModel::FindForward(std::string_view needle, ByteOffset from, Byte
   // The last position known to be a character boundary: `from`, or the one
   // after it when `from` splits a pair.
   const ByteOffset start = impl_->Clamp(from);
-  const Encoding encoding = impl_->encoding;
+  const Encoding encoding = impl_->text.TextEncoding();
   ByteOffset boundary = encoding::MoveOutsideCharacter(encoding, text, start, true);
   for (ByteOffset found = text.Find(needle, from, to); found >= 0; found = text.Find(needle, found + 1, to)) {
     if (found < boundary || !encoding::IsCharBoundaryAfter(encoding, text, boundary, found)) continue;
@@ -420,7 +438,7 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
   WrapLayout layout;
   layout.SetMeasurer(measurer, width);
-  layout.Rebuild(m.text.Contiguous(), m.encoding);
+  layout.Rebuild(m.text.Contiguous(), m.text.TextEncoding());
   m.layout = std::move(layout);
   m.measurer = measurer;
   m.width = width;

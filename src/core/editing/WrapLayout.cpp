@@ -341,15 +341,12 @@ WrapLayout& WrapLayout::operator=(WrapLayout&&) noexcept = default;
 
 void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
   const ByteOffset old = text.Length() - added;
-  // The end moves; the rows from the first whose layout read the old end are wrapped again.
+  // The rows from the first whose layout read the old end are wrapped again.
   RowIndex row = RowCount() - 1;
-  rows_.Shift(row, added);
   while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > old) --row;
-  rows_.RemovePartitions(row + 1, RowCount() - 1 - row);
-  begun_ = Begun{row, false};
   const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
-  if (!whole) return;
-  begun_->shared = StartSharing(*whole, text.TextEncoding(), rows_.Start(row));
+  const bool shared = whole && StartSharing(*whole, text.TextEncoding(), rows_.Start(row));
+  begun_ = Begun{row, shared};
 }
 
 void WrapLayout::FinishAppend(const TextBuffer& text) {
@@ -364,6 +361,10 @@ void WrapLayout::FinishAppend(const TextBuffer& text) {
       ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(), add);
     });
   }
+  // Made whole, then taken over by steps that cannot fail.
+  rows_.Reserve(static_cast<RowIndex>(starts.size()), text.Length());
+  rows_.RemovePartitions(begun.row + 1, RowCount() - 1 - begun.row);
+  rows_.Shift(begun.row, text.Length() - rows_.Start(RowCount()));
   rows_.InsertPartitions(begun.row + 1, starts);
   wrappedBytes_ += text.Length() - from;
 }
@@ -418,11 +419,26 @@ void WrapLayout::CancelUpdate() {
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
   if (!begun_) BeginUpdate(text, pos, removed, inserted);
   if (begun_) return FinishAppend(text);
+  // The starts the shift drops are kept, to be put back if the re-wrap fails.
+  const RowIndex holding = rows_.PartitionFromPosition(pos);
+  const RowIndex dropped = rows_.PartitionFromPosition(pos + removed) - holding;
+  std::vector<ByteOffset> kept(static_cast<std::size_t>(dropped));
+  for (RowIndex i = 0; i < dropped; ++i) kept[static_cast<std::size_t>(i)] = rows_.Start(holding + 1 + i);
+  const ChangedRange before = changed_;
   Shift(pos, removed, inserted);
-  Settle(text);
+  try {
+    Settle(text);
+  } catch (...) {
+    // The room the shift freed takes the starts back.
+    rows_.Shift(holding, removed - inserted);
+    rows_.InsertPartitions(holding + 1, kept);
+    changed_ = before;
+    throw;
+  }
 }
 
 void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  rows_.Reserve(0, rows_.Start(RowCount()) + inserted - removed);
   // Row starts inside the removed bytes are gone; those after it move.
   const RowIndex holding = rows_.PartitionFromPosition(pos);
   rows_.RemovePartitions(holding + 1, rows_.PartitionFromPosition(pos + removed) - holding);
@@ -432,31 +448,35 @@ void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) 
 
 void WrapLayout::Settle(const TextBuffer& text) {
   if (!changed_.any) return;
-  // Kept until the end: a Settle cut short by an exception is done again whole.
   const ChangedRange changed = changed_;
   // Restart at the first row whose layout read a changed byte.
   RowIndex row = rows_.PartitionFromPosition(changed.from);
   while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > changed.from) --row;
+  // The new starts after that row, up to the first old one they land on
+  // after every change (from there on the old rows are the new ones), or to
+  // the end; then taken over by steps that cannot fail.
+  std::vector<ByteOffset> fresh;
+  RowIndex old = row + 1;  // the first old start not passed yet
+  ByteOffset wrapped = 0;
   for (ByteOffset start = rows_.Start(row);;) {
-    const Row wrapped = WrapRow(text, start);
-    wrappedBytes_ += wrapped.end - start;
-    const bool another = wrapped.end < text.Length() || wrapped.paragraphEnd;
-    // Old starts before the new end (or all that remain, at the end of the text) are stale.
-    RowIndex stale = row + 1;
-    while (stale < RowCount() && (!another || rows_.Start(stale) < wrapped.end)) ++stale;
-    rows_.RemovePartitions(row + 1, stale - (row + 1));
-    // At the end, or on an old row after every change: in step again.
-    const bool inStep = row + 1 < RowCount() && rows_.Start(row + 1) == wrapped.end;
-    if (!another || (inStep && wrapped.end > changed.to)) {
-      changed_ = {};
-      return;
+    const Row next = WrapRow(text, start);
+    wrapped += next.end - start;
+    if (next.end >= text.Length() && !next.paragraphEnd) {
+      old = RowCount();
+      break;
     }
-    if (!inStep) {
-      rows_.InsertPartition(row + 1, wrapped.end);
-    }
-    ++row;
-    start = wrapped.end;
+    while (old < RowCount() && rows_.Start(old) < next.end) ++old;
+    const bool inStep = old < RowCount() && rows_.Start(old) == next.end;
+    if (inStep && next.end > changed.to) break;
+    fresh.push_back(next.end);
+    old += inStep;
+    start = next.end;
   }
+  rows_.Reserve(static_cast<RowIndex>(fresh.size()), text.Length());
+  rows_.RemovePartitions(row + 1, old - (row + 1));
+  rows_.InsertPartitions(row + 1, fresh);
+  changed_ = {};
+  wrappedBytes_ += wrapped;
 }
 
 void WrapLayout::Check(const TextBuffer& text) const {

@@ -92,18 +92,20 @@ class WrapLayout {
   void Rebuild(std::string_view text, Encoding encoding, ByteOffset expected = 0);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   // Bytes added at the end of a settled layout (a load's next piece) are
-  // wrapped in one run from the last row they change.
+  // wrapped in one run from the last row they change. When it throws, the
+  // rows are as they were, for the text before the edit.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Begins that Update once `text` holds the new bytes, before its indexes
   // are brought up to date: for bytes added at the end, the helper wraps
   // stretches of them meanwhile, reading only the bytes; they and this
   // layout must stay where they are until the Update. CancelUpdate, where
-  // the text's change failed, stops it (the layout is then to be built again).
+  // the text's change failed, stops it; the rows are as they were.
   void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   void CancelUpdate();
-  // The same edit, recorded without re-wrapping.
+  // The same edit, recorded without re-wrapping; when it throws, nothing changed.
   void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
-  // Re-wraps what the edits recorded since the last Settle changed.
+  // Re-wraps what the edits recorded since the last Settle changed; when it
+  // throws, nothing changed.
   void Settle(const TextBuffer& text);
   bool Settled() const { return !changed_.any; }
   // For tests (through EditModel::WrappedBytes): bytes laid out so far by

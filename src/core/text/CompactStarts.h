@@ -4,8 +4,8 @@
 // reaches Narrow's range: a few million display line starts of a text under
 // 4 GiB take 4 bytes each, not 8, and a text may still grow past 4 GiB.
 //
-// Costs: those of Partitioning, plus one branch a call; the edit that makes
-// the end reach the range copies the starts once, O(P).
+// Costs: those of Partitioning, plus one branch a call; the edit (or Reserve)
+// that makes the end reach the range copies the starts once, O(P).
 #include <cstdint>
 #include <limits>
 #include <variant>
@@ -51,6 +51,13 @@ class CompactStarts {
   }
   void RemovePartitions(Index partition, Index count) {
     std::visit([&](auto& p) { p.RemovePartitions(partition, count); }, starts_);
+  }
+  // Room for `count` more starts of a text that ends at `end`: the inserts
+  // and shifts up to there allocate nothing. The starts stay as they are
+  // when it throws (widening changes how they are held, not what they are).
+  void Reserve(Index count, Value end) {
+    if (starts_.index() == 0 && end >= kNarrowEnd) Widen();
+    std::visit([&](auto& p) { p.Reserve(count); }, starts_);
   }
   void Check() const {
     std::visit([](const auto& p) { p.Check(); }, starts_);

@@ -14,6 +14,7 @@
 //   PartitionFromPosition ................. O(log P)
 //   Shift, InsertPartition, RemovePartitions O(d + removed) amortised, plus the gap move
 //   InsertPartitions ...................... O(d + inserted) amortised, plus the gap move
+//   Reserve ............................... O(1), or O(P) when it grows the storage
 //   Check ................................. O(P)
 // Partition numbers must be in range (unchecked).
 //
@@ -89,15 +90,18 @@ class Partitioning {
   }
 
   // New partitions before `partition`, starting at each of `starts` in
-  // order: InsertPartition for each, in one move. O(count) amortised, plus
-  // the gap move.
+  // order: InsertPartition for each. O(count) amortised, plus the gap move.
   void InsertPartitions(Index partition, const std::vector<T>& starts) {
     if (starts.empty()) return;
     if (stepPartition_ < partition) ApplyStep(partition);
-    std::vector<Stored> stored(starts.begin(), starts.end());
-    starts_.Insert(partition, stored.data(), static_cast<Index>(stored.size()));
-    stepPartition_ += static_cast<Index>(stored.size());
+    starts_.Reserve(static_cast<Index>(starts.size()));
+    for (const T start : starts) starts_.InsertValue(partition++, static_cast<Stored>(start));
+    stepPartition_ += static_cast<Index>(starts.size());
   }
+
+  // Room for `count` more partitions: inserting them allocates nothing and
+  // cannot fail. Nothing changes when it throws.
+  void Reserve(Index count) { starts_.Reserve(count); }
 
   // Joins partitions partition..partition+count-1 (partition > 0) into the one before them.
   void RemovePartitions(Index partition, Index count) {

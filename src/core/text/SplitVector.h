@@ -10,8 +10,9 @@
 // plus, when the gap is too small, growing it by an eighth of the length
 // (so that appending stays amortised O(1) and memory within about 1.13 n):
 // into the storage's spare capacity while it has room, moving part 2, else
-// by a reallocation, O(n) either way. Positions must be in range
-// (unchecked). Check O(1).
+// by a reallocation, O(n) either way. Reserve makes that room ahead, so that
+// the inserts it covers allocate nothing and cannot fail. Positions must be
+// in range (unchecked). Check O(1).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -64,6 +65,9 @@ class SplitVector {
     gapLength_ -= count;
   }
   void InsertValue(Index pos, T value) { Insert(pos, &value, 1); }
+
+  // Room in the gap for `count` more values; nothing changes when it throws.
+  void Reserve(Index count) { RoomFor(count); }
 
   void Delete(Index pos, Index count) {
     if (count <= 0) return;

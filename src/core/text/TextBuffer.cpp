@@ -86,6 +86,25 @@ void TextBuffer::ResetIndexes() {
 
 void TextBuffer::SetText(std::string text, const std::function<void(std::string_view)>& meanwhile) {
   bytes_ = SplitVector<char, std::string>(std::move(text));
+  IndexWith(meanwhile);
+}
+
+void TextBuffer::SetEncoding(Encoding encoding, const std::function<void(std::string_view)>& meanwhile) {
+  // The indexes are built in a buffer aside that borrows the bytes, which come back if it fails.
+  TextBuffer other(encoding, {}, blockSize_);
+  other.lead_ = lead_;
+  bytes_.MoveGap(Length());
+  other.bytes_ = std::move(bytes_);
+  try {
+    other.IndexWith(meanwhile);
+  } catch (...) {
+    bytes_ = std::move(other.bytes_);
+    throw;
+  }
+  *this = std::move(other);
+}
+
+void TextBuffer::IndexWith(const std::function<void(std::string_view)>& meanwhile) {
   const std::string_view bytes(bytes_.Part1(), size());
   if (!meanwhile) return BuildIndexes();
   // The indexes read the bytes and write only themselves; `meanwhile` reads
@@ -192,19 +211,41 @@ TextBuffer::Index TextBuffer::Reblock(Index& first) {
   return block;
 }
 
+void TextBuffer::ReserveBlocks(Index count) {
+  blocks_.Reserve(count);
+  breaks_.Reserve(count);
+  for (int cut = 0; cut < Cuts(); ++cut) {
+    if (Indexed(static_cast<Cut>(cut))) chars_[cut].Reserve(count);
+    marked_[cut].Reserve(count);
+  }
+}
+
 void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes,
                          const std::function<void()>& placed) {
   pos = Clamp(pos);
   removed = std::clamp<ByteOffset>(removed, 0, Length() - pos);
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
   if (removed == 0 && inserted == 0) return;
-  // Join the blocks the removed bytes touch into the one holding pos.
+  // Room first, so that nothing after it allocates: the bytes, and the blocks
+  // this edit may cut (the joined block, its neighbour and the new bytes)
+  // and as many for the edit that would take it back.
+  const Index cuts = 7 + std::max(removed, inserted) / blockSize_;
+  bytes_.Reserve(inserted);
+  ReserveBlocks(2 * cuts);
+  bytes_.Delete(pos, removed);
+  bytes_.Insert(pos, bytes.data(), inserted);
+  if (placed && removed == 0) {
+    try {
+      placed();
+    } catch (...) {
+      bytes_.Delete(pos, inserted);
+      throw;
+    }
+  }
+  // Join the blocks the removed bytes touched into the one holding pos.
   Index block = blocks_.PartitionFromPosition(pos);
   const Index lastRemoved = removed > 0 ? blocks_.PartitionFromPosition(pos + removed - 1) : block;
   for (Index i = lastRemoved; i > block; --i) RemoveBlock(i);
-  bytes_.Delete(pos, removed);
-  bytes_.Insert(pos, bytes.data(), inserted);
-  if (placed) placed();
   blocks_.Shift(block, inserted - removed);
   const Index last = Reblock(block);
   // Whether the byte before pos pairs may have changed with the byte at pos.

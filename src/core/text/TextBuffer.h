@@ -33,7 +33,7 @@
 //   Length, operator[] ................................ O(1)
 //   Replace ............................................ O(k + B + log n) plus
 //                                                        moving the gap to the edit
-//   SetText ............................................ O(n), no copy of the bytes; the
+//   SetText, SetEncoding ............................... O(n), no copy of the bytes; the
 //                                                        indexes built beside `meanwhile`
 //   TakeText ........................................... O(bytes after the gap)
 //   CountCharacters, ParagraphFromOffset, ParagraphStart,
@@ -90,9 +90,15 @@ class TextBuffer {
   // Gives up the bytes, in one string with any spare capacity, and is left
   // empty. O(bytes after the gap).
   std::string TakeText();
+  // The same bytes held in another encoding: every index built again, with
+  // `meanwhile` as for SetText. When it throws, nothing has changed.
+  void SetEncoding(Encoding encoding, const std::function<void(std::string_view)>& meanwhile = {});
   // Replaces `removed` bytes at `pos` by `bytes`. `placed`, when given, is
-  // called once the bytes are in and before the indexes are brought up to
-  // date, so that work it begins on the bytes elsewhere runs meanwhile.
+  // called for an insertion once the bytes are in and before the indexes are
+  // brought up to date, so that work it begins on the bytes elsewhere runs
+  // meanwhile. All or nothing: when it throws (out of memory, or `placed`
+  // threw), nothing has changed; and the Replace that takes an edit back
+  // right after it allocates nothing, so it cannot fail.
   void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes, const std::function<void()>& placed = {});
 
   // Characters by the counting rule that begin within the first `limit` bytes.
@@ -182,6 +188,10 @@ class TextBuffer {
   bool EndsLineBreak(ByteOffset q) const;
   void ResetIndexes();
   void BuildIndexes();
+  // BuildIndexes beside `meanwhile` (SetText).
+  void IndexWith(const std::function<void(std::string_view)>& meanwhile);
+  // Room in every index for `count` more blocks.
+  void ReserveBlocks(Index count);
   void InsertBlock(Index block, ByteOffset start);
   void RemoveBlock(Index block);  // joins it into the block before
   // Joins a short block `first` to a neighbour and cuts a long one to the
