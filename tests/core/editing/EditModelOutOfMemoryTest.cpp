@@ -1,0 +1,204 @@
+// Every edit is all or nothing when an allocation fails part-way: each edit
+// kind is run once to count its allocations, then again failing the first,
+// the second, ... of them (this program replaces the global operator new).
+// After each failure the model passes its own checks and its text, selection,
+// undo history, modified flag, format and rows are those from before; an edit
+// that gets past the failure ends as the edit run without one.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EditModel.h"
+#include "FixedWidths.h"
+#include "TestText.h"
+#include "WrapLayout.h"
+
+namespace {
+
+// While gArmed, allocations are counted, and the one numbered gFailAt (from 1; 0: none) fails.
+std::atomic<bool> gArmed{false};
+std::atomic<long> gCount{0};
+std::atomic<long> gFailAt{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gArmed.load(std::memory_order_relaxed)) {
+    const long n = gCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n == gFailAt.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace tekpal {
+namespace {
+
+using testing::Cp932LeadBytes;
+using testing::FixedWidths;
+using testing::StringClipboard;
+
+// Runs `edit` with the allocation numbered `failAt` failing (0: none);
+// answers whether it threw bad_alloc, and the allocations it made.
+struct FailedRun {
+  bool failed;
+  long allocations;
+};
+FailedRun RunFailing(const std::function<void()>& edit, long failAt) {
+  gCount = 0;
+  gFailAt = failAt;
+  gArmed = true;
+  bool failed = false;
+  try {
+    edit();
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
+  gArmed = false;
+  return {failed, gCount.load()};
+}
+
+// What an edit may change, and what the step on top of the undo history
+// takes back: the text after an Undo.
+struct State {
+  std::string text;
+  ByteOffset anchor, caret;
+  bool modified, canUndo, canRedo;
+  Encoding encoding;
+  LineBreak lineBreak;
+  std::vector<ByteOffset> rows;
+  std::string undone;
+
+  bool operator==(const State&) const = default;
+};
+
+State StateOf(EditModel& model) {
+  State state{model.Text(), model.Anchor(), model.Caret(), model.Modified(), model.CanUndo(), model.CanRedo(),
+              model.TextEncoding(), model.DocumentLineBreak(), {}, {}};
+  for (RowIndex row = 0; row < model.RowCount(); ++row) state.rows.push_back(model.RowStart(row));
+  model.Undo();  // the model is not used after this
+  state.undone = model.Text();
+  return state;
+}
+
+void PrintTo(const State& state, std::ostream* out) {
+  *out << state.text.size() << " bytes, selection " << state.anchor << "-" << state.caret << ", "
+       << state.rows.size() << " rows, modified " << state.modified << ", undo " << state.canUndo << ", redo "
+       << state.canRedo << ", encoding " << static_cast<int>(state.encoding);
+}
+
+const FixedWidths kWidths;
+
+// A long wrapped paragraph of Japanese and ASCII, then a few short ones.
+std::string Paragraphs(std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += "\x82\xA0\x82\xA2 word\x82\xA4 ";
+  return text + "\r\nline\r\n\r\nlast " + std::string(50, 'z');
+}
+
+// A model wrapped at 120 px (15 half-width characters), with a short index
+// block, a typed word in the long paragraph and a pasted one after it (so
+// that undo and redo have steps), a selection in the middle, modified.
+struct Fixture {
+  EditModel model{Cp932LeadBytes(), 64};
+  StringClipboard clipboard;
+
+  explicit Fixture(std::size_t size = 8000) {
+    std::string text = Paragraphs(size);
+    text.reserve(text.size() + 1024);  // as a load's first piece has room for the rest
+    model.SetText(std::move(text), Encoding::kShiftJis, LineBreak::kCrLf, &kWidths, 120);
+    model.SetTextLimit(EditModel::kRaisedTextLimit);
+    model.SetSelectionStart(40);
+    model.Type("typed");
+    clipboard.SetText("pasted\r\n");
+    model.Paste(clipboard);
+    model.SetSelection(100, 160);
+  }
+};
+
+struct EditKind {
+  const char* name;
+  std::function<void(Fixture&)> prepare;  // unarmed, after the fixture
+  std::function<void(Fixture&)> edit;
+};
+
+void SelectAt(EditModel& model, ByteOffset pos) { model.SetSelectionStart(pos); }
+
+const std::string kPasted(20000, 'p');
+
+const EditKind kEditKinds[] = {
+    {"typing at the end of a wrapped paragraph", [](Fixture& f) { SelectAt(f.model, f.model.Length()); },
+     [](Fixture& f) { f.model.Type(std::string(300, 'q')); }},
+    {"typing in a typing run", [](Fixture& f) { SelectAt(f.model, 500), f.model.Type("a"); },
+     [](Fixture& f) { f.model.Type("\x82\xA0xyz"); }},
+    {"typing over a selection", {}, [](Fixture& f) { f.model.Type("\r\n"); }},
+    {"a long paste in the middle", [](Fixture& f) { f.clipboard.SetText(kPasted); },
+     [](Fixture& f) { f.model.Paste(f.clipboard); }},
+    {"delete backward", [](Fixture& f) { SelectAt(f.model, 300); }, [](Fixture& f) { f.model.DeleteBackward(); }},
+    {"delete a selection", {}, [](Fixture& f) { f.model.DeleteForward(); }},
+    {"cut", {}, [](Fixture& f) { f.model.Cut(f.clipboard); }},
+    {"undo", {}, [](Fixture& f) { f.model.Undo(); }},
+    {"redo", [](Fixture& f) { f.model.Undo(); }, [](Fixture& f) { f.model.Redo(); }},
+    {"replace the selection", {}, [](Fixture& f) { f.model.ReplaceSelection(kPasted); }},
+    {"a conversion", {},
+     [](Fixture& f) { f.model.ReplaceText(std::string(3000, 'c') + "\n", Encoding::kUtf8, LineBreak::kLf); }},
+    {"a load", {}, [](Fixture& f) { f.model.SetText(Paragraphs(5000), Encoding::kEucJp, LineBreak::kLf); }},
+    {"a load's piece", {}, [](Fixture& f) { f.model.AppendLoaded(Paragraphs(900)); }},
+    {"a load's long piece, shared with the helper",
+     [](Fixture& f) { f.model.SetText(Paragraphs(1000), Encoding::kShiftJis, LineBreak::kCrLf, &kWidths, 120); },
+     [](Fixture& f) {
+       std::string piece;
+       while (piece.size() < 3 * WrapLayout::kStretch) piece += Paragraphs(2000) + "\r\n";
+       f.model.AppendLoaded(piece);
+     }},
+    {"a load settling in another encoding", {},
+     [](Fixture& f) { f.model.SettleLoaded(Encoding::kEucJp, LineBreak::kLf); }},
+};
+
+TEST(EditModelOutOfMemoryTest, EveryEditIsAllOrNothing) {
+  for (const EditKind& kind : kEditKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto prepared = [&] {
+      auto fixture = std::make_unique<Fixture>();
+      if (kind.prepare) kind.prepare(*fixture);
+      return fixture;
+    };
+    const auto after = [&] {
+      auto fixture = prepared();
+      const FailedRun clean = RunFailing([&] { kind.edit(*fixture); }, 0);
+      return std::pair{clean.allocations, StateOf(fixture->model)};
+    }();
+    ASSERT_GT(after.first, 0);
+    const State before = StateOf(prepared()->model);
+    for (long failAt = 1; failAt <= after.first; ++failAt) {
+      SCOPED_TRACE(::testing::Message() << "allocation " << failAt << " of " << after.first);
+      auto fixture = prepared();
+      EditModel& model = fixture->model;
+      const FailedRun run = RunFailing([&] { kind.edit(*fixture); }, failAt);
+      // The first failure of a kind is told, and the next kind is tried.
+      try {
+        model.Check();
+      } catch (const std::logic_error& error) {
+        ADD_FAILURE() << error.what();
+        break;
+      }
+      const State state = StateOf(model);
+      EXPECT_EQ(state, run.failed ? before : after.second);
+      if (state != (run.failed ? before : after.second)) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tekpal
