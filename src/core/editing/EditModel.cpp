@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -25,6 +26,21 @@ struct UndoStep {
   ByteOffset anchorBefore;
   ByteOffset caretBefore;
   bool typing;
+};
+
+// The way back out of a batch: each edit's bytes removed at pos and the
+// number put in, and what stood before the first.
+struct BatchJournal {
+  struct Edit {
+    ByteOffset pos, added;
+    std::size_t removedAt, removedSize;  // in `removed`
+  };
+  std::vector<Edit> edits;
+  std::string removed;   // the bytes each edit removed, in order
+  ByteOffset moved = 0;  // the larger of removed and added, summed over the edits
+  ByteOffset anchor = 0, caret = 0;
+  bool modified = false, typingRun = false;
+  std::optional<std::pair<std::vector<UndoStep>, std::vector<UndoStep>>> history;  // as a program edit cleared it
 };
 
 }  // namespace
@@ -54,6 +70,7 @@ struct EditModel::Impl {
   Observer observer;
   int batches = 0;            // EditBatch objects alive
   ChangedRange batchChanged;  // what the edits of the batch changed
+  BatchJournal journal;       // how to take them back
   bool scrollWaiting = false; // scrollCaretRequested was asked in the batch
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
@@ -80,10 +97,16 @@ struct EditModel::Impl {
   // load's piece), observers. `removedBytes` are the bytes at pos it
   // replaces. The selection is left to the caller, which ends with Select.
   // All or nothing: when the layout cannot follow, the text's change is
-  // taken back by a replacement that allocates nothing (TextBuffer.h).
+  // taken back by a replacement that allocates nothing (TextBuffer.h). In a
+  // batch the rows wait for its end, and the journal keeps the way back.
   void Change(ByteOffset pos, std::string_view removedBytes, std::string_view inserted, bool modifies = true) {
     const auto removed = static_cast<ByteOffset>(removedBytes.size());
     const auto added = static_cast<ByteOffset>(inserted.size());
+    if (batches > 0) {
+      journal.edits.reserve(journal.edits.size() + 1);
+      journal.removed.reserve(journal.removed.size() + removedBytes.size());
+      text.ReserveReplacements(std::ssize(journal.edits) + 1, journal.moved + std::max(removed, added));
+    }
     if (observer.textChanging) observer.textChanging(pos, removed);
     // The layout begins on the new bytes while the text indexes them.
     try {
@@ -94,19 +117,23 @@ struct EditModel::Impl {
       layout.CancelUpdate();
       throw;
     }
-    try {
-      if (batches > 0) {
-        layout.Shift(pos, removed, added);
-      } else {
+    if (batches == 0) {
+      try {
         layout.Update(text, pos, removed, added);
+      } catch (...) {
+        text.Replace(pos, added, removedBytes);
+        throw;
       }
-    } catch (...) {
-      text.Replace(pos, added, removedBytes);
-      throw;
     }
     modified = modified || modifies;
-    if (batches > 0) return batchChanged.Add(pos, removed, added);
-    if (observer.textChanged) observer.textChanged(pos, removed, added);
+    if (batches == 0) {
+      if (observer.textChanged) observer.textChanged(pos, removed, added);
+      return;
+    }
+    journal.edits.push_back({pos, added, journal.removed.size(), removedBytes.size()});
+    journal.removed.append(removedBytes);
+    journal.moved += std::max(removed, added);
+    batchChanged.Add(pos, removed, added);
   }
 
   void RequestScroll() {
@@ -117,14 +144,48 @@ struct EditModel::Impl {
     }
   }
 
-  void EndBatch() {
+  void BeginBatch() {
+    if (batches++ > 0) return;
+    journal.anchor = anchor;
+    journal.caret = caret;
+    journal.modified = modified;
+    journal.typingRun = typingRun;
+  }
+
+  // The batch's edits re-wrapped as one; when that fails, or when the batch
+  // ends because of an exception, they are all taken back.
+  void EndBatch(bool failed) {
     if (--batches > 0) return;
-    layout.Settle(text);
     const ChangedRange changed = std::exchange(batchChanged, {});
+    if (failed) return RollBack();
+    try {
+      if (changed.any) layout.Update(text, changed.from, changed.Removed(), changed.to - changed.from);
+    } catch (...) {
+      RollBack();
+      throw;
+    }
+    journal = {};
     if (changed.any && observer.textChanged) {
       observer.textChanged(changed.from, changed.Removed(), changed.to - changed.from);
     }
     if (std::exchange(scrollWaiting, false)) RequestScroll();
+  }
+
+  // Takes the batch's edits back in turn, each into room the journal kept: nothing allocates.
+  void RollBack() {
+    for (auto edit = journal.edits.rbegin(); edit != journal.edits.rend(); ++edit) {
+      text.Replace(edit->pos, edit->added, std::string_view(journal.removed).substr(edit->removedAt, edit->removedSize));
+    }
+    if (journal.history) {
+      undo = std::move(journal.history->first);
+      redo = std::move(journal.history->second);
+    }
+    modified = journal.modified;
+    const BatchJournal was = std::move(journal);
+    journal = {};
+    scrollWaiting = false;
+    Select(was.anchor, was.caret, !was.edits.empty());
+    typingRun = was.typingRun;
   }
 
   // `bytes` with their line breaks made the document's, to replace [from, to).
@@ -222,6 +283,8 @@ struct EditModel::Impl {
   }
 
   void ClearUndo() {
+    // A batch keeps the history until it ends, in case it is taken back.
+    if (batches > 0 && !journal.history) journal.history.emplace(std::move(undo), std::move(redo));
     undo.clear();
     redo.clear();
     typingRun = false;
@@ -453,7 +516,8 @@ RowIndex EditModel::LineTextRowCount() const {
 }
 
 RowIndex EditModel::RowFromOffset(ByteOffset pos) const { return impl_->layout.RowFromOffset(impl_->Clamp(pos)); }
-ByteOffset EditModel::RowStart(RowIndex row) const { return impl_->layout.RowStart(row); }
+// In a batch the rows stand as before it, maybe past the text's end.
+ByteOffset EditModel::RowStart(RowIndex row) const { return std::min(impl_->layout.RowStart(row), Length()); }
 ByteOffset EditModel::RowEnd(RowIndex row) const { return impl_->layout.RowEnd(impl_->text, row); }
 
 Pixels EditModel::XFromOffset(RowIndex row, ByteOffset pos) const {
@@ -476,18 +540,11 @@ std::string EditModel::LineText() const {
 void EditModel::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
 
 EditModel::EditBatch::EditBatch(EditModel& model) : model_(model), exceptions_(std::uncaught_exceptions()) {
-  ++model_.impl_->batches;
+  model_.impl_->BeginBatch();
 }
 
 EditModel::EditBatch::~EditBatch() noexcept(false) {
-  if (std::uncaught_exceptions() == exceptions_) {
-    model_.impl_->EndBatch();
-    return;
-  }
-  try {
-    model_.impl_->EndBatch();
-  } catch (...) {  // the exception under way is the one to report
-  }
+  model_.impl_->EndBatch(std::uncaught_exceptions() != exceptions_);
 }
 
 ByteOffset EditModel::WrappedBytes() const { return impl_->layout.WrappedBytes(); }

@@ -510,7 +510,7 @@ ByteOffset WrapLayout::RowStart(RowIndex row) const {
 ByteOffset WrapLayout::RowEnd(const TextBuffer& text, RowIndex row) const {
   row = std::clamp<RowIndex>(row, 0, RowCount() - 1);
   const ByteOffset start = RowStart(row);
-  ByteOffset end = row + 1 < RowCount() ? RowStart(row + 1) : text.Length();
+  ByteOffset end = std::min(row + 1 < RowCount() ? RowStart(row + 1) : text.Length(), text.Length());
   // Only a paragraph's last row ends in a line break.
   if (end > start && text[end - 1] == '\n') --end;
   if (end > start && text[end - 1] == '\r') --end;

@@ -220,18 +220,23 @@ void TextBuffer::ReserveBlocks(Index count) {
   }
 }
 
+void TextBuffer::ReserveReplacements(std::ptrdiff_t count, ByteOffset moved) {
+  // A replacement cuts at most the joined block (two blocks' bytes), its
+  // neighbour and the new bytes into new blocks, and asks room for three
+  // times that: then each replacement taking one back, in reverse order,
+  // finds the room it asks.
+  ReserveBlocks(3 * (7 * count + moved / blockSize_));
+}
+
 void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes,
                          const std::function<void()>& placed) {
   pos = Clamp(pos);
   removed = std::clamp<ByteOffset>(removed, 0, Length() - pos);
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
   if (removed == 0 && inserted == 0) return;
-  // Room first, so that nothing after it allocates: the bytes, and the blocks
-  // this edit may cut (the joined block, its neighbour and the new bytes)
-  // and as many for the edit that would take it back.
-  const Index cuts = 7 + std::max(removed, inserted) / blockSize_;
-  bytes_.Reserve(inserted);
-  ReserveBlocks(2 * cuts);
+  // Room first, so that nothing after it allocates.
+  bytes_.Reserve(std::max<ByteOffset>(0, inserted - removed));
+  ReserveReplacements(1, std::max(removed, inserted));
   bytes_.Delete(pos, removed);
   bytes_.Insert(pos, bytes.data(), inserted);
   if (placed && removed == 0) {

@@ -100,6 +100,11 @@ class TextBuffer {
   // threw), nothing has changed; and the Replace that takes an edit back
   // right after it allocates nothing, so it cannot fail.
   void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes, const std::function<void()>& placed = {});
+  // Room for `count` replacements moving `moved` bytes in all (the larger of
+  // the bytes each removes and inserts), and for the ones that take them
+  // back in reverse order: those allocate nothing. Nothing changes when it
+  // throws. O(1), or O(n / B) when the indexes grow.
+  void ReserveReplacements(std::ptrdiff_t count, ByteOffset moved);
 
   // Characters by the counting rule that begin within the first `limit` bytes.
   CharIndex CountCharacters(ByteOffset limit) const;

@@ -31,7 +31,8 @@ std::atomic<long> gFailAt{0};
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line, where the compiler cannot pair the malloc and free inside them with new and delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (gArmed.load(std::memory_order_relaxed)) {
     const long n = gCount.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n == gFailAt.load(std::memory_order_relaxed)) throw std::bad_alloc();
@@ -39,8 +40,8 @@ void* operator new(std::size_t size) {
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace tekpal {
 namespace {
@@ -100,11 +101,15 @@ void PrintTo(const State& state, std::ostream* out) {
 
 const FixedWidths kWidths;
 
-// A long wrapped paragraph of Japanese and ASCII, then a few short ones.
-std::string Paragraphs(std::size_t size) {
+// A long wrapped paragraph of Japanese and ASCII, then a few short ones;
+// with room for `room` bytes more, as a load's first piece has room for the rest.
+std::string Paragraphs(std::size_t size, std::size_t room = 0) {
   std::string text;
+  text.reserve(size + 100 + room);
   while (text.size() < size) text += "\x82\xA0\x82\xA2 word\x82\xA4 ";
-  return text + "\r\nline\r\n\r\nlast " + std::string(50, 'z');
+  text += "\r\nline\r\n\r\nlast ";
+  text.append(50, 'z');
+  return text;
 }
 
 // A model wrapped at 120 px (15 half-width characters), with a short index
@@ -114,10 +119,8 @@ struct Fixture {
   EditModel model{Cp932LeadBytes(), 64};
   StringClipboard clipboard;
 
-  explicit Fixture(std::size_t size = 8000) {
-    std::string text = Paragraphs(size);
-    text.reserve(text.size() + 1024);  // as a load's first piece has room for the rest
-    model.SetText(std::move(text), Encoding::kShiftJis, LineBreak::kCrLf, &kWidths, 120);
+  Fixture() {
+    model.SetText(Paragraphs(8000, 1024), Encoding::kShiftJis, LineBreak::kCrLf, &kWidths, 120);
     model.SetTextLimit(EditModel::kRaisedTextLimit);
     model.SetSelectionStart(40);
     model.Type("typed");
@@ -151,6 +154,16 @@ const EditKind kEditKinds[] = {
     {"undo", {}, [](Fixture& f) { f.model.Undo(); }},
     {"redo", [](Fixture& f) { f.model.Undo(); }, [](Fixture& f) { f.model.Redo(); }},
     {"replace the selection", {}, [](Fixture& f) { f.model.ReplaceSelection(kPasted); }},
+    {"a run of replacements in a batch", {},
+     [](Fixture& f) {
+       // As Replace All: its edits, then one re-wrap as the batch ends; a
+       // failure in any of them takes the whole run back.
+       EditModel::EditBatch batch(f.model);
+       for (ByteOffset pos = 30; pos < f.model.Length() - 10; pos += 900) {
+         f.model.SetSelection(pos, pos + 6);
+         f.model.ReplaceSelection(pos % 2 == 0 ? kPasted.substr(0, 200) : "");
+       }
+     }},
     {"a conversion", {},
      [](Fixture& f) { f.model.ReplaceText(std::string(3000, 'c') + "\n", Encoding::kUtf8, LineBreak::kLf); }},
     {"a load", {}, [](Fixture& f) { f.model.SetText(Paragraphs(5000), Encoding::kEucJp, LineBreak::kLf); }},
