@@ -37,9 +37,10 @@
 //   AppendLoaded ................................ O(k + last row + log n)
 //   SettleLoaded ................................ O(1), or O(n) for another encoding
 //   FindForward ................................. O(range), a memory scan
-//   an edit inside an EditBatch ................. O(k + log n); the batch's end
-//                                                 re-wraps the stretch its edits
-//                                                 span, once
+//   an edit inside an EditBatch ................. O(k + log n), its removed bytes
+//                                                 kept until the batch ends; the
+//                                                 batch's end re-wraps the stretch
+//                                                 its edits span, once
 //   Check ....................................... O(n)
 #include <functional>
 #include <memory>
@@ -92,6 +93,10 @@ class EditModel {
   // towards their own side).
   void SetSelection(ByteOffset anchor, ByteOffset caret);
   void SelectAll();
+
+  // Every edit and load below is all or nothing: when it throws (out of
+  // memory) the text, selection, undo history, modified flag, format and
+  // rows are as they were.
 
   // --- user edits: recorded for undo, cut at the text limit, set modified ---
   // Replaces the selection with `bytes`, each of their line breaks made the
@@ -186,14 +191,18 @@ class EditModel {
   std::string LineText() const;
 
   // --- runs of program edits ---
-  // While a batch lives, edits record their place in the rows
-  // without re-wrapping them, and the textChanged and scrollCaretRequested
-  // notifications wait. When the last batch ends the lines are re-wrapped
-  // once over the stretch the edits span, then textChanged is sent once for
-  // that stretch and scrollCaretRequested once if it was asked. So a run of
-  // replacements in one long paragraph re-wraps it once, not once per step.
-  // Meanwhile the display-line queries answer from the lines as they stood
-  // before the batch, shifted past the edits: nothing should need them then.
+  // While a batch lives, edits leave the rows as they are, and the
+  // textChanged and scrollCaretRequested notifications wait. When the last
+  // batch ends the lines are re-wrapped once over the stretch the edits
+  // span, then textChanged is sent once for that stretch and
+  // scrollCaretRequested once if it was asked. So a run of replacements in
+  // one long paragraph re-wraps it once, not once per step. Meanwhile the
+  // display-line queries answer from the lines as they stood before the
+  // batch (held within the text): nothing should need them then.
+  // All or nothing: when an edit of the batch or the re-wrap at its end
+  // fails, or the batch ends because of an exception, every edit of the
+  // batch is taken back (text, selection, undo history, modified flag), from
+  // a journal of the bytes they removed and room kept for taking them back.
   class EditBatch {
    public:
     explicit EditBatch(EditModel& model);
