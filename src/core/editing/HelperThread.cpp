@@ -1,5 +1,6 @@
 #include "HelperThread.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace tekpal {
@@ -16,6 +17,10 @@ HelperThread::~HelperThread() {
 }
 
 void HelperThread::Start(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (task_) throw std::logic_error("HelperThread: a task started while one runs");
+  }
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   {
     std::lock_guard lock(mutex_);

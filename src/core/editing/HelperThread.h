@@ -21,8 +21,9 @@ class HelperThread {
   HelperThread(const HelperThread&) = delete;
   HelperThread& operator=(const HelperThread&) = delete;
 
-  // Runs `task` on the helper. The task before it must be finished. Throws
-  // std::system_error when no thread can be started.
+  // Runs `task` on the helper. The task before it must be finished (else
+  // std::logic_error, and nothing changes). Throws std::system_error when no
+  // thread can be started.
   void Start(std::function<void()> task);
   // Waits until the task has ended; throws what it threw.
   void Finish();

@@ -408,6 +408,7 @@ std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding enc
 }
 
 void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
+  if (begun_) throw std::logic_error("WrapLayout: an update begun twice");
   if (removed == 0 && inserted > 0 && pos + inserted == text.Length() && Settled()) BeginAppend(text, inserted);
 }
 
@@ -482,6 +483,7 @@ void WrapLayout::Settle(const TextBuffer& text) {
 void WrapLayout::Check(const TextBuffer& text) const {
   rows_.Check();
   const auto fail = [](const std::string& what) { throw std::logic_error("WrapLayout: " + what); };
+  if (begun_) fail("an update begun and not finished");
   if (rows_.Start(0) != 0 || rows_.Start(RowCount()) != text.Length()) fail("the starts do not span the text");
   for (RowIndex row = 1; row < RowCount(); ++row) {
     if (rows_.Start(row) <= rows_.Start(row - 1)) {

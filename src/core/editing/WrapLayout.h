@@ -99,7 +99,8 @@ class WrapLayout {
   // are brought up to date: for bytes added at the end, the helper wraps
   // stretches of them meanwhile, reading only the bytes; they and this
   // layout must stay where they are until the Update. CancelUpdate, where
-  // the text's change failed, stops it; the rows are as they were.
+  // the text's change failed, stops it; the rows are as they were. An
+  // update begun twice is a std::logic_error, and Check fails while one is begun.
   void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   void CancelUpdate();
   // The same edit, recorded without re-wrapping; when it throws, nothing changed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -52,6 +53,21 @@ TEST(HelperThreadTest, EndingWaitsForTheTaskStarted) {
   EXPECT_EQ(200, ran);
   HelperThread unused;
   EXPECT_NO_THROW(unused.Finish());
+}
+
+// A task started while one runs is refused, and the one running goes on.
+TEST(HelperThreadTest, ATaskStartedWhileOneRunsIsRefused) {
+  HelperThread helper;
+  std::atomic<bool> release{false};
+  int runs = 0;
+  helper.Start([&] {
+    while (!release) std::this_thread::yield();
+    ++runs;
+  });
+  EXPECT_THROW(helper.Start([&] { runs += 10; }), std::logic_error);
+  release = true;
+  helper.Finish();
+  EXPECT_EQ(1, runs);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,26 @@ TEST(WrapLayoutTest, ALongTextWrapsAsOneWrapOfTheWhole) {
     whole.SetText(text, encoding, LineBreak::kCrLf, &widths, 300);
     EXPECT_NO_THROW(whole.Check());
   }
+}
+
+// An update begun on bytes added at the end must be finished before another
+// begins; the layout's check tells one left open.
+TEST(WrapLayoutTest, AnUpdateBegunTwiceIsRefused) {
+  const testing::FixedWidths widths;
+  TextBuffer text(Encoding::kShiftJis, testing::Cp932LeadBytes(), 4);
+  std::string bytes = "some words";
+  bytes.reserve(64);
+  text.SetText(std::move(bytes));
+  WrapLayout layout;
+  layout.SetMeasurer(&widths, 40);
+  layout.Rebuild(text.Contiguous(), Encoding::kShiftJis);
+  text.Replace(text.Length(), 0, " and more");
+  layout.BeginUpdate(text, 10, 0, 9);
+  EXPECT_THROW(layout.Check(text), std::logic_error);
+  EXPECT_THROW(layout.BeginUpdate(text, 10, 0, 9), std::logic_error);
+  layout.Update(text, 10, 0, 9);
+  EXPECT_NO_THROW(layout.Check(text));
+  EXPECT_EQ(4, layout.RowCount());  // "some " "words " "and " "more"
 }
 
 }  // namespace
