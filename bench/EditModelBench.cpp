@@ -237,6 +237,27 @@ BENCHMARK(BM_TypeInMiddle)
     ->Args({20, 0, 2})
     ->Unit(benchmark::kMicrosecond);
 
+// Typing one letter in the middle of one line of letters and digits without
+// a line break or a break opportunity (as base64 is): every row break after
+// the caret moves, so the rows are re-wrapped a slice at a time
+// (EditModel::SettleRows), not to the paragraph's end at each key.
+void BM_TypeInUnbrokenLine(benchmark::State& state) {
+  static EditModel* model = [&] {
+    std::mt19937 rng(1);
+    std::string text(static_cast<std::size_t>(state.range(0)) << 20, 'a');
+    for (char& c : text) c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[rng() % 62];
+    auto* loaded = new EditModel(Cp932LeadBytes());
+    loaded->SetWrap(&kWidths, kWidth);
+    loaded->SetText(std::move(text), Encoding::kShiftJis, LineBreak::kCrLf);
+    loaded->SetTextLimit(EditModel::kRaisedTextLimit);
+    loaded->SetSelectionStart(loaded->Length() / 2);
+    loaded->Type("x");  // steady state: the gap is at the caret
+    return loaded;
+  }();
+  for (auto _ : state) model->Type("x");
+}
+BENCHMARK(BM_TypeInUnbrokenLine)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // A lone lead byte put in the middle of a document made only of lead bytes
 // (Shift_JIS 0x88; in EUC-JP 0xA4, as a line of Japanese text is):
 // every character after it now begins one byte later, to the end of the run.

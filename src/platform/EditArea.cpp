@@ -93,6 +93,10 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
   });
   autoScrollTimer_.setInterval(kAutoScrollMilliseconds);
   connect(&autoScrollTimer_, &QTimer::timeout, this, &EditArea::AutoScroll);
+  // Rows an edit left to re-wrap (EditModel::SettleRows), a slice a turn of the event loop.
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(0);
+  connect(&settleTimer_, &QTimer::timeout, this, [this] { model_->SettleRows(); });
 
   model_->SetObserver({
       .selectionChanged = [this] { OnSelectionChanged(); },
@@ -101,12 +105,14 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
             emit textChanged(from, removed, inserted);
             announcer_.TextChanged();
             OnTextChanged(from);
+            FollowRows();
           },
       .scrollCaretRequested = [this] { ScrollCaretIntoView(); },
       .layoutChanged =
           [this] {
             UpdateScrollRange();
             viewport()->update();
+            FollowRows();
           },
       .textChanging = [this](ByteOffset from, ByteOffset removed) { announcer_.TextChanging(from, removed); },
   });
@@ -270,6 +276,10 @@ void EditArea::OnTextChanged(ByteOffset from) {
   if (!moving_) caretAtLineEnd_ = false;
   UpdateScrollRange();
   RepaintFrom(from);
+}
+
+void EditArea::FollowRows() {
+  if (!model_->RowsSettled() && !settleTimer_.isActive()) settleTimer_.start();
 }
 
 void EditArea::RestartBlink() {

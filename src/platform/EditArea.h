@@ -198,6 +198,8 @@ class EditArea : public QAbstractScrollArea {
   // Replace All makes a million), since nothing is painted before it runs.
   void ShowSelection();
   void OnTextChanged(ByteOffset from);
+  // Re-wraps the rows an edit left, in later turns of the event loop.
+  void FollowRows();
   void RestartBlink();
   void UpdateInputMethod(Qt::InputMethodQueries queries) const;
   // Runs a keystroke's or an input method's edit and paints its result at once;
@@ -237,6 +239,7 @@ class EditArea : public QAbstractScrollArea {
   bool dragging_ = false;
   QPoint dragPosition_;
   QTimer autoScrollTimer_;
+  QTimer settleTimer_;  // the next slice of rows an edit left to re-wrap
 
   std::unique_ptr<Preedit> preedit_;  // null while nothing is being composed
   std::function<bool()> wholeTextWait_;

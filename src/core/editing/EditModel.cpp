@@ -508,6 +508,15 @@ void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   if (m.observer.layoutChanged) m.observer.layoutChanged();
 }
 
+bool EditModel::RowsSettled() const { return impl_->layout.Settled(); }
+
+void EditModel::SettleRows() {
+  Impl& m = *impl_;
+  if (m.batches > 0 || m.layout.Settled()) return;
+  m.layout.Settle(m.text);
+  if (m.observer.layoutChanged) m.observer.layoutChanged();
+}
+
 RowIndex EditModel::RowCount() const { return impl_->layout.RowCount(); }
 
 RowIndex EditModel::LineTextRowCount() const {

@@ -29,12 +29,13 @@
 //   CountShownCharacters, OffsetOfShownCharacter  O(log n)
 //   RowStart, RowCount, LineTextRowCount ........ O(1) amortised
 //   an edit ..................................... O(k + log n) plus re-wrapping
-//                                                 the rows it touches
+//                                                 the rows it touches, a MiB at most
 //   Text, LineText, SetWrap ..................... O(n)
 //   SetText ..................................... O(n), no copy of the bytes; a
 //                                                 long text is wrapped while its
 //                                                 indexes are built on a second thread
-//   AppendLoaded ................................ O(k + last row + log n)
+//   AppendLoaded ................................ O(k + last row + log n); a MiB
+//                                                 more while rows wait (SettleRows)
 //   SettleLoaded ................................ O(1), or O(n) for another encoding
 //   FindForward ................................. O(range), a memory scan
 //   an edit inside an EditBatch ................. O(k + log n), its removed bytes
@@ -177,6 +178,14 @@ class EditModel {
   // must outlive the model or be replaced). Without a measurer each paragraph
   // is one row. When it throws, the rows are as they were.
   void SetWrap(const WidthMeasurer* measurer, Pixels width);
+  // An edit re-wraps the rows it touches up to about a MiB past it
+  // (WrapLayout::kSettleBytes: a long paragraph whose rows never come in
+  // step again would otherwise be re-wrapped to its end); the rows after
+  // that stand as before it, shifted past it, until SettleRows has re-wrapped
+  // them, about a MiB a call (O(MiB + log n)), and notified layoutChanged.
+  // RowsSettled: none is left.
+  bool RowsSettled() const;
+  void SettleRows();
   RowIndex RowCount() const;          // the empty row after a final line break included
   RowIndex LineTextRowCount() const;  // the rows LineText holds: an empty last row left out
   RowIndex RowFromOffset(ByteOffset pos) const;

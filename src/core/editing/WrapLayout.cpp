@@ -449,13 +449,14 @@ void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) 
 
 void WrapLayout::Settle(const TextBuffer& text) {
   if (!changed_.any) return;
-  const ChangedRange changed = changed_;
+  ChangedRange changed = changed_;
   // Restart at the first row whose layout read a changed byte.
   RowIndex row = rows_.PartitionFromPosition(changed.from);
   while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > changed.from) --row;
   // The new starts after that row, up to the first old one they land on
-  // after every change (from there on the old rows are the new ones), or to
-  // the end; then taken over by steps that cannot fail.
+  // after every change (from there on the old rows are the new ones), to the
+  // end, or to the first after kSettleBytes; then taken over by steps that
+  // cannot fail.
   std::vector<ByteOffset> fresh;
   RowIndex old = row + 1;  // the first old start not passed yet
   ByteOffset wrapped = 0;
@@ -464,19 +465,28 @@ void WrapLayout::Settle(const TextBuffer& text) {
     wrapped += next.end - start;
     if (next.end >= text.Length() && !next.paragraphEnd) {
       old = RowCount();
+      changed = {};
       break;
     }
     while (old < RowCount() && rows_.Start(old) < next.end) ++old;
     const bool inStep = old < RowCount() && rows_.Start(old) == next.end;
-    if (inStep && next.end > changed.to) break;
+    if (inStep && next.end > changed.to) {
+      changed = {};
+      break;
+    }
     fresh.push_back(next.end);
     old += inStep;
     start = next.end;
+    if (wrapped >= kSettleBytes) {  // the rest waits for the next Settle, from this row on
+      changed.from = start;
+      changed.to = std::max(changed.to, start);
+      break;
+    }
   }
   rows_.Reserve(static_cast<RowIndex>(fresh.size()), text.Length());
   rows_.RemovePartitions(row + 1, old - (row + 1));
   rows_.InsertPartitions(row + 1, fresh);
-  changed_ = {};
+  changed_ = changed;
   wrappedBytes_ += wrapped;
 }
 

@@ -23,6 +23,10 @@
 // that lies after every change: from there on the old rows are the new ones,
 // shifted. A run of edits recorded before one Settle (a Replace All in one
 // long paragraph) re-wraps the stretch they span once, not once per edit.
+// A Settle lays out about kSettleBytes at most and leaves the rest to the
+// next one (from the row where it stopped): in a long paragraph whose rows
+// never come in step again (a line of letters without a break opportunity,
+// one character inserted), an edit would otherwise re-wrap it to its end.
 // Until then the rows stand as they were, shifted past the edits: starts
 // still increase and lie in the text, but need not fit it. The starts live in
 // a Partitioning, 32 bits a start below 4 GiB (CompactStarts.h), so the
@@ -36,7 +40,8 @@
 //                                        from the rows of its first MiB; shared (below)
 //                                        past that MiB
 //   Shift .............................. O(log L + starts removed) amortised
-//   Settle ............................. O(bytes of the rows re-wrapped + log L):
+//   Settle ............................. O(bytes of the rows re-wrapped + log L),
+//                                        at most kSettleBytes and a row:
 //                                        the changed stretch and the rows around it
 //   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row),
 //                                        shared (below)
@@ -76,6 +81,8 @@ class WrapLayout {
   // bytes, each from a paragraph's start: every paragraph wraps alike whatever
   // comes before it.
   static constexpr ByteOffset kStretch = ByteOffset{64} << 10;
+  // A Settle stops after a row that ends this many bytes or more past its first.
+  static constexpr ByteOffset kSettleBytes = ByteOffset{1} << 20;
 
   WrapLayout();
   ~WrapLayout();
@@ -105,8 +112,9 @@ class WrapLayout {
   void CancelUpdate();
   // The same edit, recorded without re-wrapping; when it throws, nothing changed.
   void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
-  // Re-wraps what the edits recorded since the last Settle changed; when it
-  // throws, nothing changed.
+  // Re-wraps what the edits recorded since the last Settle changed, up to
+  // about kSettleBytes (Settled tells whether more is left); when it throws,
+  // nothing changed.
   void Settle(const TextBuffer& text);
   bool Settled() const { return !changed_.any; }
   // For tests (through EditModel::WrappedBytes): bytes laid out so far by

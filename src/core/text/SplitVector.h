@@ -7,6 +7,8 @@
 //
 // Costs (n = Length(), d = distance from the gap to the edit, k = values
 // inserted or deleted): operator[], SetValueAt O(1); Insert, Delete O(d + k),
+// but O(k) at the end while the storage's spare capacity takes them (part 2
+// grows there, wherever the gap is: a load's pieces after a key far from the end),
 // plus, when the gap is too small, growing it by an eighth of the length
 // (so that appending stays amortised O(1) and memory within about 1.13 n):
 // into the storage's spare capacity while it has room, moving part 2, else
@@ -58,6 +60,10 @@ class SplitVector {
 
   void Insert(Index pos, const T* values, Index count) {
     if (count <= 0) return;
+    if (FitsAtEnd(pos, count)) {
+      storage_.insert(storage_.end(), values, values + count);
+      return;
+    }
     RoomFor(count);
     MoveGap(pos);
     std::memcpy(storage_.data() + part1Length_, values, count * sizeof(T));
@@ -66,8 +72,11 @@ class SplitVector {
   }
   void InsertValue(Index pos, T value) { Insert(pos, &value, 1); }
 
-  // Room in the gap for `count` more values; nothing changes when it throws.
-  void Reserve(Index count) { RoomFor(count); }
+  // Room for `count` more values inserted at `pos` (anywhere, by default):
+  // that insert allocates nothing. Nothing changes when it throws.
+  void Reserve(Index count, Index pos = -1) {
+    if (!FitsAtEnd(pos, count)) RoomFor(count);
+  }
 
   void Delete(Index pos, Index count) {
     if (count <= 0) return;
@@ -102,6 +111,12 @@ class SplitVector {
 
  private:
   Index Length0() const { return static_cast<Index>(storage_.size()); }
+
+  // An insert at the end, when there is a part 2, goes into the storage's
+  // spare capacity: part 2 grows and the gap stays where it is.
+  bool FitsAtEnd(Index pos, Index count) const {
+    return pos == Length() && pos > part1Length_ && Length0() + count <= static_cast<Index>(storage_.capacity());
+  }
 
   void RoomFor(Index count) {
     if (gapLength_ >= count) return;

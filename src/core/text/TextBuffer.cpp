@@ -235,7 +235,7 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
   if (removed == 0 && inserted == 0) return;
   // Room first, so that nothing after it allocates.
-  bytes_.Reserve(std::max<ByteOffset>(0, inserted - removed));
+  bytes_.Reserve(std::max<ByteOffset>(0, inserted - removed), removed == 0 ? pos : -1);
   ReserveReplacements(1, std::max(removed, inserted));
   bytes_.Delete(pos, removed);
   bytes_.Insert(pos, bytes.data(), inserted);

@@ -430,6 +430,34 @@ TEST(EditModelLoadTest, ALongTextLoadsWhereNoSecondThreadCanStart) {
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
+// In a paragraph of letters without a break opportunity, a character put in
+// moves every row break after it: an edit re-wraps about a MiB of it, the
+// rest waits for SettleRows, a MiB a call, while the rows after it stand as
+// before, shifted; a load's pieces go on coming meanwhile. Settled, they are
+// those of a fresh wrap.
+TEST(EditModelLoadTest, AnEditReWrapsALongParagraphAMiBAtATime) {
+  FixedWidths widths;
+  constexpr ByteOffset kLength = 3 * WrapLayout::kSettleBytes + 1000;
+  std::string text(kLength, 'a');
+  text.reserve(kLength + 1000);
+  EditModel model(Cp932LeadBytes());
+  model.SetText(std::move(text), Encoding::kShiftJis, LineBreak::kCrLf, &widths, 80);  // 10 letters a row
+  model.SetTextLimit(EditModel::kRaisedTextLimit);
+  model.SetSelectionStart(15);
+  const ByteOffset wrapped = model.WrappedBytes();
+  model.Type("b");
+  EXPECT_LE(model.WrappedBytes() - wrapped, WrapLayout::kSettleBytes + 100);
+  EXPECT_FALSE(model.RowsSettled());
+  EXPECT_NO_THROW(model.Check());
+  EXPECT_EQ(20, model.RowStart(2));
+  model.AppendLoaded(std::string(500, 'c'));
+  int calls = 0;
+  for (; !model.RowsSettled() && calls < 10; ++calls) model.SettleRows();
+  EXPECT_EQ(2, calls);  // the piece's append re-wrapped a MiB too
+  EXPECT_NO_THROW(model.Check());  // settled: the rows of a fresh wrap
+  EXPECT_EQ((kLength + 1 + 500 + 9) / 10, model.RowCount());
+}
+
 TEST_F(EditModelTest, BadBytesAreKeptAndCounted) {
   const std::string bytes("\x00\x82\x80\xA0\xFD\xFF\x82", 7);
   model.SetText(bytes);
