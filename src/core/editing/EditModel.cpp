@@ -10,8 +10,10 @@
 
 #include "ChangedRange.h"
 #include "CharBoundaries.h"
+#include "ConvertEncoding.h"
 #include "LineBreakStyle.h"
 #include "TextBuffer.h"
+#include "TypedRuns.h"
 #include "WrapLayout.h"
 
 namespace tekpal {
@@ -26,6 +28,7 @@ struct UndoStep {
   ByteOffset anchorBefore;
   ByteOffset caretBefore;
   bool typing;
+  std::vector<ByteRun> removedTyped;  // during a load: the user's bytes in `removed`, from its start
 };
 
 // The way back out of a batch: each edit's bytes removed at pos and the
@@ -41,6 +44,7 @@ struct BatchJournal {
   ByteOffset anchor = 0, caret = 0;
   bool modified = false, typingRun = false;
   std::optional<std::pair<std::vector<UndoStep>, std::vector<UndoStep>>> history;  // as a program edit cleared it
+  TypedRuns typed;
 };
 
 }  // namespace
@@ -71,6 +75,8 @@ struct EditModel::Impl {
   int batches = 0;            // EditBatch objects alive
   ChangedRange batchChanged;  // what the edits of the batch changed
   BatchJournal journal;       // how to take them back
+  bool loading = false;       // between StartLoad and SettleLoaded
+  TypedRuns typed;            // meanwhile, the user's bytes
   bool scrollWaiting = false; // scrollCaretRequested was asked in the batch
 
   ByteOffset Clamp(ByteOffset pos) const { return std::clamp<ByteOffset>(pos, 0, text.Length()); }
@@ -94,14 +100,21 @@ struct EditModel::Impl {
   }
 
   // Every text change ends here: indexes, layout, modified flag (unless a
-  // load's piece), observers. `removedBytes` are the bytes at pos it
-  // replaces. The selection is left to the caller, which ends with Select.
+  // load's piece), the user's bytes during a load, observers. `removedBytes`
+  // are the bytes at pos it replaces; of the inserted ones those in
+  // `restored` (from pos) are the user's, or all of them but a load's piece. The selection is left to the caller, which ends with Select.
   // All or nothing: when the layout cannot follow, the text's change is
   // taken back by a replacement that allocates nothing (TextBuffer.h). In a
   // batch the rows wait for its end, and the journal keeps the way back.
-  void Change(ByteOffset pos, std::string_view removedBytes, std::string_view inserted, bool modifies = true) {
+  void Change(ByteOffset pos, std::string_view removedBytes, std::string_view inserted, bool modifies = true,
+              const std::vector<ByteRun>* restored = nullptr) {
     const auto removed = static_cast<ByteOffset>(removedBytes.size());
     const auto added = static_cast<ByteOffset>(inserted.size());
+    std::vector<ByteRun> users;
+    if (loading) {
+      users = restored ? *restored : modifies ? std::vector<ByteRun>{{0, added}} : std::vector<ByteRun>{};
+      typed.Reserve(users.size());
+    }
     if (batches > 0) {
       journal.edits.reserve(journal.edits.size() + 1);
       journal.removed.reserve(journal.removed.size() + removedBytes.size());
@@ -126,6 +139,7 @@ struct EditModel::Impl {
       }
     }
     modified = modified || modifies;
+    if (loading) typed.Replace(pos, removed, added, users);
     if (batches == 0) {
       if (observer.textChanged) observer.textChanged(pos, removed, added);
       return;
@@ -145,7 +159,9 @@ struct EditModel::Impl {
   }
 
   void BeginBatch() {
-    if (batches++ > 0) return;
+    if (batches > 0) return void(++batches);
+    journal.typed = typed;
+    ++batches;
     journal.anchor = anchor;
     journal.caret = caret;
     journal.modified = modified;
@@ -181,6 +197,7 @@ struct EditModel::Impl {
       redo = std::move(journal.history->second);
     }
     modified = journal.modified;
+    std::swap(typed, journal.typed);
     const BatchJournal was = std::move(journal);
     journal = {};
     scrollWaiting = false;
@@ -188,12 +205,100 @@ struct EditModel::Impl {
     typingRun = was.typingRun;
   }
 
+  // The load settles in `encoding`: the same bytes indexed and wrapped again,
+  // but the user's, which are converted to it with their line breaks made
+  // `newLineBreak`; false, and nothing changes, when one of their characters
+  // has no place in it. The undo history is cleared: its steps hold bytes
+  // of the encoding the load began with, unless every byte the user put in
+  // (in the text and in the history) reads the same in both.
+  bool Reencode(Encoding encoding, LineBreak newLineBreak) {
+    struct Converted {
+      ByteOffset from;
+      std::string was, bytes;
+    };
+    std::vector<Converted> runs;
+    ByteOffset moved = 0;
+    bool same = true;  // every byte the user put in reads the same
+    for (const ByteRun& run : typed.Runs()) {
+      std::string was = text.Range(run.from, run.to);
+      ConvertedText converted = ConvertEncoding(was, text.TextEncoding(), encoding);
+      if (converted.unrepresentable > 0) return false;
+      std::string bytes = Inserted(run.from, run.to, converted.bytes, newLineBreak);
+      same = same && bytes == was;
+      moved += std::max(std::ssize(was), std::ssize(bytes));
+      runs.push_back({run.from, std::move(was), std::move(bytes)});
+    }
+    // Where the selection's ends go: inside a run, after its converted part before them.
+    const auto map = [&](ByteOffset pos) {
+      ByteOffset delta = 0;
+      for (const Converted& run : runs) {
+        if (pos <= run.from) break;
+        const ByteOffset end = run.from + std::ssize(run.was);
+        if (pos < end) {
+          const std::string before = ConvertEncoding(std::string_view(run.was).substr(0, pos - run.from), text.TextEncoding(), encoding).bytes;
+          return run.from + delta + std::ssize(ConvertLineBreaks(before, newLineBreak));
+        }
+        delta += std::ssize(run.bytes) - std::ssize(run.was);
+      }
+      return pos + delta;
+    };
+    const ByteOffset newAnchor = map(anchor), newCaret = map(caret);
+    const bool keepHistory = same && HistoryReadsTheSame(encoding);
+    // In place, the last run first so that the offsets before it hold; taken
+    // back in turn, into room kept for it, when a later step fails.
+    text.ReserveReplacements(std::ssize(runs), moved);
+    const ByteOffset length = text.Length();
+    if (observer.textChanging) observer.textChanging(0, length);
+    WrapLayout newLayout;
+    newLayout.SetMeasurer(measurer, width);
+    std::size_t done = 0;
+    try {
+      for (; done < runs.size(); ++done) {
+        const Converted& run = runs[runs.size() - 1 - done];
+        text.Replace(run.from, std::ssize(run.was), run.bytes);
+      }
+      text.SetEncoding(encoding, [&](std::string_view all) { newLayout.Rebuild(all, encoding); });
+    } catch (...) {
+      for (std::size_t i = done; i-- > 0;) {
+        const Converted& run = runs[runs.size() - 1 - i];
+        text.Replace(run.from, std::ssize(run.bytes), run.was);
+      }
+      throw;
+    }
+    layout = std::move(newLayout);
+    if (!keepHistory) ClearUndo();
+    if (observer.textChanged) observer.textChanged(0, length, text.Length());
+    if (observer.layoutChanged) observer.layoutChanged();
+    Select(Outside(newAnchor, false), Outside(newCaret, false), true);
+    return true;
+  }
+
+  // Whether every byte the user put in that the undo history holds reads the
+  // same in `encoding` as in the text's.
+  bool HistoryReadsTheSame(Encoding encoding) const {
+    const auto same = [&](std::string_view bytes) {
+      return ConvertEncoding(bytes, text.TextEncoding(), encoding).bytes == bytes;
+    };
+    for (const std::vector<UndoStep>* steps : {&undo, &redo}) {
+      for (const UndoStep& step : *steps) {
+        if (!same(step.inserted)) return false;
+        for (const ByteRun& run : step.removedTyped) {
+          if (!same(std::string_view(step.removed).substr(run.from, run.to - run.from))) return false;
+        }
+      }
+    }
+    return true;
+  }
+
   // `bytes` with their line breaks made the document's, to replace [from, to).
   // Where the first would follow a lone CR, or the last come before a lone LF,
   // the two would make one CR LF: that line break goes in as a CR LF, so that
   // each one inserted stays a line break of its own.
   std::string Inserted(ByteOffset from, ByteOffset to, std::string_view bytes) const {
-    std::string converted = ConvertLineBreaks(bytes, lineBreak);
+    return Inserted(from, to, bytes, lineBreak);
+  }
+  std::string Inserted(ByteOffset from, ByteOffset to, std::string_view bytes, LineBreak style) const {
+    std::string converted = ConvertLineBreaks(bytes, style);
     if (converted.starts_with('\n') && from > 0 && text[from - 1] == '\r') converted.insert(0, 1, '\r');
     if (converted.ends_with('\r') && to < text.Length() && text[to] == '\n') converted += '\n';
     return converted;
@@ -248,7 +353,7 @@ struct EditModel::Impl {
       std::string& run = undo.back().inserted;
       run.reserve(run.size() + kept.size());
     } else {
-      step = {from, text.Range(from, to), std::string(kept), anchor, caret, typing};
+      step = {from, text.Range(from, to), std::string(kept), anchor, caret, typing, TypedWithin(from, to)};
       undo.reserve(undo.size() + 1);
     }
     Change(from, merge ? std::string_view() : step.removed, kept);
@@ -265,7 +370,7 @@ struct EditModel::Impl {
 
   void DeleteRange(ByteOffset from, ByteOffset to) {
     if (from == to) return;
-    UndoStep step{from, text.Range(from, to), std::string(), anchor, caret, false};
+    UndoStep step{from, text.Range(from, to), std::string(), anchor, caret, false, TypedWithin(from, to)};
     undo.reserve(undo.size() + 1);
     // The observers of the change see the caret where the deletion leaves it.
     anchor = caret = from;
@@ -280,6 +385,10 @@ struct EditModel::Impl {
     redo.clear();
     const ByteOffset after = Outside(from, true);
     Select(after, after, true);
+  }
+
+  std::vector<ByteRun> TypedWithin(ByteOffset from, ByteOffset to) const {
+    return loading ? typed.Within(from, to) : std::vector<ByteRun>{};
   }
 
   void ClearUndo() {
@@ -308,6 +417,8 @@ struct EditModel::Impl {
     measurer = newMeasurer;
     width = newWidth;
     ClearUndo();
+    loading = false;
+    typed.Clear();
     modified = modifies;
     anchor = caret = 0;
     if (observer.textChanged) observer.textChanged(0, removed, inserted);
@@ -392,7 +503,7 @@ void EditModel::Undo() {
   if (m.undo.empty()) return;
   m.redo.reserve(m.redo.size() + 1);
   UndoStep& step = m.undo.back();
-  m.Change(step.pos, step.inserted, step.removed);
+  m.Change(step.pos, step.inserted, step.removed, true, &step.removedTyped);
   m.Select(step.anchorBefore, step.caretBefore, true);
   m.redo.push_back(std::move(step));
   m.undo.pop_back();
@@ -449,21 +560,15 @@ void EditModel::AppendLoaded(std::string_view bytes) {
   m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false));
 }
 
-void EditModel::SettleLoaded(Encoding encoding, LineBreak lineBreak) {
+void EditModel::StartLoad() { impl_->loading = true; }
+
+bool EditModel::SettleLoaded(Encoding encoding, LineBreak lineBreak) {
   Impl& m = *impl_;
-  if (encoding != m.text.TextEncoding()) {
-    // The same bytes indexed and wrapped again.
-    WrapLayout newLayout;
-    newLayout.SetMeasurer(m.measurer, m.width);
-    const ByteOffset length = m.text.Length();
-    if (m.observer.textChanging) m.observer.textChanging(0, length);
-    m.text.SetEncoding(encoding, [&](std::string_view all) { newLayout.Rebuild(all, encoding); });
-    m.layout = std::move(newLayout);
-    if (m.observer.textChanged) m.observer.textChanged(0, length, length);
-    if (m.observer.layoutChanged) m.observer.layoutChanged();
-    m.Select(m.Outside(m.anchor, false), m.Outside(m.caret, false), true);
-  }
+  const bool settles = encoding == m.text.TextEncoding() || m.Reencode(encoding, lineBreak);
   m.lineBreak = lineBreak;
+  m.loading = false;
+  m.typed.Clear();
+  return settles;
 }
 
 Encoding EditModel::TextEncoding() const { return impl_->text.TextEncoding(); }
@@ -569,6 +674,11 @@ void EditModel::Check() const {
     if (end < 0 || end > length || m.Outside(end, true) != end) {
       fail("a selection end off a caret stop: " + std::to_string(end));
     }
+  }
+  ByteOffset last = -1;  // where the run before ended
+  for (const ByteRun& run : m.typed.Runs()) {
+    if (!m.loading || run.from <= last || run.to <= run.from || run.to > length) fail("the user's bytes are misplaced");
+    last = run.to;
   }
 }
 

@@ -37,6 +37,7 @@
 //   AppendLoaded ................................ O(k + last row + log n); a MiB
 //                                                 more while rows wait (SettleRows)
 //   SettleLoaded ................................ O(1), or O(n) for another encoding
+//                                                 (and O(bytes the user put in))
 //   FindForward ................................. O(range), a memory scan
 //   an edit inside an EditBatch ................. O(k + log n), its removed bytes
 //                                                 kept until the batch ends; the
@@ -141,8 +142,20 @@ class EditModel {
   // changed encoding indexes and wraps the same bytes again, O(n), keeping
   // the undo history and the modified flag. When it throws, the text is as
   // it was.
+  //
+  // StartLoad, right after the SetText of a first piece that more follow,
+  // says that a load is under way: until SettleLoaded (or the next SetText)
+  // the model keeps where the bytes the user types, pastes or commits lie,
+  // O(runs of them) an edit. A settle in another encoding converts those
+  // runs to it (their line breaks made the final one too) and leaves every
+  // byte of the file as it is, so that what the user put in is the same
+  // characters after it; it clears the undo history, whose steps hold bytes
+  // of the first encoding. When one of those characters has no place in
+  // the final encoding, the text keeps the encoding it had and SettleLoaded
+  // answers false (the document's character set is then that one); else true.
   void AppendLoaded(std::string_view bytes);
-  void SettleLoaded(Encoding encoding, LineBreak lineBreak);
+  void StartLoad();
+  bool SettleLoaded(Encoding encoding, LineBreak lineBreak);
   // A program edit of the whole text (a conversion): as SetText, but the
   // document counts as modified.
   void ReplaceText(std::string text, Encoding encoding, LineBreak lineBreak);

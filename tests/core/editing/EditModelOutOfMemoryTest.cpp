@@ -177,6 +177,17 @@ const EditKind kEditKinds[] = {
      }},
     {"a load settling in another encoding", {},
      [](Fixture& f) { f.model.SettleLoaded(Encoding::kEucJp, LineBreak::kLf); }},
+    {"a load settling in another encoding, converting what was typed",
+     [](Fixture& f) {
+       f.model.SetText(Paragraphs(3000, 2000), Encoding::kUtf8, LineBreak::kCrLf, &kWidths, 120);
+       f.model.StartLoad();
+       for (const ByteOffset pos : {10, 500, 2000}) {
+         f.model.SetSelectionStart(pos);
+         f.model.Type("\xE6\x97\xA5\xE6\x9C\xAC\r\n");  // 日本 and a line break, in UTF-8
+       }
+       f.model.AppendLoaded(Paragraphs(1000));  // Shift_JIS
+     },
+     [](Fixture& f) { f.model.SettleLoaded(Encoding::kShiftJis, LineBreak::kLf); }},
 };
 
 TEST(EditModelOutOfMemoryTest, EveryEditIsAllOrNothing) {

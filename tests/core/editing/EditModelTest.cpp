@@ -310,6 +310,86 @@ TEST(EditModelLoadTest, SettlingALoadInAnotherEncodingReadsTheSameBytesAgain) {
   EXPECT_EQ("ascii\n" + eucJp, model.Text());
 }
 
+// `chars` in `encoding`.
+std::string In(Encoding encoding, std::u32string_view chars) {
+  std::string bytes;
+  for (const char32_t c : chars) EXPECT_TRUE(encoding::EncodeChar(encoding, c, bytes));
+  return bytes;
+}
+
+// A file whose start reads as one encoding and whose rest settles it as
+// another: what the user typed, pasted and committed through an input method
+// while it loaded ends as the same characters in the final encoding (its line
+// breaks the final ones), every byte of the file as it was, in each pair of
+// encodings. The undo history, which holds bytes of the first encoding, is
+// cleared; it is kept where what the user put in reads the same in both.
+TEST(EditModelLoadTest, WhatTheUserPutInDuringALoadKeepsItsCharactersAsTheEncodingSettles) {
+  FixedWidths widths;
+  StringClipboard clipboard;
+  for (const Encoding first : testing::kEncodings) {
+    for (const Encoding final : testing::kEncodings) {
+      if (first == final) continue;
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(first) << " to " << static_cast<int>(final));
+      const std::string rest = In(final, U"かな漢字\r\n");  // the file's bytes after the first piece
+      std::string piece = "ascii text\r\n";
+      piece.reserve(200);
+      EditModel model(Cp932LeadBytes(), 4);
+      model.SetText(std::move(piece), first, LineBreak::kCrLf, &widths, 60);
+      model.StartLoad();
+      model.SetSelectionStart(5);
+      model.Type(In(first, U"日本"));  // typing, in a run
+      model.Type(In(first, U"語"));
+      model.SetSelectionStart(model.Length());  // at the end of what has loaded
+      clipboard.SetText(In(first, U"貼り付け\n"));
+      model.Paste(clipboard);
+      model.SetSelectionStart(1);  // the file's own bytes, deleted and put back
+      model.DeleteForward();
+      model.Undo();
+      const ByteOffset hon = 5 + std::ssize(In(first, U"日"));  // an input method's commit over 本
+      model.SetSelection(hon, hon + std::ssize(In(first, U"本")));
+      model.Type(In(first, U"ほん"));
+      model.AppendLoaded(rest);
+      EXPECT_TRUE(model.SettleLoaded(final, LineBreak::kLf));
+      EXPECT_EQ(final, model.TextEncoding());
+      EXPECT_EQ("ascii" + In(final, U"日ほん語") + " text\r\n" + In(final, U"貼り付け\n") + rest, model.Text());
+      EXPECT_EQ(5 + std::ssize(In(final, U"日ほん")), model.Caret());
+      EXPECT_TRUE(model.Modified());
+      EXPECT_FALSE(model.CanUndo());
+      EXPECT_NO_THROW(model.Check());
+      EditModel whole(Cp932LeadBytes(), 4);
+      whole.SetText(model.Text(), final, LineBreak::kLf, &widths, 60);
+      ASSERT_EQ(whole.RowCount(), model.RowCount());
+      for (RowIndex row = 0; row < whole.RowCount(); ++row) EXPECT_EQ(whole.RowStart(row), model.RowStart(row));
+
+      // What reads the same in both keeps its undo history across the settle.
+      model.SetText("ascii\n", first, LineBreak::kLf);
+      model.StartLoad();
+      model.SetSelectionStart(6);
+      model.Type("typed");
+      model.AppendLoaded(rest);
+      EXPECT_TRUE(model.SettleLoaded(final, LineBreak::kLf));
+      model.Undo();
+      EXPECT_EQ("ascii\n" + rest, model.Text());
+
+      // A character the final encoding cannot hold keeps the first one: one
+      // outside JIS in UTF-8, é (JIS X 0212) in EUC-JP; none in Shift_JIS.
+      if (first == Encoding::kShiftJis) continue;
+      model.SetText("ascii\n", first, LineBreak::kLf);
+      model.StartLoad();
+      model.Type(In(first, first == Encoding::kUtf8 ? U"\U0001F600" : U"\u00E9"));
+      model.AppendLoaded(rest);
+      const std::string kept = model.Text();
+      const bool holds = final == Encoding::kUtf8;
+      EXPECT_EQ(holds, model.SettleLoaded(final, LineBreak::kLf));
+      if (!holds) {
+        EXPECT_EQ(first, model.TextEncoding());
+        EXPECT_EQ(kept, model.Text());
+      }
+      EXPECT_NO_THROW(model.Check());
+    }
+  }
+}
+
 // Every line break typed, pasted or put in by a program edit becomes the
 // document's, whatever its style and whatever the text holds already; one that
 // would join a lone CR or LF beside it goes in as a CR LF.
