@@ -468,6 +468,31 @@ class FormDocumentsTest : public QObject {
     QCOMPARE(TempFolder::Get(f.Path("long.txt")), typed + text);  // saved whole, or untouched
   }
 
+  // Japanese typed and committed through an input method while a file loads
+  // that reads as UTF-8 at first and turns out to be Shift_JIS: saved as the
+  // same characters in Shift_JIS, beside the file's own bytes.
+  void TextTypedDuringALoadIsSavedInTheFilesCharacterSet() {
+    FormFixture f(tekpal::WindowSetup{.localeCharset = tekpal::Charset::kUtf8});
+    f.Show(QSize(400, 300));
+    std::string text;
+    while (text.size() < 2 * tekpal::DocumentLoad::kFirstPiece) text += "plain ascii line\r\n";
+    while (text.size() < 4 * tekpal::DocumentLoad::kPiece) text += "\x93\xfa\x96\x7b\x8c\xea\r\n";
+    f.Open("mixed.txt", text);
+    QVERIFY(f.form->Loading());
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(u8"日"));
+    QCoreApplication::sendEvent(&f.form->RichEdit1(), &key);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(u8"本語"));
+    QCoreApplication::sendEvent(&f.form->RichEdit1(), &commit);
+    QCOMPARE(f.form->Document().Text().substr(0, 9), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");  // UTF-8 for now
+    f.Run(CommandId::kFileSave1);
+    QVERIFY(!f.form->Loading());
+    QCOMPARE(f.form->Document().TextEncoding(), tekpal::Encoding::kShiftJis);
+    QCOMPARE(TempFolder::Get(f.Path("mixed.txt")), "\x93\xfa\x96\x7b\x8c\xea" + text);
+    QCOMPARE(f.form->Status().PanelText(tekpal::StatusBar::kFormatPanel),
+             tekpal::FormatPanelText({tekpal::Charset::kShiftJis, tekpal::LineBreak::kCrLf}));
+  }
+
   // The rest of a file failing to come in, here UTF-16 that turns out not to
   // be, keeps the part that came in and what was typed as a modified
   // document, says so, and is never saved over the file without asking.

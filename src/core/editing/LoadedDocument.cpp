@@ -64,6 +64,7 @@ void LoadedDocument::Open(std::unique_ptr<DocumentLoad> load) {
   charset_ = first.format.charset;
   whole_ = true;
   if (!load_) return;
+  model_.StartLoad();  // what the user puts in meanwhile ends in the character set the load settles in
   load_->GiveBack(std::move(first.piece));
   const std::string_view text = model_.Contiguous();  // where the load left it: in one piece
   room_ = text.data() + text.size();
@@ -89,6 +90,8 @@ void LoadedDocument::Take(std::chrono::steady_clock::time_point until, bool wait
 }
 
 void LoadedDocument::StopLoad() {
+  // A load that stops before its end keeps the character set it began with.
+  if (load_) model_.SettleLoaded(model_.TextEncoding(), model_.DocumentLineBreak());
   load_.reset();
   room_ = nullptr;
 }
@@ -105,10 +108,10 @@ void LoadedDocument::Check() const {
   if (load_ && !whole_) throw std::logic_error("a load under way into a text that is not whole");
 }
 
-// The last piece is in: the format the whole file tells.
+// The last piece is in: the format the whole file tells, but the character
+// set the load began with when what the user put in has no place in it.
 void LoadedDocument::Settle(TextFormat format) {
-  model_.SettleLoaded(EncodingOf(format.charset), format.lineBreak);
-  charset_ = format.charset;
+  if (model_.SettleLoaded(EncodingOf(format.charset), format.lineBreak)) charset_ = format.charset;
   StopLoad();
 }
 

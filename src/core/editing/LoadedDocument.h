@@ -10,7 +10,9 @@
 // A load: Open puts its first piece in the model; Take adds the pieces that
 // came in since at the end of the text (AppendLoaded), so that text typed at
 // the loaded end stays before the rest; the last one settles the format
-// (SettleLoaded). Every piece ends on a caret stop of the document, so no
+// (SettleLoaded): what the user put in meanwhile is converted to the file's
+// character set, or where it has no place there, the character set the load
+// began with stays the document's. Every piece ends on a caret stop of the document, so no
 // partial character or CR LF is ever in reach of the caret. A load that ends
 // part-way (a read or memory failure, text that does not decode, a file
 // changed while it was read) keeps what came in and what was typed: the
