@@ -10,12 +10,14 @@
 #include <random>
 #include <vector>
 
+#include "Codec.h"
 #include "FixedWidths.h"
 #include "PlainModel.h"
 #include "ReferenceChars.h"
 #include "TestText.h"
 #include "TextBuffer.h"
 #include "UiText.h"
+#include "WrapLayout.h"
 
 namespace tekpal {
 namespace {
