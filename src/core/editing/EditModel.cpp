@@ -102,7 +102,8 @@ struct EditModel::Impl {
   // Every text change ends here: indexes, layout, modified flag (unless a
   // load's piece), the user's bytes during a load, observers. `removedBytes`
   // are the bytes at pos it replaces; of the inserted ones those in
-  // `restored` (from pos) are the user's, or all of them but a load's piece. The selection is left to the caller, which ends with Select.
+  // `restored` (from pos) are the user's, or all of them but a load's piece.
+  // The selection is left to the caller, which ends with Select.
   // All or nothing: when the layout cannot follow, the text's change is
   // taken back by a replacement that allocates nothing (TextBuffer.h). In a
   // batch the rows wait for its end, and the journal keeps the way back.
@@ -159,13 +160,14 @@ struct EditModel::Impl {
   }
 
   void BeginBatch() {
-    if (batches > 0) return void(++batches);
-    journal.typed = typed;
+    if (batches == 0) {
+      journal.typed = typed;  // first: it may fail
+      journal.anchor = anchor;
+      journal.caret = caret;
+      journal.modified = modified;
+      journal.typingRun = typingRun;
+    }
     ++batches;
-    journal.anchor = anchor;
-    journal.caret = caret;
-    journal.modified = modified;
-    journal.typingRun = typingRun;
   }
 
   // The batch's edits re-wrapped as one; when that fails, or when the batch
@@ -173,7 +175,13 @@ struct EditModel::Impl {
   void EndBatch(bool failed) {
     if (--batches > 0) return;
     const ChangedRange changed = std::exchange(batchChanged, {});
-    if (failed) return RollBack();
+    if (failed) {
+      try {
+        RollBack();
+      } catch (...) {  // an observer's: the exception under way is the one to report
+      }
+      return;
+    }
     try {
       if (changed.any) layout.Update(text, changed.from, changed.Removed(), changed.to - changed.from);
     } catch (...) {
@@ -205,50 +213,49 @@ struct EditModel::Impl {
     typingRun = was.typingRun;
   }
 
-  // The load settles in `encoding`: the same bytes indexed and wrapped again,
-  // but the user's, which are converted to it with their line breaks made
-  // `newLineBreak`; false, and nothing changes, when one of their characters
-  // has no place in it. The undo history is cleared: its steps hold bytes
-  // of the encoding the load began with, unless every byte the user put in
-  // (in the text and in the history) reads the same in both.
-  bool Reencode(Encoding encoding, LineBreak newLineBreak) {
-    struct Converted {
-      ByteOffset from;
-      std::string was, bytes;
-    };
+  // A run of the user's bytes, as it is and in the encoding a load settles in.
+  struct Converted {
+    ByteOffset from;
+    std::string was, bytes;
+  };
+
+  // The user's runs in `encoding`, their line breaks made `newLineBreak`;
+  // nothing when a character of them has no place in it.
+  std::optional<std::vector<Converted>> ConvertTyped(Encoding encoding, LineBreak newLineBreak) const {
     std::vector<Converted> runs;
-    ByteOffset moved = 0;
-    bool same = true;  // every byte the user put in reads the same
     for (const ByteRun& run : typed.Runs()) {
       std::string was = text.Range(run.from, run.to);
       ConvertedText converted = ConvertEncoding(was, text.TextEncoding(), encoding);
-      if (converted.unrepresentable > 0) return false;
+      if (converted.unrepresentable > 0) return std::nullopt;
       std::string bytes = Inserted(run.from, run.to, converted.bytes, newLineBreak);
-      same = same && bytes == was;
-      moved += std::max(std::ssize(was), std::ssize(bytes));
       runs.push_back({run.from, std::move(was), std::move(bytes)});
     }
-    // Where the selection's ends go: inside a run, after its converted part before them.
-    const auto map = [&](ByteOffset pos) {
-      ByteOffset delta = 0;
-      for (const Converted& run : runs) {
-        if (pos <= run.from) break;
-        const ByteOffset end = run.from + std::ssize(run.was);
-        if (pos < end) {
-          const std::string before = ConvertEncoding(std::string_view(run.was).substr(0, pos - run.from), text.TextEncoding(), encoding).bytes;
-          return run.from + delta + std::ssize(ConvertLineBreaks(before, newLineBreak));
-        }
-        delta += std::ssize(run.bytes) - std::ssize(run.was);
+    return runs;
+  }
+
+  // Where `pos` goes when the runs are converted: inside one, after its converted part before it.
+  ByteOffset Converting(const std::vector<Converted>& runs, ByteOffset pos, Encoding encoding,
+                        LineBreak newLineBreak) const {
+    ByteOffset delta = 0;
+    for (const Converted& run : runs) {
+      if (pos <= run.from) break;
+      if (pos < run.from + std::ssize(run.was)) {
+        const std::string_view before = std::string_view(run.was).substr(0, pos - run.from);
+        return run.from + delta +
+               std::ssize(ConvertLineBreaks(ConvertEncoding(before, text.TextEncoding(), encoding).bytes, newLineBreak));
       }
-      return pos + delta;
-    };
-    const ByteOffset newAnchor = map(anchor), newCaret = map(caret);
-    const bool keepHistory = same && HistoryReadsTheSame(encoding);
-    // In place, the last run first so that the offsets before it hold; taken
-    // back in turn, into room kept for it, when a later step fails.
+      delta += std::ssize(run.bytes) - std::ssize(run.was);
+    }
+    return pos + delta;
+  }
+
+  // Each run replaced by its conversion, the last first so that the offsets
+  // before it hold, then the text indexed and wrapped in `encoding`; when a
+  // step fails, the runs replaced are taken back in turn, into room kept for it.
+  void ReplaceRuns(const std::vector<Converted>& runs, Encoding encoding) {
+    ByteOffset moved = 0;
+    for (const Converted& run : runs) moved += std::max(std::ssize(run.was), std::ssize(run.bytes));
     text.ReserveReplacements(std::ssize(runs), moved);
-    const ByteOffset length = text.Length();
-    if (observer.textChanging) observer.textChanging(0, length);
     WrapLayout newLayout;
     newLayout.SetMeasurer(measurer, width);
     std::size_t done = 0;
@@ -266,6 +273,24 @@ struct EditModel::Impl {
       throw;
     }
     layout = std::move(newLayout);
+  }
+
+  // The load settles in `encoding`: the same bytes indexed and wrapped again,
+  // but the user's, which are converted to it with their line breaks made
+  // `newLineBreak`; false, and nothing changes, when one of their characters
+  // has no place in it. The undo history is cleared: its steps hold bytes
+  // of the encoding the load began with, unless every byte the user put in
+  // (in the text and in the history) reads the same in both.
+  bool Reencode(Encoding encoding, LineBreak newLineBreak) {
+    const std::optional<std::vector<Converted>> runs = ConvertTyped(encoding, newLineBreak);
+    if (!runs) return false;
+    const ByteOffset newAnchor = Converting(*runs, anchor, encoding, newLineBreak);
+    const ByteOffset newCaret = Converting(*runs, caret, encoding, newLineBreak);
+    const bool same = std::all_of(runs->begin(), runs->end(), [](const Converted& run) { return run.bytes == run.was; });
+    const bool keepHistory = same && HistoryReadsTheSame(encoding);
+    const ByteOffset length = text.Length();
+    if (observer.textChanging) observer.textChanging(0, length);
+    ReplaceRuns(*runs, encoding);
     if (!keepHistory) ClearUndo();
     if (observer.textChanged) observer.textChanged(0, length, text.Length());
     if (observer.layoutChanged) observer.layoutChanged();
