@@ -168,22 +168,31 @@ BENCHMARK(BM_Load)
 // A progressive open's model work: the first MiB set, then each next MiB
 // appended as a load's pieces come (indexed, and wrapped on two threads);
 // arguments as for BM_Load, the third 0 for one paragraph without a line
-// break. The slowest piece is what a turn of the window's loop may wait.
+// break, the fourth 1 for a key typed at the start once a third is in. The
+// slowest piece (or key) is what a turn of the window's loop may wait.
 void BM_LoadInPieces(benchmark::State& state) {
   const Encoding encoding = EncodingArg(state.range(1));
   const std::string bytes = ReadFile(FilePath(state.range(0) << 20, state.range(2) != 0, encoding));
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   double slowest = 0;
+  const auto timed = [&](auto&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
   for (auto _ : state) {
     EditModel model(Cp932LeadBytes());
     model.SetWrap(&kWidths, kWidth);
+    model.SetTextLimit(EditModel::kRaisedTextLimit);
     std::string first = bytes.substr(0, kPiece);
-    first.reserve(bytes.size());
+    first.reserve(bytes.size() + 4096);
     model.SetText(std::move(first), encoding, LineBreak::kCrLf);
     for (std::size_t at = kPiece; at < bytes.size(); at += kPiece) {
-      const auto start = std::chrono::steady_clock::now();
-      model.AppendLoaded(std::string_view(bytes).substr(at, kPiece));
-      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (state.range(3) != 0 && at / kPiece == bytes.size() / kPiece / 3) {
+        model.SetSelectionStart(0);
+        timed([&] { model.Type("x"); });
+      }
+      timed([&] { model.AppendLoaded(std::string_view(bytes).substr(at, kPiece)); });
     }
     benchmark::DoNotOptimize(model.LineTextRowCount());
   }
@@ -191,11 +200,13 @@ void BM_LoadInPieces(benchmark::State& state) {
   state.counters["slowestPieceMs"] = slowest;
 }
 BENCHMARK(BM_LoadInPieces)
-    ->Args({100, 0, 1})
-    ->Args({100, 1, 1})
-    ->Args({100, 2, 1})
-    ->Args({100, 0, 0})
-    ->Args({100, 2, 0})
+    ->Args({100, 0, 1, 0})
+    ->Args({100, 1, 1, 0})
+    ->Args({100, 2, 1, 0})
+    ->Args({100, 0, 0, 0})
+    ->Args({100, 2, 0, 0})
+    ->Args({100, 0, 1, 1})
+    ->Args({100, 0, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The queries behind one selection-change refresh, at carets spread over the text.

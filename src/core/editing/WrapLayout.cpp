@@ -36,26 +36,27 @@ WrapLayout::Row EndedByBreakAt(const Bytes& text, ByteOffset q) {
   return {q + 1 < text.Length() && text[q + 1] == '\n' ? q + 2 : q + 1, q + 2, true};
 }
 
-// The whole text read in one piece.
+// The text's bytes from `base` to its end, read in one piece, by their
+// offsets in the text.
 struct ByteView {
   const unsigned char* bytes;
-  ByteOffset length;
-  unsigned char operator[](ByteOffset pos) const { return bytes[pos]; }
+  ByteOffset length;  // the text's
+  ByteOffset base = 0;
+  unsigned char operator[](ByteOffset pos) const { return bytes[pos - base]; }
   ByteOffset Length() const { return length; }
   std::size_t size() const { return static_cast<std::size_t>(length); }
 };
 
-ByteView ViewOf(std::string_view bytes) {
-  return {reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<ByteOffset>(bytes.size())};
+// `tail`: the bytes of a text from `base` to its end.
+ByteView ViewOf(std::string_view tail, ByteOffset base = 0) {
+  return {reinterpret_cast<const unsigned char*>(tail.data()), base + static_cast<ByteOffset>(tail.size()), base};
 }
 
-// Calls f with the text's bytes: read in place, without the gap test per
-// byte, where the text is in one piece; else through the buffer.
+// Calls f with the text's bytes from `from` on: read in place, without the
+// gap test per byte, where they are in one piece; else through the buffer.
 template <class F>
-decltype(auto) WithBytes(const TextBuffer& text, F&& f) {
-  if (const std::optional<std::string_view> whole = text.InOnePiece()) {
-    return f(ViewOf(*whole));
-  }
+decltype(auto) WithBytes(const TextBuffer& text, ByteOffset from, F&& f) {
+  if (const std::optional<std::string_view> tail = text.Tail(from)) return f(ViewOf(*tail, from));
   return f(text);
 }
 
@@ -123,7 +124,7 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
     const ByteOffset end = text.ParagraphStart(next);
     return {end, text[end - 1] == '\r' ? end + 1 : end, true};  // after a lone CR, the byte after it was read
   }
-  return WithBytes(text, [&](const auto& bytes) { return WrapRowIn(text.TextEncoding(), bytes, start); });
+  return WithBytes(text, start, [&](const auto& bytes) { return WrapRowIn(text.TextEncoding(), bytes, start); });
 }
 
 template <class Bytes>
@@ -271,8 +272,8 @@ void WrapLayout::Share(Measures& measures, Then&& then) {
   }
 }
 
-bool WrapLayout::StartSharing(std::string_view text, Encoding encoding, ByteOffset from) {
-  const ByteView bytes = ViewOf(text);
+bool WrapLayout::StartSharing(std::string_view tail, Encoding encoding, ByteOffset from) {
+  const ByteView bytes = ViewOf(tail, from);
   std::vector<ByteOffset> ends = StretchEnds(bytes, from, bytes.Length(), kStretch);
   if (ends.size() == 1) return false;
   if (!helper_) helper_ = std::make_unique<Helper>();
@@ -344,8 +345,9 @@ void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
   // The rows from the first whose layout read the old end are wrapped again.
   RowIndex row = RowCount() - 1;
   while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > old) --row;
-  const std::optional<std::string_view> whole = measurer_ ? text.InOnePiece() : std::nullopt;
-  const bool shared = whole && StartSharing(*whole, text.TextEncoding(), rows_.Start(row));
+  const ByteOffset from = rows_.Start(row);
+  const std::optional<std::string_view> tail = measurer_ ? text.Tail(from) : std::nullopt;
+  const bool shared = tail && StartSharing(*tail, text.TextEncoding(), from);
   begun_ = Begun{row, shared};
 }
 
@@ -357,7 +359,7 @@ void WrapLayout::FinishAppend(const TextBuffer& text) {
   if (begun.shared) {
     JoinSharing(add);
   } else {
-    WithBytes(text, [&](const auto& bytes) {
+    WithBytes(text, from, [&](const auto& bytes) {
       ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(), add);
     });
   }
@@ -396,7 +398,7 @@ std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding enc
   const ByteOffset sampled = measurer_ ? ParagraphAfter(text, std::min(n, kSampleBytes), n) : n;
   ForEachRowStart(measures_, text, encoding, 0, sampled, add);
   if (sampled < n) {
-    if (StartSharing(whole, encoding, sampled)) {
+    if (StartSharing(whole.substr(static_cast<std::size_t>(sampled)), encoding, sampled)) {
       JoinSharing(add);
     } else {
       ForEachRowStart(measures_, text, encoding, sampled, n, add);

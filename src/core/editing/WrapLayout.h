@@ -188,8 +188,9 @@ class WrapLayout {
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
   // Starts the helper on the rows after `from` (a row's start) to the end of
-  // `text`, cut into stretches; false when there are not two, or no thread.
-  bool StartSharing(std::string_view text, Encoding encoding, ByteOffset from);
+  // the text, whose bytes from `from` on are `tail`, cut into stretches;
+  // false when there are not two, or no thread.
+  bool StartSharing(std::string_view tail, Encoding encoding, ByteOffset from);
   // Takes stretches beside the helper until none is left, then waits for it;
   // calls add(start) for every start in order.
   template <class Add>

@@ -44,9 +44,11 @@ std::string_view TextBuffer::Contiguous() {
   return {bytes_.Part1(), static_cast<std::size_t>(Length())};
 }
 
-std::optional<std::string_view> TextBuffer::InOnePiece() const {
-  if (bytes_.Part1Length() != Length()) return std::nullopt;
-  return std::string_view(bytes_.Part1(), size());
+std::optional<std::string_view> TextBuffer::Tail(ByteOffset from) const {
+  from = Clamp(from);
+  const char* span = Span(from, Length());
+  if (!span) return std::nullopt;
+  return std::string_view(span, static_cast<std::size_t>(Length() - from));
 }
 
 const char* TextBuffer::Span(ByteOffset from, ByteOffset to) const {

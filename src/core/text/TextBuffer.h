@@ -77,9 +77,9 @@ class TextBuffer {
 
   // The whole text in one piece; moves the gap to the end (O(bytes after it)).
   std::string_view Contiguous();
-  // The whole text when it lies in one piece already (the gap at its end, as
-  // after a load or an edit at the end), else nothing. O(1).
-  std::optional<std::string_view> InOnePiece() const;
+  // The bytes from `from` to the end when they lie in one piece (all after
+  // the gap, or all before it), else nothing. O(1).
+  std::optional<std::string_view> Tail(ByteOffset from) const;
 
   // Replaces the text, adopting its bytes. `meanwhile`, when given, is called
   // with the new bytes while the indexes are built: on another thread for a
