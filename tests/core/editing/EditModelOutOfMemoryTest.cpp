@@ -138,6 +138,13 @@ struct EditKind {
 
 void SelectAt(EditModel& model, ByteOffset pos) { model.SetSelectionStart(pos); }
 
+// Letters without a break opportunity, more than one Settle lays out, the
+// caret near the start.
+void Unbroken(EditModel& model) {
+  model.SetText(std::string(2 * WrapLayout::kSettleBytes, 'a'), Encoding::kShiftJis, LineBreak::kCrLf, &kWidths, 120);
+  model.SetSelectionStart(20);
+}
+
 const std::string kPasted(20000, 'p');
 
 const EditKind kEditKinds[] = {
@@ -154,6 +161,10 @@ const EditKind kEditKinds[] = {
     {"undo", {}, [](Fixture& f) { f.model.Undo(); }},
     {"redo", [](Fixture& f) { f.model.Undo(); }, [](Fixture& f) { f.model.Redo(); }},
     {"replace the selection", {}, [](Fixture& f) { f.model.ReplaceSelection(kPasted); }},
+    {"typing in a long line whose rows never come in step", [](Fixture& f) { Unbroken(f.model); },
+     [](Fixture& f) { f.model.Type("b"); }},
+    {"the next slice of rows an edit left", [](Fixture& f) { Unbroken(f.model), f.model.Type("b"); },
+     [](Fixture& f) { f.model.SettleRows(); }},
     {"a run of replacements in a batch", {},
      [](Fixture& f) {
        // As Replace All: its edits, then one re-wrap as the batch ends; a
