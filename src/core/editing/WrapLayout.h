@@ -110,8 +110,6 @@ class WrapLayout {
   // update begun twice is a std::logic_error, and Check fails while one is begun.
   void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   void CancelUpdate();
-  // The same edit, recorded without re-wrapping; when it throws, nothing changed.
-  void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Re-wraps what the edits recorded since the last Settle changed, up to
   // about kSettleBytes (Settled tells whether more is left); when it throws,
   // nothing changed.
@@ -184,6 +182,9 @@ class WrapLayout {
   template <class Bytes, class Add>
   ByteOffset ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from, ByteOffset to,
                              Add&& add) const;
+  // An edit recorded without re-wrapping (Update's first part); when it
+  // throws, nothing changed.
+  void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Update for `added` bytes at the end of the text, in two parts.
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
