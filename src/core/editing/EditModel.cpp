@@ -105,7 +105,7 @@ struct EditModel::Impl {
   // `restored` (from pos) are the user's, or all of them but a load's piece.
   // The selection is left to the caller, which ends with Select.
   // All or nothing: when the layout cannot follow, the text's change is
-  // taken back by a replacement that allocates nothing (TextBuffer.h). In a
+  // taken back, which allocates nothing (TextBuffer::TakeBack). In a
   // batch the rows wait for its end, and the journal keeps the way back.
   void Change(ByteOffset pos, std::string_view removedBytes, std::string_view inserted, bool modifies = true,
               const std::vector<ByteRun>* restored = nullptr) {
@@ -135,7 +135,7 @@ struct EditModel::Impl {
       try {
         layout.Update(text, pos, removed, added);
       } catch (...) {
-        text.Replace(pos, added, removedBytes);
+        text.TakeBack(pos, added, removedBytes);
         throw;
       }
     }
@@ -198,7 +198,7 @@ struct EditModel::Impl {
   // Takes the batch's edits back in turn, each into room the journal kept: nothing allocates.
   void RollBack() {
     for (auto edit = journal.edits.rbegin(); edit != journal.edits.rend(); ++edit) {
-      text.Replace(edit->pos, edit->added, std::string_view(journal.removed).substr(edit->removedAt, edit->removedSize));
+      text.TakeBack(edit->pos, edit->added, std::string_view(journal.removed).substr(edit->removedAt, edit->removedSize));
     }
     if (journal.history) {
       undo = std::move(journal.history->first);
@@ -268,7 +268,7 @@ struct EditModel::Impl {
     } catch (...) {
       for (std::size_t i = done; i-- > 0;) {
         const Converted& run = runs[runs.size() - 1 - i];
-        text.Replace(run.from, std::ssize(run.bytes), run.was);
+        text.TakeBack(run.from, std::ssize(run.bytes), run.was);
       }
       throw;
     }

@@ -224,10 +224,9 @@ void TextBuffer::ReserveBlocks(Index count) {
 
 void TextBuffer::ReserveReplacements(std::ptrdiff_t count, ByteOffset moved) {
   // A replacement cuts at most the joined block (two blocks' bytes), its
-  // neighbour and the new bytes into new blocks, and asks room for three
-  // times that: then each replacement taking one back, in reverse order,
-  // finds the room it asks.
-  ReserveBlocks(3 * (7 * count + moved / blockSize_));
+  // neighbour and the new bytes into new blocks; room for twice that keeps
+  // the replacements that take them back.
+  ReserveBlocks(2 * (7 * count + moved / blockSize_));
 }
 
 void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes,
@@ -239,6 +238,18 @@ void TextBuffer::Replace(ByteOffset pos, ByteOffset removed, std::string_view by
   // Room first, so that nothing after it allocates.
   bytes_.Reserve(std::max<ByteOffset>(0, inserted - removed), removed == 0 ? pos : -1);
   ReserveReplacements(1, std::max(removed, inserted));
+  ReplaceInRoom(pos, removed, bytes, placed);
+}
+
+void TextBuffer::TakeBack(ByteOffset pos, ByteOffset removed, std::string_view bytes) {
+  pos = Clamp(pos);
+  ReplaceInRoom(pos, std::clamp<ByteOffset>(removed, 0, Length() - pos), bytes, {});
+}
+
+void TextBuffer::ReplaceInRoom(ByteOffset pos, ByteOffset removed, std::string_view bytes,
+                               const std::function<void()>& placed) {
+  const ByteOffset inserted = static_cast<ByteOffset>(bytes.size());
+  if (removed == 0 && inserted == 0) return;
   bytes_.Delete(pos, removed);
   bytes_.Insert(pos, bytes.data(), inserted);
   if (placed && removed == 0) {

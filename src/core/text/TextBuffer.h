@@ -97,13 +97,16 @@ class TextBuffer {
   // called for an insertion once the bytes are in and before the indexes are
   // brought up to date, so that work it begins on the bytes elsewhere runs
   // meanwhile. All or nothing: when it throws (out of memory, or `placed`
-  // threw), nothing has changed; and the Replace that takes an edit back
-  // right after it allocates nothing, so it cannot fail.
+  // threw), nothing has changed.
   void Replace(ByteOffset pos, ByteOffset removed, std::string_view bytes, const std::function<void()>& placed = {});
+  // Takes back the Replace just made (the bytes it removed put back in place
+  // of those it inserted), or a run of them in reverse order, into the room
+  // they kept: allocates nothing and cannot fail.
+  void TakeBack(ByteOffset pos, ByteOffset removed, std::string_view bytes);
   // Room for `count` replacements moving `moved` bytes in all (the larger of
-  // the bytes each removes and inserts), and for the ones that take them
-  // back in reverse order: those allocate nothing. Nothing changes when it
-  // throws. O(1), or O(n / B) when the indexes grow.
+  // the bytes each removes and inserts), and for taking them back: so a run
+  // of replacements can be taken back whole. Nothing changes when it throws.
+  // O(1), or O(n / B) when the indexes grow.
   void ReserveReplacements(std::ptrdiff_t count, ByteOffset moved);
 
   // Characters by the counting rule that begin within the first `limit` bytes.
@@ -195,6 +198,8 @@ class TextBuffer {
   void BuildIndexes();
   // BuildIndexes beside `meanwhile` (SetText).
   void IndexWith(const std::function<void(std::string_view)>& meanwhile);
+  // Replace once its room is reserved.
+  void ReplaceInRoom(ByteOffset pos, ByteOffset removed, std::string_view bytes, const std::function<void()>& placed);
   // Room in every index for `count` more blocks.
   void ReserveBlocks(Index count);
   void InsertBlock(Index block, ByteOffset start);
