@@ -1,6 +1,7 @@
 // Every edit is all or nothing when an allocation fails part-way: each edit
-// kind is run once to count its allocations, then again failing the first,
-// the second, ... of them (this program replaces the global operator new).
+// kind is run once to count its allocations, then again failing from the
+// first, the second, ... of them on (this program replaces the global
+// operator new).
 // After each failure the model passes its own checks and its text, selection,
 // undo history, modified flag, format and rows are those from before; an edit
 // that gets past the failure ends as the edit run without one.
@@ -24,7 +25,9 @@
 
 namespace {
 
-// While gArmed, allocations are counted, and the one numbered gFailAt (from 1; 0: none) fails.
+// While gArmed, allocations are counted, and those from the one numbered
+// gFailAt on (from 1; 0: none) fail, as when memory has run out: so what an
+// edit does to recover from the first failure must not allocate either.
 std::atomic<bool> gArmed{false};
 std::atomic<long> gCount{0};
 std::atomic<long> gFailAt{0};
@@ -35,7 +38,8 @@ std::atomic<long> gFailAt{0};
 [[gnu::noinline]] void* operator new(std::size_t size) {
   if (gArmed.load(std::memory_order_relaxed)) {
     const long n = gCount.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (n == gFailAt.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    const long failAt = gFailAt.load(std::memory_order_relaxed);
+    if (failAt != 0 && n >= failAt) throw std::bad_alloc();
   }
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
@@ -50,7 +54,7 @@ using testing::Cp932LeadBytes;
 using testing::FixedWidths;
 using testing::StringClipboard;
 
-// Runs `edit` with the allocation numbered `failAt` failing (0: none);
+// Runs `edit` with the allocations from the one numbered `failAt` on failing (0: none);
 // answers whether it threw bad_alloc, and the allocations it made.
 struct FailedRun {
   bool failed;
