@@ -1,9 +1,10 @@
 // Replace All in a main window, as the user runs it from the find dialog: the
 // edit area, the status refresh held during the run and written once, the
 // notice. 10 MB and 100 MB of Japanese prose with "速く" about every 100
-// bytes, replaced by "早く"; the two times should stand about 1 to 10. And a
+// bytes, replaced by "早く"; the two times should stand about 1 to 10. A
 // keystroke at the end of 100 MB with the whole refresh it causes: buttons,
-// counter, caret panels and manuscript counts. Drawn by the offscreen platform.
+// counter, caret panels and manuscript counts. The longest stall of the event
+// loop in a load of one long line. Drawn by the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
 
 #include "EditArea.h"
 #include "WindowFixtures.h"
@@ -72,6 +78,35 @@ void BM_KeystrokeAtEndInWindow(benchmark::State& state) {
   if (window.form->Status().PanelText(tekpal::StatusBar::kManuscriptPanel).isEmpty()) state.SkipWithError("no manuscript panel");
 }
 BENCHMARK(BM_KeystrokeAtEndInWindow)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The longest the window's event loop stops during a progressive open of
+// one line of letters and digits (no line break, no break opportunity), a
+// key typed at its start once a third has come, until its rows are all
+// wrapped: what a key or a repaint waits for at worst.
+void BM_LongestStallInALoadOfOneLine(benchmark::State& state) {
+  std::mt19937 rng(1);
+  std::string text(static_cast<std::size_t>(state.range(0)) << 20, 'a');
+  for (char& c : text) c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[rng() % 62];
+  double longest = 0;
+  for (auto _ : state) {
+    Window window;
+    window.Open("line.txt", text);
+    const tekpal::EditModel& document = window.form->Document();
+    bool typed = false;
+    while (window.form->Loading() || !document.RowsSettled()) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!typed && document.Length() > std::ssize(text) / 3) {
+        QTest::keyClick(&window.form->RichEdit1(), Qt::Key_X);
+        typed = true;
+      }
+      QApplication::processEvents();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (document.ByteAt(0) != 'x') return state.SkipWithError("the key did not reach the document");
+  }
+  state.counters["longestStallMs"] = longest;
+}
+BENCHMARK(BM_LongestStallInALoadOfOneLine)->Arg(512)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -290,9 +290,8 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   const QString caption = Utf8(kCaptionPrefix) + NativeName(FileName(path));
   std::unique_ptr<LoadSource> source =
       services_.openFile ? services_.openFile(path) : OpenLoadSource(path, MaxFileBytes());
-  auto load = std::make_unique<DocumentLoad>(std::move(source), path, NewDocumentFormat().charset, chosen, [this] {
-    QMetaObject::invokeMethod(this, [this] { Dispatch([this] { TakeLoaded(); }); }, Qt::QueuedConnection);
-  });
+  auto load = std::make_unique<DocumentLoad>(std::move(source), path, NewDocumentFormat().charset, chosen,
+                                             [this] { PostTakeLoaded(); });
   const std::optional<FileIdentity> identity = load->Identity();
   document_->Open(std::move(load));
   Document().SetTextLimit(EditModel::kRaisedTextLimit);
@@ -302,6 +301,17 @@ void TTekpalForm::OpenDocument(const NativePath& path, std::optional<Charset> ch
   Document().SetModified(false);
   ShowDocumentFormat();
   if (Loading()) ShowLoadProgress();  // the counter and the caret panels are blank until the rest is in
+}
+
+void TTekpalForm::PostTakeLoaded() {
+  if (takePosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        takePosted_ = false;
+        Dispatch([this] { TakeLoaded(); });
+      },
+      Qt::QueuedConnection);
 }
 
 void TTekpalForm::TakeLoaded() {
@@ -320,14 +330,16 @@ void TTekpalForm::TakeLoaded() {
   // wait no longer than that, and the turns' own cost is paid a few times a
   // megabyte, not for every piece.
   constexpr auto kTurn = std::chrono::milliseconds(8);
+  bool more = false;
   try {
-    document_->Take(now + kTurn);
+    more = document_->Take(now + kTurn);
   } catch (...) {
     LoadEnded();
     throw;
   }
   if (Loading()) {
     ShowLoadProgress();
+    if (more && !waitingForLoad_) PostTakeLoaded();  // the rest in a later pass of the event loop
   } else {
     LoadEnded();
   }

@@ -5,6 +5,7 @@
 // or event is dispatched through Dispatch(), which shows an error raised by
 // the handler in the error box and lets the program go on.
 #include <QMainWindow>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -123,6 +124,10 @@ class TTekpalForm : public QMainWindow {
   // Adds the load's next pieces to the document for a few milliseconds, once
   // the edit area's keys have rested a moment unless a command waits for them.
   void TakeLoaded();
+  // Asks for one TakeLoaded turn on the window's thread, unless one is asked
+  // already: from any thread. So each pass of the event loop takes one turn
+  // of pieces, and keys and painting come between turns.
+  void PostTakeLoaded();
   // The status and the format panel once a load has ended, whole or part-way.
   void LoadEnded();
   // For a command that needs the whole text: waits for a load in progress
@@ -210,6 +215,7 @@ class TTekpalForm : public QMainWindow {
   tekpal::FileChangeCheck* fileCheck_ = nullptr;
   std::unique_ptr<tekpal::LoadedDocument> document_;  // after the edit area whose model it fills
   std::chrono::steady_clock::time_point lastKey_;  // the edit area's last key or input method event
+  std::atomic<bool> takePosted_{false};            // a TakeLoaded turn is asked and has not begun
   bool waitingForLoad_ = false;  // a command waits for the rest of the text
   bool countInChars_ = true;
   bool shown_ = false;

@@ -71,22 +71,23 @@ void LoadedDocument::Open(std::unique_ptr<DocumentLoad> load) {
   load_->PrepareRoom(room_, capacity - text.size());
 }
 
-void LoadedDocument::Take(std::chrono::steady_clock::time_point until, bool wait) {
+bool LoadedDocument::Take(std::chrono::steady_clock::time_point until, bool wait) {
   while (load_) {
     try {
       DocumentLoad::Arrival arrival = load_->Take(wait);
-      if (arrival.piece.empty() && !arrival.complete) return;
+      if (arrival.piece.empty() && !arrival.complete) return false;
       model_.AppendLoaded(arrival.piece);
       load_->GiveBack(std::move(arrival.piece));
       if (arrival.complete) {
         Settle(arrival.format);
-        return;
+        return false;
       }
     } catch (...) {
       EndPartWay();
     }
-    if (std::chrono::steady_clock::now() >= until) return;
+    if (std::chrono::steady_clock::now() >= until) return true;
   }
+  return false;
 }
 
 void LoadedDocument::StopLoad() {

@@ -55,9 +55,10 @@ class LoadedDocument {
   // are as they were.
   void Open(std::unique_ptr<DocumentLoad> load);
   // Adds the pieces that came in, waiting for each when `wait`, until the
-  // load ends or `until` has passed. The end of a load that ended part-way is
-  // thrown (see above).
-  void Take(std::chrono::steady_clock::time_point until, bool wait = false);
+  // load ends or `until` has passed; true when it stopped for the time, the
+  // load under way (more may have come). The end of a load that ended
+  // part-way is thrown (see above).
+  bool Take(std::chrono::steady_clock::time_point until, bool wait = false);
   // Stops a load under way, for a window that closes: the text keeps what came in.
   void StopLoad();
 
