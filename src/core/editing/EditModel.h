@@ -140,8 +140,7 @@ class EditModel {
   // from the last row on: O(k + last row). SettleLoaded, once the whole file
   // is read, sets the encoding and line break it turned out to have; a
   // changed encoding indexes and wraps the same bytes again, O(n), keeping
-  // the undo history and the modified flag. When it throws, the text is as
-  // it was.
+  // the modified flag.
   //
   // StartLoad, right after the SetText of a first piece that more follow,
   // says that a load is under way: until SettleLoaded (or the next SetText)
@@ -150,7 +149,8 @@ class EditModel {
   // runs to it (their line breaks made the final one too) and leaves every
   // byte of the file as it is, so that what the user put in is the same
   // characters after it; it clears the undo history, whose steps hold bytes
-  // of the first encoding. When one of those characters has no place in
+  // of the first encoding, unless every byte of them that the user put in
+  // reads the same in both (ASCII). When one of those characters has no place in
   // the final encoding, the text keeps the encoding it had and SettleLoaded
   // answers false (the document's character set is then that one); else true.
   void AppendLoaded(std::string_view bytes);
