@@ -34,8 +34,7 @@
 //   SetText ..................................... O(n), no copy of the bytes; a
 //                                                 long text is wrapped while its
 //                                                 indexes are built on a second thread
-//   AppendLoaded ................................ O(k + last row + log n); a MiB
-//                                                 more while rows wait (SettleRows)
+//   AppendLoaded ................................ O(k + last row + log n)
 //   SettleLoaded ................................ O(1), or O(n) for another encoding
 //                                                 (and O(bytes the user put in))
 //   FindForward ................................. O(range), a memory scan

@@ -411,7 +411,10 @@ std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding enc
 
 void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
   if (begun_) throw std::logic_error("WrapLayout: an update begun twice");
-  if (removed == 0 && inserted > 0 && pos + inserted == text.Length() && Settled()) BeginAppend(text, inserted);
+  // Also while rows wait to be settled: the new rows follow from the last
+  // one's start, as every row after the rows that wait follows from the one
+  // before it, and the next Settle goes on through them until it is in step.
+  if (removed == 0 && inserted > 0 && pos + inserted == text.Length()) BeginAppend(text, inserted);
 }
 
 void WrapLayout::CancelUpdate() {

@@ -98,8 +98,8 @@ class WrapLayout {
   // density of its first MiB.
   void Rebuild(std::string_view text, Encoding encoding, ByteOffset expected = 0);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
-  // Bytes added at the end of a settled layout (a load's next piece) are
-  // wrapped in one run from the last row they change. When it throws, the
+  // Bytes added at the end (a load's next piece) are wrapped in one run from
+  // the last row they change, also while rows wait for a Settle. When it throws, the
   // rows are as they were, for the text before the edit.
   void Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   // Begins that Update once `text` holds the new bytes, before its indexes

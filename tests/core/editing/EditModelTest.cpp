@@ -535,7 +535,7 @@ TEST(EditModelLoadTest, AnEditReWrapsALongParagraphAMiBAtATime) {
   model.AppendLoaded(std::string(500, 'c'));
   int calls = 0;
   for (; !model.RowsSettled() && calls < 10; ++calls) model.SettleRows();
-  EXPECT_EQ(2, calls);  // the piece's append re-wrapped a MiB too
+  EXPECT_EQ(3, calls);  // the piece's rows were wrapped from the last row, and are settled through too
   EXPECT_NO_THROW(model.Check());  // settled: the rows of a fresh wrap
   EXPECT_EQ((kLength + 1 + 500 + 9) / 10, model.RowCount());
 }
