@@ -12,6 +12,7 @@
 #include "CharBoundaries.h"
 #include "ConvertEncoding.h"
 #include "LineBreakStyle.h"
+#include "ReserveMore.h"
 #include "TextBuffer.h"
 #include "TypedRuns.h"
 #include "WrapLayout.h"
@@ -117,8 +118,8 @@ struct EditModel::Impl {
       typed.Reserve(users.size());
     }
     if (batches > 0) {
-      journal.edits.reserve(journal.edits.size() + 1);
-      journal.removed.reserve(journal.removed.size() + removedBytes.size());
+      ReserveMore(journal.edits, 1);
+      ReserveMore(journal.removed, removedBytes.size());
       text.ReserveReplacements(std::ssize(journal.edits) + 1, journal.moved + std::max(removed, added));
     }
     if (observer.textChanging) observer.textChanging(pos, removed);
@@ -376,10 +377,10 @@ struct EditModel::Impl {
     UndoStep step;
     if (merge) {
       std::string& run = undo.back().inserted;
-      run.reserve(run.size() + kept.size());
+      ReserveMore(run, kept.size());
     } else {
       step = {from, text.Range(from, to), std::string(kept), anchor, caret, typing, TypedWithin(from, to)};
-      undo.reserve(undo.size() + 1);
+      ReserveMore(undo, 1);
     }
     Change(from, merge ? std::string_view() : step.removed, kept);
     if (merge) {
@@ -396,7 +397,7 @@ struct EditModel::Impl {
   void DeleteRange(ByteOffset from, ByteOffset to) {
     if (from == to) return;
     UndoStep step{from, text.Range(from, to), std::string(), anchor, caret, false, TypedWithin(from, to)};
-    undo.reserve(undo.size() + 1);
+    ReserveMore(undo, 1);
     // The observers of the change see the caret where the deletion leaves it.
     anchor = caret = from;
     try {
@@ -526,7 +527,7 @@ bool EditModel::CanRedo() const { return !impl_->redo.empty(); }
 void EditModel::Undo() {
   Impl& m = *impl_;
   if (m.undo.empty()) return;
-  m.redo.reserve(m.redo.size() + 1);
+  ReserveMore(m.redo, 1);
   UndoStep& step = m.undo.back();
   m.Change(step.pos, step.inserted, step.removed, true, &step.removedTyped);
   m.Select(step.anchorBefore, step.caretBefore, true);
@@ -537,7 +538,7 @@ void EditModel::Undo() {
 void EditModel::Redo() {
   Impl& m = *impl_;
   if (m.redo.empty()) return;
-  m.undo.reserve(m.undo.size() + 1);
+  ReserveMore(m.undo, 1);
   UndoStep& step = m.redo.back();
   m.Change(step.pos, step.removed, step.inserted);
   const ByteOffset after = m.Outside(step.pos + static_cast<ByteOffset>(step.inserted.size()), true);

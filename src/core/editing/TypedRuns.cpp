@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ReserveMore.h"
+
 namespace tekpal {
 
 std::vector<ByteRun> TypedRuns::Within(ByteOffset from, ByteOffset to) const {
@@ -16,8 +18,8 @@ std::vector<ByteRun> TypedRuns::Within(ByteOffset from, ByteOffset to) const {
 void TypedRuns::Reserve(std::size_t count) {
   // A Replace splits one run at most, and adds `count`.
   const std::size_t size = runs_.size() + count + 1;
-  runs_.reserve(size);
-  scratch_.reserve(size);
+  ReserveMore(runs_, size - runs_.size());
+  ReserveMore(scratch_, size - scratch_.size());
 }
 
 void TypedRuns::Add(ByteOffset from, ByteOffset to) {
