@@ -94,8 +94,7 @@ class Partitioning {
   void InsertPartitions(Index partition, const std::vector<T>& starts) {
     if (starts.empty()) return;
     if (stepPartition_ < partition) ApplyStep(partition);
-    starts_.Reserve(static_cast<Index>(starts.size()));
-    for (const T start : starts) starts_.InsertValue(partition++, static_cast<Stored>(start));
+    starts_.Insert(partition, starts.data(), static_cast<Index>(starts.size()));
     stepPartition_ += static_cast<Index>(starts.size());
   }
 

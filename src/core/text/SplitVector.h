@@ -58,7 +58,9 @@ class SplitVector {
   Index Part1Length() const { return part1Length_; }
   const T* Part2() const { return storage_.data() + part1Length_ + gapLength_; }
 
-  void Insert(Index pos, const T* values, Index count) {
+  // `values` of T, or of a type each converts to (wider starts held narrow).
+  template <class From>
+  void Insert(Index pos, const From* values, Index count) {
     if (count <= 0) return;
     if (FitsAtEnd(pos, count)) {
       storage_.insert(storage_.end(), values, values + count);
@@ -66,7 +68,12 @@ class SplitVector {
     }
     RoomFor(count);
     MoveGap(pos);
-    std::memcpy(storage_.data() + part1Length_, values, count * sizeof(T));
+    T* gap = storage_.data() + part1Length_;
+    if constexpr (std::is_same_v<From, T>) {
+      std::memcpy(gap, values, count * sizeof(T));
+    } else {
+      for (Index i = 0; i < count; ++i) gap[i] = static_cast<T>(values[i]);
+    }
     part1Length_ += count;
     gapLength_ -= count;
   }
