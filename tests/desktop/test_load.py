@@ -1,6 +1,7 @@
 """A file coming in slowly, failing part-way or shortened while it is read,
 through the read seam (read_seam.c): the start shows at once, text typed at
-the loaded end keeps every character whole, a failure keeps the text and
+the loaded end keeps every character whole, text typed before the character
+set settles keeps its characters, a failure keeps the text and
 says so, the wait for the rest can be cancelled, and the window closes at
 once even when a read has stalled."""
 import os
@@ -83,6 +84,23 @@ def typing_at_a_split_cr_lf():
     typing_at_the_loaded_end("ascii", "x" * (MIB - 1) + "\r\n", "a line of text\r\n")
 
 
+def text_typed_during_a_load_keeps_its_characters():
+    """A file whose start is ASCII and whose rest turns out to be Shift_JIS:
+    Japanese typed at its start while it comes in is saved in Shift_JIS."""
+    original = b"plain ascii line\r\n" * (2 * MIB // 18) + "日本語の文です。\r\n".encode("cp932") * (2 * MIB // 18)
+    with Editor(original, composing=False, environment=seam(sleep_ms=1500)) as editor:
+        shown = document(editor).queryText()
+        wait_for(lambda: shown.characterCount > 0, "the start of the file")
+        assert loading(editor), "the file came in whole before the test typed"
+        editor.type("日本")
+        wait_for(lambda: shown.caretOffset == 2, "the typed characters",
+                 details=lambda: "caret %d" % shown.caretOffset)
+        panel = format_panel(editor)  # the whole file is in
+        editor.screenshot("load-typed-then-settled.png")
+        data = editor.saved_again()
+    assert data == "日本".encode("cp932") + original, (panel, data[:16])
+
+
 def the_message_of_a_load_that_ended_part_way(editor, says):
     """Waits for the error box saying the file was not read completely, checks
     that it says `says`, and closes it."""
@@ -144,5 +162,6 @@ def closing_during_a_stalled_read_ends_at_once():
 
 
 run_checks([typing_at_the_loaded_end_in_shift_jis, typing_at_the_loaded_end_in_euc_jp, typing_at_a_split_cr_lf,
+            text_typed_during_a_load_keeps_its_characters,
             a_failing_read_keeps_the_text_and_save_asks_where, a_file_shortened_while_it_is_read_is_said_so,
             the_wait_for_the_rest_can_be_cancelled, closing_during_a_stalled_read_ends_at_once])
