@@ -181,5 +181,30 @@ TEST(LoadedDocumentTest, TheWholeFileSettlesTheFormatAndNewStartsAfresh) {
   d.Check();
 }
 
+// Text typed while such a file comes in: converted to Shift_JIS as the
+// format settles; or, a character Shift_JIS has no place for, the document
+// keeps UTF-8, which the format says, and the file's bytes as they were.
+TEST(LoadedDocumentTest, TextTypedDuringTheLoadEndsInTheCharacterSetTheFormatSays) {
+  std::string text = Repeated("", "plain ascii line\n").substr(0, DocumentLoad::kFirstPiece + 100);
+  while (text.size() < 4 * DocumentLoad::kPiece) text += "\x93\xfa\x96\x7b\x8c\xea\r\n";
+  const struct {
+    std::string typed;  // in UTF-8
+    std::string settled;
+    Charset charset;
+  } cases[] = {
+      {"\xE6\x97\xA5", "\x93\xfa", Charset::kShiftJis},                   // 日
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", Charset::kUtf8},        // an emoji
+  };
+  for (const auto& c : cases) {
+    Document d;
+    d.loaded.Open(Load(text));
+    d.model.Type(c.typed);
+    TakeAll(d.loaded);
+    EXPECT_EQ((TextFormat{c.charset, LineBreak::kCrLf}), d.loaded.Format());
+    EXPECT_EQ(c.settled + text, d.model.Text());
+    d.Check();
+  }
+}
+
 }  // namespace
 }  // namespace tekpal
