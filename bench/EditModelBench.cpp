@@ -361,9 +361,11 @@ BENCHMARK(BM_ManuscriptAfterLoad)
 void BM_ManuscriptWhileTyping(benchmark::State& state) {
   EditModel& model = Loaded(state.range(0) << 20, true);
   ManuscriptIndex index(model, 20);
-  model.SetObserver({.textChanged = [&](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
+  EditModel::Observer observer;
+  observer.textChanged = [&](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
     index.TextChanged(from, removed, inserted);
-  }});
+  };
+  model.SetObserver(std::move(observer));
   benchmark::DoNotOptimize(index.Whole());
   model.SetSelectionStart(model.Length());
   for (auto _ : state) {

@@ -78,6 +78,7 @@ const std::uint8_t* KeyTraitsTable(Encoding encoding) {
     case Encoding::kShiftJis:
       return shiftJis.data();
     case Encoding::kEucJp:
+    case Encoding::kIso2022Jp:  // held as EUC-JP bytes
       return eucJp.data();
     case Encoding::kUtf8:
       break;

@@ -17,9 +17,11 @@ using testing::Cp932LeadBytes;
 class ManuscriptIndexTest : public ::testing::Test {
  protected:
   ManuscriptIndexTest() : model(Cp932LeadBytes(), 16), index(model, 4, 8) {
-    model.SetObserver({.textChanged = [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
+    EditModel::Observer observer;
+    observer.textChanged = [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
       index.TextChanged(from, removed, inserted);
-    }});
+    };
+    model.SetObserver(std::move(observer));
     model.SetTextLimit(EditModel::kRaisedTextLimit);
   }
 

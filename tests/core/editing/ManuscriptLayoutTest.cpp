@@ -11,7 +11,7 @@
 namespace tekpal {
 namespace {
 
-constexpr Encoding kEncodings[] = {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kUtf8};
+constexpr Encoding kEncodings[] = {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kIso2022Jp, Encoding::kUtf8};
 constexpr std::string_view kLineBreakStyles[] = {"\r\n", "\n", "\r"};
 
 std::string WithLineBreaks(std::string text, std::string_view lineBreak) {
