@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "FileIdentity.h"
 
@@ -16,14 +17,24 @@ namespace tekpal {
 class FileChangeCheck : public QObject {
  public:
   explicit FileChangeCheck(QObject* parent);
-  // Looks at `path` against `recorded` and calls `seen` with what it found,
-  // unless a look is still under way. A look that fails (no thread or no
-  // memory to be had) calls nothing.
+  // Looks at `path` against `recorded` and calls `seen` with what it found.
+  // Asked while a look is under way, it looks again once that one has
+  // answered, with the last request's arguments: a change made meanwhile is
+  // never missed. A look that fails (no thread or no memory to be had) calls
+  // nothing.
   void Start(const FileIdentity& recorded, const NativePath& path, std::function<void(const FileNow&)> seen);
 
  private:
+  struct Request {
+    FileIdentity recorded;
+    NativePath path;
+    std::function<void(const FileNow&)> seen;
+  };
+  void Look(Request request);
+
   QFutureWatcher<FileNow> watcher_;
   std::function<void(const FileNow&)> seen_;
+  std::optional<Request> next_;  // asked for while a look was under way
 };
 
 }  // namespace tekpal
