@@ -23,6 +23,7 @@
 #include "EditModel.h"
 #include "FixedWidths.h"
 #include "ManuscriptIndex.h"
+#include "TextBuffer.h"
 
 namespace tekpal {
 namespace {
@@ -164,6 +165,21 @@ BENCHMARK(BM_Load)
     ->Args({100, 2, 0})
     ->Args({100, 0, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The text's indexes alone (blocks, line breaks, characters by the counting
+// rule; then the shown characters), built from the bytes read; arguments as
+// for BM_Load.
+void BM_IndexText(benchmark::State& state) {
+  const Encoding encoding = EncodingArg(state.range(1));
+  const std::string bytes = ReadFile(FilePath(state.range(0) << 20, true, encoding));
+  for (auto _ : state) {
+    TextBuffer text(encoding, Cp932LeadBytes(), EditModel::kBlockSize);
+    text.SetText(bytes);
+    benchmark::DoNotOptimize(text.CountShownCharacters(text.Length()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_IndexText)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
 
 // A progressive open's model work: the first MiB set, then each next MiB
 // appended as a load's pieces come (indexed, and wrapped on two threads);

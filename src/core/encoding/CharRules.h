@@ -195,6 +195,7 @@ struct CountedRules {
   static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
   const bool* lead;  // 256 entries
+  bool shiftJisLeads = false;  // whether they are those of ShiftJisRules (CharWalk.h reads them 64 at a time)
 
   template <class Bytes>
   int Length(const Bytes& text, ByteOffset pos, ByteOffset size) const {

@@ -9,13 +9,18 @@
 
 #include "ByteCount.h"
 #include "ByteSearch.h"
+#include "CharWalk.h"
 #include "LargeText.h"
 
 namespace tekpal {
 
 TextBuffer::TextBuffer(Encoding encoding, const LeadByteSet& leadBytes, ByteOffset blockSize)
     : encoding_(encoding), blockSize_(std::max<ByteOffset>(2, blockSize)) {
-  for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
+  shiftJisLeads_ = true;
+  for (int b = 0; b < 256; ++b) {
+    lead_[b] = leadBytes[b];
+    shiftJisLeads_ &= lead_[b] == encoding::ShiftJisRules::IsLeadByte(static_cast<unsigned char>(b));
+  }
   ResetIndexes();
 }
 
@@ -309,25 +314,15 @@ void TextBuffer::RecountChars(Cut cut, Index block) {
   chars.Shift(block, begun - (chars.Start(block + 1) - chars.Start(block)));
 }
 
-template <class Rules, class Bytes>
-CharIndex TextBuffer::Walk(const Rules& rules, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length) {
-  CharIndex count = 0;
-  // The rules test the first byte on its own: that branch is predicted and
-  // lets the walk run ahead, where a select of the step would wait for each
-  // byte's load in turn (five times slower on text).
-  for (; p < limit; ++count) p += rules.Length(bytes, p, length);
-  return count;
-}
-
 CharIndex TextBuffer::CountBetween(Cut cut, ByteOffset from, ByteOffset to) const {
   return WithCut(cut, [&](const auto& rules) {
     const ByteOffset length = Length();
     const ByteOffset spanEnd = std::min(to + 3, length);
     if (const char* span = from < spanEnd ? Span(from, spanEnd) : nullptr) {
       // The common case, without the gap test per byte: every byte the walk reads is in the span.
-      return Walk(rules, reinterpret_cast<const unsigned char*>(span) - from, from, to, length);
+      return encoding::CountCharsFrom(rules, reinterpret_cast<const unsigned char*>(span) - from, from, to, length);
     }
-    return Walk(rules, *this, from, to, length);
+    return encoding::CountCharsFrom(rules, *this, from, to, length);
   });
 }
 

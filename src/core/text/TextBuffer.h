@@ -154,7 +154,7 @@ class TextBuffer {
   // Calls f with the rules of `cut` (CharRules.h): the switch once per call.
   template <class F>
   decltype(auto) WithCut(Cut cut, F&& f) const {
-    if (cut == kCounted && encoding_ == Encoding::kShiftJis) return f(encoding::CountedRules{lead_.data()});
+    if (cut == kCounted && encoding_ == Encoding::kShiftJis) return f(encoding::CountedRules{lead_.data(), shiftJisLeads_});
     return encoding::WithRules(encoding_, f);
   }
 
@@ -162,11 +162,6 @@ class TextBuffer {
   ByteOffset BlockEnd(Index block) const { return blocks_.Start(block + 1); }
   // The block holding the byte before `pos` (block 0 for pos 0).
   Index BlockBefore(ByteOffset pos) const { return blocks_.PartitionFromPosition(pos > 0 ? pos - 1 : 0); }
-  // The characters of `rules` begun by a walk from the character start p to
-  // limit over bytes indexed by offset (a pointer, or this buffer across its
-  // gap; all of [p, min(limit + 3, length)) readable).
-  template <class Rules, class Bytes>
-  static CharIndex Walk(const Rules& rules, const Bytes& bytes, ByteOffset p, ByteOffset limit, ByteOffset length);
   // Characters of `cut` beginning in [from, to), both character starts.
   CharIndex CountBetween(Cut cut, ByteOffset from, ByteOffset to) const;
   // Characters of `cut` beginning before limit.
@@ -215,6 +210,7 @@ class TextBuffer {
 
   Encoding encoding_;
   std::array<bool, 256> lead_{};  // the counting rule's lead bytes, for its walks
+  bool shiftJisLeads_ = false;    // whether they are Shift_JIS's own
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()
