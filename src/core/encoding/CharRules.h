@@ -189,13 +189,33 @@ struct Utf8Rules {
   }
 };
 
+// A set of lead bytes as `count` ranges [first, last] when at most two hold
+// them all, else count -1 (CharWalk.h then reads 64 bytes at a time).
+struct LeadRanges {
+  std::array<std::array<unsigned char, 2>, 2> bounds{};
+  int count = -1;
+};
+inline LeadRanges LeadRangesOf(const bool* lead) {
+  LeadRanges ranges;
+  int count = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (!lead[b] || (b > 0 && lead[b - 1])) continue;
+    int last = b;
+    while (last < 255 && lead[last + 1]) ++last;
+    if (count < 2) ranges.bounds[count] = {static_cast<unsigned char>(b), static_cast<unsigned char>(last)};
+    ++count;
+  }
+  ranges.count = count <= 2 ? count : -1;
+  return ranges;
+}
+
 // The counting rule of Shift_JIS text: a lead byte of the locale with any
 // byte but 0x00 after it.
 struct CountedRules {
   static constexpr int kMaxLength = 2;
   static constexpr int kStep = 2;
   const bool* lead;  // 256 entries
-  bool shiftJisLeads = false;  // whether they are those of ShiftJisRules (CharWalk.h reads them 64 at a time)
+  LeadRanges ranges;
 
   template <class Bytes>
   int Length(const Bytes& text, ByteOffset pos, ByteOffset size) const {

@@ -4,7 +4,7 @@
 // Length (CharRules.h) counts them.
 //
 // Per 64 bytes, SSE2 compares give one bit per byte for each byte class:
-//   Shift_JIS and the counting rule: lead bytes and bytes that may follow a
+//   Shift_JIS and the counting rule (with lead bytes in at most two ranges): lead bytes and bytes that may follow a
 //     lead. A lead that begins a character takes the byte after it when that
 //     byte may follow one; in a run of leads after a byte that is no lead,
 //     the characters therefore begin at every second byte, so the bytes taken
@@ -95,9 +95,14 @@ inline Step StepOf(const ShiftJisRules&, const unsigned char* p) {
   return PairedStep(lead, trail);
 }
 inline Step StepOf(const CountedRules& rules, const unsigned char* p) {
-  if (!rules.shiftJisLeads) return {-1, 0};
-  const auto [lead, zero] =
-      Classify<2>(p, [](__m128i v) { return std::array{Bits(ShiftJisLeads(v)), Bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()))}; });
+  if (rules.ranges.count < 0) return {-1, 0};
+  const auto [lead, zero] = Classify<2>(p, [&rules](__m128i v) {
+    __m128i lead = _mm_setzero_si128();
+    for (int r = 0; r < rules.ranges.count; ++r) {
+      lead = _mm_or_si128(lead, InRange(v, rules.ranges.bounds[r][0], rules.ranges.bounds[r][1]));
+    }
+    return std::array{Bits(lead), Bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()))};
+  });
   return PairedStep(lead, ~zero);
 }
 inline Step StepOf(const EucJpRules&, const unsigned char* p) {

@@ -16,11 +16,8 @@ namespace tekpal {
 
 TextBuffer::TextBuffer(Encoding encoding, const LeadByteSet& leadBytes, ByteOffset blockSize)
     : encoding_(encoding), blockSize_(std::max<ByteOffset>(2, blockSize)) {
-  shiftJisLeads_ = true;
-  for (int b = 0; b < 256; ++b) {
-    lead_[b] = leadBytes[b];
-    shiftJisLeads_ &= lead_[b] == encoding::ShiftJisRules::IsLeadByte(static_cast<unsigned char>(b));
-  }
+  for (int b = 0; b < 256; ++b) lead_[b] = leadBytes[b];
+  leadRanges_ = encoding::LeadRangesOf(lead_.data());
   ResetIndexes();
 }
 
@@ -100,6 +97,7 @@ void TextBuffer::SetEncoding(Encoding encoding, const std::function<void(std::st
   // The indexes are built in a buffer aside that borrows the bytes, which come back if it fails.
   TextBuffer other(encoding, {}, blockSize_);
   other.lead_ = lead_;
+  other.leadRanges_ = leadRanges_;
   bytes_.MoveGap(Length());
   other.bytes_ = std::move(bytes_);
   try {

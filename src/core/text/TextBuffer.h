@@ -154,7 +154,7 @@ class TextBuffer {
   // Calls f with the rules of `cut` (CharRules.h): the switch once per call.
   template <class F>
   decltype(auto) WithCut(Cut cut, F&& f) const {
-    if (cut == kCounted && encoding_ == Encoding::kShiftJis) return f(encoding::CountedRules{lead_.data(), shiftJisLeads_});
+    if (cut == kCounted && encoding_ == Encoding::kShiftJis) return f(encoding::CountedRules{lead_.data(), leadRanges_});
     return encoding::WithRules(encoding_, f);
   }
 
@@ -210,7 +210,7 @@ class TextBuffer {
 
   Encoding encoding_;
   std::array<bool, 256> lead_{};  // the counting rule's lead bytes, for its walks
-  bool shiftJisLeads_ = false;    // whether they are Shift_JIS's own
+  encoding::LeadRanges leadRanges_;  // of lead_, set with it
   ByteOffset blockSize_;
   SplitVector<char, std::string> bytes_;
   Partitioning<ByteOffset> blocks_;  // block starts; the end is Length()

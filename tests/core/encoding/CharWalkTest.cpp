@@ -54,15 +54,23 @@ TEST(CharWalkTest, ShiftJisCountsAsTheWalk) {
                                      {0x82, 0x82, 0x82, 0x0A, 0x0D, 0x40}});
 }
 
+// Lead sets of every form a locale gives: Shift_JIS's two ranges, one range,
+// none, and more ranges than a step reads.
 TEST(CharWalkTest, CountingRuleCountsAsTheWalk) {
-  std::array<bool, 256> leads{};
-  for (int b = 0; b < 256; ++b) leads[b] = ShiftJisRules::IsLeadByte(static_cast<unsigned char>(b));
-  const std::vector<std::vector<unsigned char>> alphabets{AllBytes(), {0x88, 0x9F, 0xE0, 0x00, 0x41, 0xFD}};
-  ExpectWalksAgree(CountedRules{leads.data(), true}, alphabets);
-  // A locale's own lead bytes, walked one character at a time.
-  leads[0xA0] = true;
-  leads[0x88] = false;
-  ExpectWalksAgree(CountedRules{leads.data(), false}, alphabets);
+  const auto leadsIn = [](std::initializer_list<std::pair<int, int>> ranges) {
+    std::array<bool, 256> leads{};
+    for (const auto& [first, last] : ranges) {
+      for (int b = first; b <= last; ++b) leads[b] = true;
+    }
+    return leads;
+  };
+  const std::vector<std::vector<unsigned char>> alphabets{AllBytes(), {0x88, 0x9F, 0xE0, 0x00, 0x41, 0xFD, 0xA0}};
+  for (const auto& leads : {leadsIn({{0x81, 0x9F}, {0xE0, 0xFC}}), leadsIn({{0x81, 0xFE}}), leadsIn({}),
+                            leadsIn({{0x81, 0x9F}, {0xA1, 0xA1}, {0xE0, 0xFC}})}) {
+    ExpectWalksAgree(CountedRules{leads.data(), LeadRangesOf(leads.data())}, alphabets);
+  }
+  EXPECT_EQ(LeadRangesOf(leadsIn({{0x81, 0x9F}, {0xE0, 0xFC}}).data()).count, 2);
+  EXPECT_EQ(LeadRangesOf(leadsIn({{0x81, 0x9F}, {0xA1, 0xA1}, {0xE0, 0xFC}}).data()).count, -1);
 }
 
 TEST(CharWalkTest, EucJpCountsAsTheWalk) {
