@@ -10,6 +10,7 @@
 
 #include "CharBoundaries.h"
 #include "CharClass.h"
+#include "Cores.h"
 #include "HelperThread.h"
 #include "LargeText.h"
 
@@ -247,11 +248,16 @@ struct WrapLayout::Shared {
   std::atomic<std::size_t> next = 0;    // the stretch to take next
 };
 
-struct WrapLayout::Helper {
+struct WrapLayout::Worker {
   Measures measures;                         // no measurer: keyed is a copy of the owner's
   std::uint64_t copied = ~std::uint64_t{0};  // the owner's learnt when copied
+  HelperThread thread;
+};
+
+struct WrapLayout::Helper {
   Shared shared;
-  HelperThread thread;  // last: stopped before what its task uses goes
+  std::vector<std::unique_ptr<Worker>> workers;  // after `shared`: stopped before what their tasks use goes
+  std::size_t started = 0;                       // workers on the share under way
 };
 
 template <class Then>
@@ -277,12 +283,7 @@ bool WrapLayout::StartSharing(std::string_view tail, Encoding encoding, ByteOffs
   std::vector<ByteOffset> ends = StretchEnds(bytes, from, bytes.Length(), kStretch);
   if (ends.size() == 1) return false;
   if (!helper_) helper_ = std::make_unique<Helper>();
-  Measures& copy = helper_->measures;
-  if (helper_->copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
-    copy.keyed = measures_.keyed;
-    copy.keyedEncoding = measures_.keyedEncoding;
-    helper_->copied = measures_.learnt;
-  }
+  const std::size_t workers = std::min<std::size_t>({std::max(1u, UsableCores()) - 1, kMostHelpers, ends.size() - 1});
   Shared& shared = helper_->shared;
   shared.bytes = bytes;
   shared.encoding = encoding;
@@ -291,12 +292,39 @@ bool WrapLayout::StartSharing(std::string_view tail, Encoding encoding, ByteOffs
   shared.done = std::vector<std::atomic<bool>>(ends.size());
   shared.ends = std::move(ends);
   shared.next = 0;
-  try {
-    helper_->thread.Start([this] { Share(helper_->measures, [] {}); });
-  } catch (const std::system_error&) {
-    return false;  // no thread to be had: this one wraps alone
+  std::size_t& started = helper_->started;
+  // Out of threads or of memory for a helper's copy, those started share;
+  // with none, this thread wraps alone.
+  for (started = 0; started < workers; ++started) {
+    try {
+      if (started == helper_->workers.size()) helper_->workers.push_back(std::make_unique<Worker>());
+      Worker& worker = *helper_->workers[started];
+      Measures& copy = worker.measures;
+      if (worker.copied != measures_.learnt || copy.keyedEncoding != measures_.keyedEncoding) {
+        worker.copied = ~std::uint64_t{0};
+        copy.keyed = measures_.keyed;
+        copy.keyedEncoding = measures_.keyedEncoding;
+        worker.copied = measures_.learnt;
+      }
+      worker.thread.Start([this, &copy] { Share(copy, [] {}); });
+    } catch (const std::exception&) {
+      break;
+    }
   }
-  return true;
+  return started > 0;
+}
+
+void WrapLayout::FinishWorkers() {
+  std::exception_ptr failure;
+  for (std::size_t i = 0; i < helper_->started; ++i) {
+    try {
+      helper_->workers[i]->thread.Finish();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  helper_->started = 0;
+  if (failure) std::rethrow_exception(failure);
 }
 
 template <class Add>
@@ -323,14 +351,14 @@ void WrapLayout::JoinSharing(Add&& add) {
     StopSharing();
     throw;
   }
-  helper_->thread.Finish();
+  FinishWorkers();
   join();
 }
 
 void WrapLayout::StopSharing() {
   helper_->shared.next = helper_->shared.ends.size();
   try {
-    helper_->thread.Finish();
+    FinishWorkers();
   } catch (...) {  // a failure before is the one told
   }
 }

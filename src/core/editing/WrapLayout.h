@@ -49,15 +49,16 @@
 //   XFromOffset, OffsetFromX ........... O(row)
 // Memory besides the row starts: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text, and
-// a copy of the first for the second thread once it has worked.
+// a copy of the first for each helper thread once it has worked.
 //
 // Shared wraps: text that spans two stretches (kStretch) between line breaks
-// is wrapped by this thread and a second one (HelperThread.h) taking
-// stretches in turn. The second thread asks no measurer (a font belongs to
-// the thread that uses it): it lays rows out with a copy of the advances this
-// thread has learnt (copied again when it learnt more), and leaves a
-// paragraph from the first row holding a character it does not know yet to
-// this thread, which learns it.
+// is wrapped by this thread and helpers (HelperThread.h), one fewer than the
+// usable cores (Cores.h) up to kMostHelpers and one fewer than the
+// stretches, taking stretches in turn. A helper asks no measurer (a font
+// belongs to the thread that uses it): it lays rows out with a copy of the
+// advances this thread has learnt (copied again when it learnt more), and
+// leaves a paragraph from the first row holding a character it does not know
+// yet to this thread, which learns it.
 // Out-of-range rows and offsets are clamped.
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,8 @@ class WrapLayout {
   static constexpr ByteOffset kStretch = ByteOffset{64} << 10;
   // A Settle stops after a row that ends this many bytes or more past its first.
   static constexpr ByteOffset kSettleBytes = ByteOffset{1} << 20;
+  // Past this many helpers, a load's pieces come no faster than they wrap.
+  static constexpr unsigned kMostHelpers = 7;
 
   WrapLayout();
   ~WrapLayout();
@@ -159,9 +162,10 @@ class WrapLayout {
 
     void Reset(const WidthMeasurer* with);
   };
-  // The second thread and its copy of the keyed advances, made on the first
-  // append it shares, and the stretches it shares.
+  // The helper threads, each with its copy of the keyed advances, made on the
+  // first append they share, and the stretches they share.
   struct Helper;
+  struct Worker;
   struct Shared;
   // An append begun: the rows after `row` are to be wrapped again, shared
   // with the helper or not.
@@ -188,19 +192,21 @@ class WrapLayout {
   // Update for `added` bytes at the end of the text, in two parts.
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
-  // Starts the helper on the rows after `from` (a row's start) to the end of
+  // Starts the helpers on the rows after `from` (a row's start) to the end of
   // the text, whose bytes from `from` on are `tail`, cut into stretches;
   // false when there are not two, or no thread.
   bool StartSharing(std::string_view tail, Encoding encoding, ByteOffset from);
-  // Takes stretches beside the helper until none is left, then waits for it;
+  // Takes stretches beside the helpers until none is left, then waits for them;
   // calls add(start) for every start in order.
   template <class Add>
   void JoinSharing(Add&& add);
   // Wraps the next stretch until none is left, calling then() after each.
   template <class Then>
   void Share(Measures& measures, Then&& then);
-  // Ends the helper's share at once.
+  // Ends the helpers' share at once.
   void StopSharing();
+  // Waits for the helpers started on the share; throws the first failure.
+  void FinishWorkers();
   // The starts of every row of the whole `text`, then its end, in one vector.
   template <class Start>
   std::vector<Start> GatherStarts(std::string_view text, Encoding encoding, ByteOffset expected);
