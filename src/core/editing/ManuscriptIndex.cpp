@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Cores.h"
+
 namespace tekpal {
 
 namespace {
@@ -102,7 +104,7 @@ void ManuscriptIndex::Rebuild() {
   encoding_ = model_.TextEncoding();
   const std::string_view text = model_.Contiguous();
   const auto threads = std::clamp<std::size_t>(text.size() / kBytesPerThread, 1,
-                                               std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency())));
+                                               std::min<std::size_t>(kMostThreads, UsableCores()));
   const std::vector<std::size_t> cuts = Cuts(text, threads);
   std::vector<std::vector<Totals>> pieces(cuts.size() - 1);
   const auto layOut = [&](std::size_t i) {
