@@ -78,7 +78,7 @@ namespace tekpal {
 
 class WrapLayout {
  public:
-  // An append is shared between two threads in stretches of about this many
+  // An append is shared between threads in stretches of about this many
   // bytes, each from a paragraph's start: every paragraph wraps alike whatever
   // comes before it.
   static constexpr ByteOffset kStretch = ByteOffset{64} << 10;
