@@ -715,6 +715,8 @@ void TTekpalForm::Execute(CommandId id) {
       return EditSelectAllExecute();
     case CommandId::kViewMarks1:
       return ViewMarks1Execute();
+    case CommandId::kViewVertical1:
+      return ViewVertical1Execute();
     case CommandId::kViewZoomIn1:
       return ViewZoomIn1Execute();
     case CommandId::kViewZoomOut1:
@@ -746,6 +748,8 @@ void TTekpalForm::ShowView(const ViewSettings& view) {
   actions_.at(CommandId::kViewMarks1)->setChecked(view.marks);
   richEdit1_->SetMarksShown(view.marks);
   richEdit1_->SetZoom(view.zoom);
+  actions_.at(CommandId::kViewVertical1)->setChecked(view.vertical);
+  richEdit1_->SetVertical(view.vertical);
 }
 
 // The item's check has switched already.
@@ -754,6 +758,15 @@ void TTekpalForm::ViewMarks1Execute() {
   richEdit1_->SetMarksShown(marks);
   ProfileFile settings(services_.settingsPath);
   WriteMarksShown(settings, marks);
+}
+
+// The caret's line is a display line: a column now, of another length.
+void TTekpalForm::ViewVertical1Execute() {
+  const bool vertical = actions_.at(CommandId::kViewVertical1)->isChecked();
+  richEdit1_->SetVertical(vertical);
+  UpdateCounter();
+  ProfileFile settings(services_.settingsPath);
+  WriteVertical(settings, vertical);
 }
 
 void TTekpalForm::ViewZoomIn1Execute() { Zoom(ZoomedIn(richEdit1_->Zoom())); }

@@ -181,6 +181,7 @@ class TTekpalForm : public QMainWindow {
   // The View menu: the edit area's marks and the text's size, each remembered as it changes.
   void ShowView(const tekpal::ViewSettings& view);
   void ViewMarks1Execute();
+  void ViewVertical1Execute();
   void ViewZoomIn1Execute();
   void ViewZoomOut1Execute();
   void ViewZoomReset1Execute();

@@ -75,6 +75,14 @@ const EditArea::KeyBinding EditArea::kKeyBindings[] = {
     {Qt::Key_Backtab, Qt::ShiftModifier, Shift::kExact, nullptr},
 };
 
+// Down and Up step along the column; Left goes on to the next column, Right back.
+const EditArea::KeyTurn EditArea::kTurnedKeys[] = {
+    {Qt::Key_Down, Qt::Key_Right},
+    {Qt::Key_Up, Qt::Key_Left},
+    {Qt::Key_Left, Qt::Key_Down},
+    {Qt::Key_Right, Qt::Key_Up},
+};
+
 EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
     : QAbstractScrollArea(parent), model_(std::make_unique<EditModel>(leadBytes)), measurer_(EditFont(zoom_)) {
   setFont(measurer_.Font());
@@ -89,7 +97,7 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
 
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     caretOn_ = !caretOn_;
-    viewport()->update(CaretRect());
+    viewport()->update(ToScreen(CaretRect()));
   });
   autoScrollTimer_.setInterval(kAutoScrollMilliseconds);
   connect(&autoScrollTimer_, &QTimer::timeout, this, &EditArea::AutoScroll);
@@ -123,11 +131,27 @@ EditArea::~EditArea() { model_->SetObserver({}); }
 
 // --- geometry -------------------------------------------------------------
 
-RowIndex EditArea::TopRow() const { return verticalScrollBar()->value(); }
+// Vertical text: row space turned a quarter clockwise, the top row's top at the right edge.
+QTransform EditArea::Turn() const {
+  if (!vertical_) return {};
+  return {0, 1, -1, 0, static_cast<qreal>(viewport()->width()), 0};
+}
+
+QPoint EditArea::FromScreen(QPoint position) const { return Turn().inverted().map(position); }
+
+QRect EditArea::ToScreen(const QRect& rect) const { return Turn().mapRect(rect); }
+
+QScrollBar* EditArea::RowBar() const { return vertical_ ? horizontalScrollBar() : verticalScrollBar(); }
+
+int EditArea::AlongLength() const { return vertical_ ? viewport()->height() : viewport()->width(); }
+
+int EditArea::AcrossLength() const { return vertical_ ? viewport()->width() : viewport()->height(); }
+
+RowIndex EditArea::TopRow() const { return RowBar()->value(); }
 
 RowIndex EditArea::RowCount() const { return model_->RowCount(); }
 
-int EditArea::VisibleRows() const { return std::max(1, viewport()->height() / measurer_.LineHeight()); }
+int EditArea::VisibleRows() const { return std::max(1, AcrossLength() / measurer_.LineHeight()); }
 
 RowIndex EditArea::CaretRow() const {
   const ByteOffset caret = model_->Caret();
@@ -138,7 +162,9 @@ RowIndex EditArea::CaretRow() const {
   return line;
 }
 
-EditArea::Hit EditArea::HitTest(QPoint position) const {
+EditArea::Hit EditArea::HitTest(QPoint position) const { return HitTestRows(FromScreen(position)); }
+
+EditArea::Hit EditArea::HitTestRows(QPoint position) const {
   const int lineHeight = measurer_.LineHeight();
   const auto row = static_cast<RowIndex>(std::floor(static_cast<double>(position.y()) / lineHeight));
   const RowIndex line = std::clamp<RowIndex>(TopRow() + row, 0, RowCount() - 1);
@@ -170,22 +196,39 @@ void EditArea::ScrollCaretIntoView() {
   const RowIndex top = TopRow();
   const int rows = VisibleRows();
   if (line < top) {
-    verticalScrollBar()->setValue(static_cast<int>(line));
+    RowBar()->setValue(static_cast<int>(line));
   } else if (line >= top + rows) {
-    verticalScrollBar()->setValue(static_cast<int>(line - rows + 1));
+    RowBar()->setValue(static_cast<int>(line - rows + 1));
   }
 }
 
 void EditArea::SetZoom(int percent) {
   if (percent == zoom_) return;
   zoom_ = percent;
-  measurer_ = FontWidthMeasurer(EditFont(zoom_));
+  measurer_ = FontWidthMeasurer(EditFont(zoom_), vertical_);
   setFont(measurer_.Font());
   if (preedit_) preedit_->layout.setFont(measurer_.Font());
   wrapWidth_ = -1;  // the same width holds other rows now
   Rewrap();
   ScrollCaretIntoView();
   UpdateInputMethod(Qt::ImCursorRectangle | Qt::ImFont);
+}
+
+void EditArea::SetVertical(bool vertical) {
+  if (vertical == vertical_) return;
+  EndComposition();
+  const ByteOffset topOffset = model_->RowStart(TopRow());
+  vertical_ = vertical;
+  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  horizontalScrollBar()->setInvertedAppearance(vertical);
+  measurer_ = FontWidthMeasurer(EditFont(zoom_), vertical_);
+  wrapWidth_ = -1;
+  Rewrap();
+  RowBar()->setValue(static_cast<int>(model_->RowFromOffset(topOffset)));
+  ScrollCaretIntoView();
+  viewport()->update();
+  UpdateInputMethod(Qt::ImQueryInput);
 }
 
 void EditArea::SetMarksShown(bool shown) {
@@ -196,21 +239,22 @@ void EditArea::SetMarksShown(bool shown) {
 // --- model notifications and repainting -------------------------------------
 
 void EditArea::Rewrap() {
-  const Pixels width = std::max(1, viewport()->width() - 2 * kMargin);
+  const Pixels width = std::max(1, AlongLength() - 2 * kMargin);
   if (width == wrapWidth_) return;
   const ByteOffset topOffset = model_->RowStart(TopRow());
   model_->SetWrap(&measurer_, width);
   wrapWidth_ = width;
   if (preedit_) LayOutPreedit();
   UpdateScrollRange();
-  verticalScrollBar()->setValue(static_cast<int>(model_->RowFromOffset(topOffset)));
+  RowBar()->setValue(static_cast<int>(model_->RowFromOffset(topOffset)));
   viewport()->update();
 }
 
 void EditArea::LoadText(std::string text, Encoding encoding, LineBreak lineBreak) {
-  QScrollBar* bar = verticalScrollBar();
+  QScrollBar* bar = RowBar();
   if (text.capacity() >= kBarExpectedBytes && !bar->isVisible()) {  // a load's first piece has room for the rest
-    const Pixels width = std::max(1, viewport()->width() - bar->sizeHint().width() - 2 * kMargin);
+    const int thickness = vertical_ ? bar->sizeHint().height() : bar->sizeHint().width();
+    const Pixels width = std::max(1, AlongLength() - thickness - 2 * kMargin);
     model_->SetText(std::move(text), encoding, lineBreak, &measurer_, width);
     wrapWidth_ = width;
   } else {
@@ -221,7 +265,7 @@ void EditArea::LoadText(std::string text, Encoding encoding, LineBreak lineBreak
 
 void EditArea::UpdateScrollRange() {
   const int rows = VisibleRows();
-  QScrollBar* bar = verticalScrollBar();
+  QScrollBar* bar = RowBar();
   const int extra = preedit_ ? preedit_->extraRows : 0;
   bar->setRange(0, static_cast<int>(std::max<RowIndex>(0, RowCount() + extra - rows)));
   bar->setPageStep(rows);
@@ -236,14 +280,14 @@ void EditArea::RepaintRows(ByteOffset from, ByteOffset to) {
   const RowIndex last = std::min<RowIndex>(top + VisibleRows(), model_->RowFromOffset(to));
   if (first > last) return;
   const int lineHeight = measurer_.LineHeight();
-  viewport()->update(0, static_cast<int>(first - top) * lineHeight, viewport()->width(),
-                     static_cast<int>(last - first + 1) * lineHeight);
+  viewport()->update(ToScreen(QRect(0, static_cast<int>(first - top) * lineHeight, AlongLength(),
+                                    static_cast<int>(last - first + 1) * lineHeight)));
 }
 
 void EditArea::RepaintFrom(ByteOffset from) {
   const RowIndex row = std::max<RowIndex>(0, model_->RowFromOffset(from) - 1 - TopRow());
   const int y = static_cast<int>(std::min<RowIndex>(row, VisibleRows() + 1)) * measurer_.LineHeight();
-  viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+  viewport()->update(ToScreen(QRect(0, y, AlongLength(), AcrossLength() - y)));
 }
 
 void EditArea::OnSelectionChanged() {
@@ -329,10 +373,15 @@ void EditArea::SelectWordAt(ByteOffset pos) {
 
 // --- keyboard ---------------------------------------------------------------
 
-const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) {
+const EditArea::KeyBinding* EditArea::FindBinding(const QKeyEvent& event) const {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  int key = event.key();
+  if (vertical_) {
+    const auto turn = std::ranges::find(kTurnedKeys, key, &KeyTurn::key);
+    if (turn != std::end(kTurnedKeys)) key = turn->turned;
+  }
   for (const KeyBinding& binding : kKeyBindings) {
-    if (binding.key != event.key()) continue;
+    if (binding.key != key) continue;
     const Qt::KeyboardModifiers compared = binding.shift == Shift::kEither ? modifiers & ~Qt::ShiftModifier : modifiers;
     if (compared == binding.modifiers) return &binding;
   }
@@ -425,7 +474,7 @@ void EditArea::Step(bool forward, bool extend) {
 
 void EditArea::MovePage(int direction, bool extend) {
   const int rows = direction * VisibleRows();
-  verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+  RowBar()->setValue(RowBar()->value() + rows);
   MoveVertically(rows, extend);
 }
 
@@ -456,7 +505,13 @@ void EditArea::mouseDoubleClickEvent(QMouseEvent* event) {
 void EditArea::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
     wheelZoom_ = 0;
-    QAbstractScrollArea::wheelEvent(event);
+    if (!vertical_) return QAbstractScrollArea::wheelEvent(event);
+    // Turned away from the user, back towards the text's start at the right.
+    event->accept();
+    wheelRows_ += event->angleDelta().y() != 0 ? event->angleDelta().y() : -event->angleDelta().x();
+    const int notches = wheelRows_ / kWheelNotch;
+    wheelRows_ -= notches * kWheelNotch;
+    RowBar()->setValue(RowBar()->value() - notches * QGuiApplication::styleHints()->wheelScrollLines());
     return;
   }
   event->accept();
@@ -469,7 +524,8 @@ void EditArea::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
   dragPosition_ = event->position().toPoint();
   DragTo(dragPosition_);
-  const bool outside = dragPosition_.y() < 0 || dragPosition_.y() >= viewport()->height();
+  const int across = FromScreen(dragPosition_).y();
+  const bool outside = across < 0 || across >= AcrossLength();
   if (!outside) {
     autoScrollTimer_.stop();
   } else if (!autoScrollTimer_.isActive()) {
@@ -485,14 +541,14 @@ void EditArea::mouseReleaseEvent(QMouseEvent*) {
 // Extends the selection to `position`, held to the rows in view: scrolling
 // past an edge is the auto-scroll timer's, one row per tick.
 void EditArea::DragTo(QPoint position) {
-  const int lineHeight = measurer_.LineHeight();
-  const int y = std::clamp(position.y(), 0, VisibleRows() * lineHeight - 1);
-  MoveCaretTo(HitTest({position.x(), y}), true);
+  const QPoint rows = FromScreen(position);
+  const int y = std::clamp(rows.y(), 0, VisibleRows() * measurer_.LineHeight() - 1);
+  MoveCaretTo(HitTestRows({rows.x(), y}), true);
 }
 
 void EditArea::AutoScroll() {
-  QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->value() + (dragPosition_.y() < 0 ? -1 : 1));
+  QScrollBar* bar = RowBar();
+  bar->setValue(bar->value() + (FromScreen(dragPosition_).y() < 0 ? -1 : 1));
   DragTo(dragPosition_);
 }
 
@@ -649,7 +705,7 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
   if (query == Qt::ImFont) return measurer_.Font();
   if (query == Qt::ImCursorRectangle) {  // kept inside the view, where the candidate window belongs
-    QRect caret = CaretRect();
+    QRect caret = ToScreen(CaretRect());
     caret.moveTo(std::clamp(caret.x(), 0, std::max(0, viewport()->width() - caret.width())),
                  std::clamp(caret.y(), 0, std::max(0, viewport()->height() - caret.height())));
     return caret.translated(viewport()->geometry().topLeft());

@@ -30,11 +30,22 @@
 // (EditAreaMarks), in the room they take or past a row's end: the rows, the
 // text and everything measured from it stay as they are.
 //
+// Written vertically, the same rows are columns from right to left, each
+// read top to bottom: the layout wraps them at the area's height with the
+// measurer's vertical advances, and everything placed along a row (the
+// painter, the caret, hit-testing, the composition, the screen reader's
+// extents) is placed in row space, then turned a quarter clockwise onto the
+// screen (Turn). The caret is then a bar across the column, the arrows turn
+// with the text (kTurnedKeys), and the scroll bar runs along the bottom with
+// the text's start at the right.
+//
 // The selection and the caret show only while the view has the focus. The
 // context menu is the window's: it opens on mousePressed, never from the
 // keyboard's menu key.
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
+#include <QTransform>
 #include <QTimer>
 
 #include <functional>
@@ -88,6 +99,9 @@ class EditArea : public QAbstractScrollArea {
   void SetZoom(int percent);
   bool MarksShown() const { return marksShown_; }
   void SetMarksShown(bool shown);
+  // Switching keeps the caret and the selection and scrolls the caret into view.
+  bool Vertical() const { return vertical_; }
+  void SetVertical(bool vertical);
 
   RowIndex TopRow() const;
   // Scrolls the least that brings the caret's row fully into view.
@@ -133,6 +147,12 @@ class EditArea : public QAbstractScrollArea {
     void (*run)(EditArea& area, bool extend);  // null: taken, to no effect
   };
   static const KeyBinding kKeyBindings[];
+  // The arrow each arrow stands for in vertical text.
+  struct KeyTurn {
+    int key;
+    int turned;
+  };
+  static const KeyTurn kTurnedKeys[];
   struct Hit {
     ByteOffset offset;
     bool atLineEnd;  // the caret belongs to the end of a wrapped row, not the start of the next
@@ -161,16 +181,25 @@ class EditArea : public QAbstractScrollArea {
     std::pair<Pixels, int> Place(Pixels advance, bool tab);
   };
 
+  // Row space: x along a row from its start (the margin included), y across
+  // the rows from the top row's top. Turn maps it onto the viewport.
+  QTransform Turn() const;
+  QPoint FromScreen(QPoint position) const;
+  QRect ToScreen(const QRect& rect) const;
+  QScrollBar* RowBar() const;  // the scroll bar that moves through the rows
+  int AlongLength() const;     // the viewport along a row
+  int AcrossLength() const;    // the viewport across the rows
   // Every row, the empty one after a final line break included.
   RowIndex RowCount() const;
   RowIndex CaretRow() const;
   int VisibleRows() const;
-  Hit HitTest(QPoint position) const;
-  QRect CaretRect() const;
+  Hit HitTest(QPoint position) const;  // `position` in the viewport
+  Hit HitTestRows(QPoint position) const;  // in row space
+  QRect CaretRect() const;  // in row space
   void MoveCaret(ByteOffset anchor, ByteOffset caret, bool atLineEnd = false, Pixels desiredX = -1);
   void MoveCaretTo(Hit hit, bool extend, Pixels desiredX = -1);
 
-  static const KeyBinding* FindBinding(const QKeyEvent& event);
+  const KeyBinding* FindBinding(const QKeyEvent& event) const;
   static bool IsTypedText(const QKeyEvent& event);
   void Run(const KeyBinding& binding, bool extend);
   ModelBytes Bytes() const { return {*model_}; }
@@ -220,7 +249,9 @@ class EditArea : public QAbstractScrollArea {
   FontWidthMeasurer measurer_;
   Pixels wrapWidth_ = -1;
   bool marksShown_ = false;
-  int wheelZoom_ = 0;  // the Ctrl+wheel turn not yet a whole notch (a touchpad's small steps)
+  bool vertical_ = false;
+  int wheelZoom_ = 0;
+  int wheelRows_ = 0;  // vertical text: the wheel's turn not yet a whole notch  // the Ctrl+wheel turn not yet a whole notch (a touchpad's small steps)
 
   // The caret's row when it stands at a wrap point: the end of the upper row
   // (set by End, or a click past a row's end) or the start of the lower one.

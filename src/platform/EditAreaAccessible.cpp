@@ -184,17 +184,19 @@ QRect EditAreaAccessible::characterRect(int offset) const {
   const Pixels width = next <= model.RowEnd(row) && next > pos ? model.XFromOffset(row, next) - x : 1;
   const int lineHeight = area.Measurer().LineHeight();
   const QPoint topLeft(EditArea::kMargin + x, static_cast<int>(row - area.TopRow()) * lineHeight);
-  return {area.viewport()->mapToGlobal(topLeft), QSize(std::max(1, width), lineHeight)};
+  const QRect local = area.ToScreen(QRect(topLeft, QSize(std::max(1, width), lineHeight)));
+  return {area.viewport()->mapToGlobal(local.topLeft()), local.size()};
 }
 
 int EditAreaAccessible::offsetAtPoint(const QPoint& point) const {
   EditArea& area = Area();
-  const QPoint local = area.viewport()->mapFromGlobal(point);
-  if (!area.viewport()->rect().contains(local)) return -1;
+  const QPoint screen = area.viewport()->mapFromGlobal(point);
+  if (!area.viewport()->rect().contains(screen)) return -1;
+  const QPoint local = area.FromScreen(screen);
   // The hit is the caret stop nearest to the point; the character under the
   // point is the one before it when the point lies left of that stop.
   const EditModel& model = area.Model();
-  ByteOffset pos = area.HitTest(local).offset;
+  ByteOffset pos = area.HitTestRows(local).offset;
   const RowIndex row =
       std::clamp<RowIndex>(area.TopRow() + local.y() / area.Measurer().LineHeight(), 0, LastRow(model));
   if (pos > model.RowStart(row) && EditArea::kMargin + model.XFromOffset(row, pos) > local.x()) {
@@ -207,7 +209,7 @@ void EditAreaAccessible::scrollToSubstring(int startIndex, int) {
   EditArea& area = Area();
   const RowIndex row = area.Model().RowFromOffset(ByteOf(startIndex));
   const RowIndex top = area.TopRow();
-  if (row < top || row >= top + area.VisibleRows()) area.verticalScrollBar()->setValue(static_cast<int>(row));
+  if (row < top || row >= top + area.VisibleRows()) area.RowBar()->setValue(static_cast<int>(row));
 }
 
 QString EditAreaAccessible::attributes(int, int* startOffset, int* endOffset) const {

@@ -15,9 +15,13 @@ EditAreaPainter::EditAreaPainter(const EditArea& area)
       model_(*area.model_),
       measurer_(area.measurer_),
       preedit_(area.preedit_.get()),
-      painter_(area.viewport()) {}
+      turn_(area.Turn()),
+      painter_(area.viewport()) {
+  painter_.setTransform(turn_);
+}
 
-void EditAreaPainter::Paint(const QRect& dirty) {
+void EditAreaPainter::Paint(const QRect& screenDirty) {
+  const QRect dirty = turn_.inverted().mapRect(screenDirty);
   painter_.fillRect(dirty, area_.palette().color(QPalette::Base));
   const int lineHeight = measurer_.LineHeight();
   const RowIndex rows = area_.RowCount();
@@ -42,6 +46,7 @@ void EditAreaPainter::PaintRow(RowIndex line, int y) {
   DrawHighlight(row, selection, y);
   DrawGlyphs(row);
   DrawOthers(row);
+  DrawUpright(row);
   DrawMarks(row);
   if (preedit_ && line == area_.CaretRow()) DrawComposition(y);
 }
@@ -64,7 +69,7 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
   const ByteOffset caret = model_.Caret();
   std::optional<EditArea::Flow> flow;
   if (preedit_ && line == area_.CaretRow()) flow = area_.PreeditFlow();
-  const int right = area_.viewport()->width();
+  const int right = area_.AlongLength();
   const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
   // Every character advances at least one pixel, so this many bytes reach past the right edge.
   const std::string bytes = model_.TextRange(
@@ -79,6 +84,9 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
   };
   RowPicture row;
   Pixels layoutX = 0;
+  CharCode previous = 0;
+  DigitPair pair;      // digits set side by side from here on
+  QPointF pairAt;      // the baseline origin of the next of them
   for (ByteOffset pos = 0;;) {
     const ByteOffset offset = start + pos;
     QPoint at(EditArea::kMargin + layoutX, y);
@@ -94,12 +102,51 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
     const Pixels advance = tab ? NextTabStop(layoutX, tabWidth) - layoutX : look.advance;
     if (offset >= caret) at = flowed(at, look.advance, tab);
     const int colour = offset >= selection.from && offset < selection.to ? 1 : 0;
-    Put(row, look, character.code, at, colour);
+    if (pair.count == 0 && measurer_.Vertical() && !flow) {
+      pair = DigitsAt(bytes, static_cast<std::size_t>(pos), previous);
+      const QPointF middle = CellMiddle(at, pair.along);
+      pairAt = {middle.x() - pair.across / 2.0, middle.y() - measurer_.Em() / 2.0 + measurer_.EmAscent()};
+    }
+    if (pair.count > 0 && look.kind == FontWidthMeasurer::Kind::kGlyph) {
+      --pair.count;
+      row.upright.push_back({look.glyph, pairAt, colour});
+      pairAt.rx() += look.advance;
+    } else {
+      pair.count = 0;
+      Put(row, look, character.code, at, colour);
+    }
+    previous = character.code;
     MarkCharacter(row, character.code, QRect(at, QSize(advance, measurer_.LineHeight())), colour);
     layoutX += advance;
     pos += character.length;
   }
   return row;
+}
+
+QPointF EditAreaPainter::CellMiddle(QPoint at, qreal along) const {
+  return turn_.map(QPointF(at.x() + along / 2, at.y() + measurer_.LineHeight() / 2.0));
+}
+
+EditAreaPainter::DigitPair EditAreaPainter::DigitsAt(const std::string& bytes, std::size_t pos,
+                                                     CharCode previous) const {
+  // Beside a letter, a point or another digit they belong to a half-width run, which lies turned.
+  const auto halfWidth = [](CharCode c) { return c > U' ' && c < 0x7F; };
+  const auto digit = [](CharCode c) { return c >= U'0' && c <= U'9'; };
+  if (halfWidth(previous)) return {};
+  DigitPair pair;
+  const Encoding encoding = model_.TextEncoding();
+  for (auto q = static_cast<ByteOffset>(pos); q < static_cast<ByteOffset>(bytes.size());) {
+    const encoding::Character c = encoding::CharacterAt(encoding, bytes, q);
+    if (!digit(c.code)) {
+      if (halfWidth(c.code)) return {};
+      break;
+    }
+    if (++pair.count > 2) return {};
+    pair.along += measurer_.Advance(c.code);
+    q += c.length;
+  }
+  pair.across = pair.along;  // a half-width digit is as wide as the room it takes turned
+  return pair;
 }
 
 void EditAreaPainter::MarkCharacter(RowPicture& row, CharCode code, const QRect& cell, int colour) const {
@@ -123,7 +170,11 @@ void EditAreaPainter::MarkRowEnd(RowPicture& row, RowIndex line, QPoint at, cons
 // by one; a tab draws nothing.
 void EditAreaPainter::Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at,
                           int colour) const {
-  if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
+  if (look.upright && look.kind == FontWidthMeasurer::Kind::kGlyph) {
+    const QPointF middle = CellMiddle(at, look.advance);
+    row.upright.push_back(
+        {look.glyph, {middle.x() - look.across / 2.0, middle.y() - look.advance / 2.0 + measurer_.EmAscent()}, colour});
+  } else if (look.kind == FontWidthMeasurer::Kind::kGlyph) {
     row.glyphs[colour].append(look.glyph);
     row.positions[colour].append(QPointF(at.x(), at.y() + measurer_.Ascent()));
   } else if (look.kind != FontWidthMeasurer::Kind::kTab) {
@@ -134,7 +185,7 @@ void EditAreaPainter::Put(RowPicture& row, const FontWidthMeasurer::Look& look, 
 void EditAreaPainter::DrawHighlight(const RowPicture& row, const RowSelection& selection, int y) {
   if (row.highlightLeft < 0) return;
   // A selection that runs on past the view's edge is drawn to the edge.
-  int highlightRight = row.highlightRight < 0 ? area_.viewport()->width() : row.highlightRight;
+  int highlightRight = row.highlightRight < 0 ? area_.AlongLength() : row.highlightRight;
   if (selection.lineBreak) highlightRight += measurer_.Advance(' ');
   painter_.fillRect(QRect(row.highlightLeft, y, highlightRight - row.highlightLeft, measurer_.LineHeight()),
                     area_.palette().color(QPalette::Highlight));
@@ -158,7 +209,14 @@ void EditAreaPainter::DrawOthers(const RowPicture& row) {
   for (const RowPicture::Other& other : row.others) {
     painter_.setPen(Colour(other.colour));
     const QString text = measurer_.TextOf(other.code);
-    if (measurer_.LookOf(other.code).kind == FontWidthMeasurer::Kind::kText) {
+    const FontWidthMeasurer::Look& look = measurer_.LookOf(other.code);
+    if (look.kind == FontWidthMeasurer::Kind::kText && look.upright) {
+      painter_.setFont(measurer_.Font());
+      const QPointF middle = CellMiddle(other.at, look.advance);
+      painter_.setTransform(QTransform::fromTranslate(middle.x(), middle.y()));
+      painter_.drawText(QPointF(-look.across / 2.0, -look.advance / 2.0 + measurer_.EmAscent()), text);
+      painter_.setTransform(turn_);
+    } else if (look.kind == FontWidthMeasurer::Kind::kText) {
       painter_.setFont(measurer_.Font());
       painter_.drawText(other.at + QPoint(0, measurer_.Ascent()), text);
     } else {
@@ -169,6 +227,29 @@ void EditAreaPainter::DrawOthers(const RowPicture& row) {
       painter_.drawText(box, Qt::AlignCenter, text);
     }
   }
+}
+
+// In the viewport's own space, one glyph run per colour.
+void EditAreaPainter::DrawUpright(const RowPicture& row) {
+  if (row.upright.empty()) return;
+  painter_.resetTransform();
+  for (int colour : {0, 1}) {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (const RowPicture::Upright& upright : row.upright) {
+      if (upright.colour != colour) continue;
+      glyphs.append(upright.glyph);
+      positions.append(upright.at);
+    }
+    if (glyphs.isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(measurer_.RawFont());
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter_.setPen(Colour(colour));
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+  }
+  painter_.setTransform(turn_);
 }
 
 // Faint: a third of the way from the background to the text's colour.

@@ -7,11 +7,19 @@
 // Only the rows that meet the dirty rectangle are drawn, each walked once and
 // only as far as the view is wide, from the model's line starts: a paint costs
 // O(visible text + log n), never O(document).
+//
+// Vertical text is painted in row space (EditArea::Turn) through the turned
+// painter, so the rows, the selection, the marks, the caret and the half-width
+// characters lie turned with the text; the upright characters are placed in
+// the viewport's own space at their cell's middle: full-width characters, and
+// a run of one or two half-width digits between characters that are not
+// half-width, side by side in the room the run takes (縦中横).
 #include <QList>
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
 
+#include <string>
 #include <vector>
 
 #include "EditArea.h"
@@ -44,6 +52,12 @@ class EditAreaPainter {
       CharCode code;
       int colour;
     };
+    // A glyph set upright in vertical text, at its baseline origin in the viewport.
+    struct Upright {
+      quint32 glyph;
+      QPointF at;
+      int colour;
+    };
     struct Marked {
       TextMark mark;
       QRect cell;
@@ -52,6 +66,7 @@ class EditAreaPainter {
     QList<quint32> glyphs[2];
     QList<QPointF> positions[2];
     std::vector<Other> others;
+    std::vector<Upright> upright;
     std::vector<Marked> marks;  // only while the area shows marks
     int highlightLeft = -1;
     int highlightRight = -1;
@@ -61,6 +76,18 @@ class EditAreaPainter {
   RowSelection SelectionOn(ByteOffset start, ByteOffset end) const;
   RowPicture LayOutRow(RowIndex line, int y, const RowSelection& selection) const;
   void Put(RowPicture& row, const FontWidthMeasurer::Look& look, CharCode code, QPoint at, int colour) const;
+  // Where digits set side by side go: the viewport's point at the middle of the
+  // room [at.x, at.x + along) of the row whose top is at.y.
+  QPointF CellMiddle(QPoint at, qreal along) const;
+  // Vertical text: the half-width digits from `pos` of `bytes` when they are
+  // one or two with no half-width character on either side, else none; with
+  // their widths.
+  struct DigitPair {
+    int count = 0;
+    Pixels along = 0;   // the room they take in the column
+    Pixels across = 0;  // their width side by side
+  };
+  DigitPair DigitsAt(const std::string& bytes, std::size_t pos, CharCode previous) const;
   // With the marks shown: a character's mark in its room, and the mark of the
   // row's line break or of the text's end at `at`, past its last character.
   void MarkCharacter(RowPicture& row, CharCode code, const QRect& cell, int colour) const;
@@ -68,6 +95,7 @@ class EditAreaPainter {
   void DrawHighlight(const RowPicture& row, const RowSelection& selection, int y);
   void DrawGlyphs(const RowPicture& row);
   void DrawOthers(const RowPicture& row);
+  void DrawUpright(const RowPicture& row);
   void DrawMarks(const RowPicture& row);
   void DrawComposition(int y);
   QColor Colour(int colour) const;
@@ -76,6 +104,7 @@ class EditAreaPainter {
   const EditModel& model_;
   const FontWidthMeasurer& measurer_;
   const EditArea::Preedit* preedit_;  // null while nothing is being composed
+  QTransform turn_;                   // row space to the viewport
   QPainter painter_;
 };
 

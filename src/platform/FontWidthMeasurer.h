@@ -12,14 +12,23 @@
 //   kTab          nothing; the layout places it at the next tab stop.
 // Widths are whole pixels, at least one (each advance rounded once, here), so
 // positions add up exactly. Advance and Look cost O(1) after a code's first use.
+//
+// For vertical text the advance is the room along the column: a full-width
+// character (the East Asian wide ranges, and above U+2000 whatever the font
+// draws at least three quarters of an em wide) stands upright in a cell of
+// one em, drawn with its vertical form (VerticalGlyphs) where the font has
+// one; every other character lies turned a quarter clockwise and takes its
+// usual advance. The painter turns the rows; the layout sees only advances.
 #include <QFont>
 #include <QRawFont>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "VerticalGlyphs.h"
 #include "WidthMeasurer.h"
 
 namespace tekpal {
@@ -34,9 +43,14 @@ class FontWidthMeasurer : public WidthMeasurer {
     Kind kind = Kind::kUnknown;
     quint32 glyph = 0;  // kGlyph: index in RawFont()
     Pixels advance = 0;
+    bool upright = false;  // vertical text: stands upright in its cell
+    Pixels across = 0;     // upright: the glyph's own width, across the column
   };
 
-  explicit FontWidthMeasurer(const QFont& font);
+  FontWidthMeasurer(const QFont& font, bool vertical = false);
+  ~FontWidthMeasurer() override;
+  FontWidthMeasurer(FontWidthMeasurer&&) noexcept;
+  FontWidthMeasurer& operator=(FontWidthMeasurer&&) noexcept;
 
   Pixels Advance(CharCode code) const override;
   Pixels TabWidth() const override;
@@ -51,9 +65,14 @@ class FontWidthMeasurer : public WidthMeasurer {
   const QRawFont& RawFont() const { return rawFont_; }
   int LineHeight() const { return lineHeight_; }
   int Ascent() const { return ascent_; }
+  bool Vertical() const { return verticalGlyphs_ != nullptr; }
+  // The em, and the baseline's depth in it: where an upright glyph sits in its cell.
+  int Em() const { return em_; }
+  qreal EmAscent() const { return emAscent_; }
 
  private:
   Look Measure(CharCode code) const;
+  Look Upright(CharCode code, Look look) const;
 
   QFont font_;
   QFont placeholderFont_;
@@ -61,6 +80,9 @@ class FontWidthMeasurer : public WidthMeasurer {
   int lineHeight_;
   int ascent_;
   Pixels tabWidth_;
+  int em_;
+  qreal emAscent_;
+  std::unique_ptr<VerticalGlyphs> verticalGlyphs_;  // vertical text only
   mutable std::vector<Look> looks_;  // by BMP code point, filled on first use
   mutable std::unordered_map<CharCode, Look> outerLooks_;  // other codes
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -30,6 +31,15 @@ std::string Sjis(const char* utf8) {
   return tekpal::ToDocumentBytes(QString::fromUtf8(utf8), tekpal::Encoding::kShiftJis);
 }
 
+// `count` paragraphs of a novel's first lines, opened in the window shown at `size`.
+std::string OpenParagraphs(FormFixture& f, QSize size, int count) {
+  f.Show(size);
+  std::string text;
+  for (int i = 0; i < count; ++i) text += Sjis("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n");
+  f.Open("cat.txt", text);
+  return text;
+}
+
 QStringList Captions(const QList<QAction*>& actions) {
   QStringList captions;
   for (const QAction* action : actions) captions << (action->isSeparator() ? QString("-") : action->text());
@@ -39,7 +49,8 @@ QStringList Captions(const QList<QAction*>& actions) {
 // Whether the caret's row lies wholly inside the edit area.
 bool CaretInView(tekpal::EditArea& area) {
   const RowIndex row = area.Model().RowFromOffset(area.Model().Caret());
-  const int rows = area.viewport()->height() / area.Measurer().LineHeight();
+  const int across = area.Vertical() ? area.viewport()->width() : area.viewport()->height();
+  const int rows = across / area.Measurer().LineHeight();
   return row >= area.TopRow() && row < area.TopRow() + rows;
 }
 
@@ -68,7 +79,9 @@ class ViewMenuTest : public QObject {
     QMetaObject::invokeMethod(view, "aboutToShow");
     QCOMPARE(f.form->Status().PanelText(0), QString("表示関連の機能です。"));
     QCOMPARE(Captions(view->actions()),
-             QStringList({"記号を表示(&M)", "-", "拡大(&I)", "縮小(&O)", "標準の大きさ(&R)"}));
+             QStringList({"縦書き(&T)", "記号を表示(&M)", "-", "拡大(&I)", "縮小(&O)", "標準の大きさ(&R)"}));
+    QVERIFY(f.form->Action(CommandId::kViewVertical1)->isCheckable());
+    QVERIFY(!f.form->Action(CommandId::kViewVertical1)->isChecked());
     QVERIFY(f.form->Action(CommandId::kViewMarks1)->isCheckable());
     QVERIFY(!f.form->Action(CommandId::kViewMarks1)->isChecked());
     QCOMPARE(f.form->Action(CommandId::kViewZoomIn1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
@@ -79,10 +92,18 @@ class ViewMenuTest : public QObject {
   }
 
   // Each change is written as it is made, so the next run starts with it.
-  void marksAndZoomAreRememberedAcrossARestart() {
+  void marksVerticalAndZoomAreRememberedAcrossARestart() {
     FormFixture f;
     f.Show();
     QCOMPARE(f.form->RichEdit1().Zoom(), 100);
+    f.Run(CommandId::kViewVertical1);
+    QVERIFY(f.form->RichEdit1().Vertical());
+    f.Restart();
+    QVERIFY(f.form->Action(CommandId::kViewVertical1)->isChecked());
+    QVERIFY(f.form->RichEdit1().Vertical());
+    f.Run(CommandId::kViewVertical1);
+    f.Restart();
+    QVERIFY(!f.form->RichEdit1().Vertical());
     f.Run(CommandId::kViewMarks1);
     f.Run(CommandId::kViewZoomIn1);
     f.Run(CommandId::kViewZoomIn1);
@@ -136,10 +157,7 @@ class ViewMenuTest : public QObject {
   // The rows follow the font's size, and the caret stays where it can be seen.
   void zoomRewrapsAndKeepsTheCaretInView() {
     FormFixture f;
-    f.Show(QSize(500, 300));
-    std::string text;
-    for (int i = 0; i < 60; ++i) text += Sjis("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\r\n");
-    f.Open("cat.txt", text);
+    const std::string text = OpenParagraphs(f, QSize(500, 300), 60);
     tekpal::EditArea& area = f.form->RichEdit1();
     const RowIndex rows = f.Document().RowCount();
     QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
@@ -162,6 +180,33 @@ class ViewMenuTest : public QObject {
     QCOMPARE(f.Document().RowCount(), 61);  // every paragraph fits one row now
     f.Run(CommandId::kViewZoomReset1);
     QCOMPARE(f.Document().RowCount(), rows);
+  }
+
+  // Written vertically, a column is a display line: the caret's line panel
+  // and Ctrl+End count columns, wrapped at the area's height, and switching
+  // keeps the selection and brings the caret into view.
+  void columnsAreTheDisplayLinesOfVerticalText() {
+    FormFixture f;
+    OpenParagraphs(f, QSize(600, 300), 40);
+    tekpal::EditArea& area = f.form->RichEdit1();
+    const RowIndex rows = f.Document().RowCount();
+    QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&area, Qt::Key_Home, Qt::ShiftModifier);
+    const tekpal::ByteOffset anchor = f.Document().Anchor(), caret = f.Document().Caret();
+    f.Run(CommandId::kViewVertical1);
+    QCOMPARE(f.Document().Anchor(), anchor);
+    QCOMPARE(f.Document().Caret(), caret);
+    QVERIFY(CaretInView(area));
+    QVERIFY(f.Document().RowCount() > rows);  // the columns are shorter than the rows were
+    QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(f.form->Status().PanelText(2), tekpal::Utf8(tekpal::LinePanelText(f.Document().RowCount() - 1, 0)));
+    QTRY_VERIFY(area.horizontalScrollBar()->isVisible());
+    QVERIFY(!area.verticalScrollBar()->isVisible());
+    QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
+    QVERIFY(CaretInView(area));
+    f.Run(CommandId::kViewVertical1);
+    QCOMPARE(f.Document().RowCount(), rows);
+    QVERIFY(CaretInView(area));
   }
 
   // With the marks shown the text, its count, what is copied and what is

@@ -24,7 +24,7 @@ ViewSettings ReadViewSettings(const ProfileFile& file) { return ViewSettingsOf(f
 
 ViewSettings ViewSettingsOf(std::span<const std::optional<std::string>> values) {
   const std::optional<std::int32_t> zoom = NumberOf(values[1]);
-  return {NumberOf(values[0]) == 1, zoom ? NearestStep(*zoom) : kDesignedZoom};
+  return {NumberOf(values[0]) == 1, zoom ? NearestStep(*zoom) : kDesignedZoom, NumberOf(values[2]) == 1};
 }
 
 void WriteMarksShown(ProfileFile& file, bool marks) {
@@ -33,6 +33,10 @@ void WriteMarksShown(ProfileFile& file, bool marks) {
 
 void WriteZoom(ProfileFile& file, int zoom) {
   file.Write(kViewKeys[1].section, kViewKeys[1].key, std::to_string(zoom));
+}
+
+void WriteVertical(ProfileFile& file, bool vertical) {
+  file.Write(kViewKeys[2].section, kViewKeys[2].key, vertical ? "1" : "0");
 }
 
 int ZoomedIn(int zoom) {

@@ -39,6 +39,8 @@ constexpr std::array kCommands = std::to_array<Command>({
      u8"原稿用紙で印刷|この文書を原稿用紙の升目に収めて印刷します。", '\0', kNoImage, kHandler},
     {kFileManuscriptCounts1, "FileManuscriptCounts1", u8"原稿の文字数(&M)...",
      u8"原稿の文字数|この文書の原稿用紙での枚数と文字数の内訳を表示します。", '\0', kNoImage, kHandler},
+    {kViewVertical1, "ViewVertical1", u8"縦書き(&T)", u8"縦書き|文書を右から左へ縦の列に書いて表示します。", '\0',
+     kNoImage, kCheck},
 });
 
 using enum FormatMenuId;
@@ -97,6 +99,7 @@ constexpr std::array kEditItems = std::to_array<MenuItem>({
 });
 
 constexpr std::array kViewItems = std::to_array<MenuItem>({
+    {"ViewVerticalItem", kViewVertical1},
     {"ViewMarksItem", kViewMarks1},
     {"N17", kNoCommand},
     {"ViewZoomInItem", kViewZoomIn1},

@@ -44,6 +44,7 @@ enum class CommandId {
   kViewZoomReset1,
   kFileManuscriptPrint1,
   kFileManuscriptCounts1,
+  kViewVertical1,
 };
 
 // What runs a command: a handler of the window, a handler of the window on a

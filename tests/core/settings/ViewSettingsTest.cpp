@@ -42,6 +42,9 @@ TEST_F(ViewSettingsTest, WhatIsNotAValueTakesTheDefault) {
       {"[View]\nZoom=120\n", {false, 125}},
       {"[View]\nZoom=225\n", {false, 200}},
       {"[View]\nZoom=51\n", {false, 50}},
+      {"[View]\nVertical=1\n", {false, 100, true}},
+      {"[View]\nVertical=2\nMarks=1\n", {true, 100, false}},
+      {"[Form]\nVertical=1\n", {false, 100, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.file), c.expected) << c.file;
 }
@@ -56,6 +59,8 @@ TEST_F(ViewSettingsTest, EachKeyIsWrittenAloneAndReadsBack) {
   WriteMarksShown(file, false);
   WriteZoom(file, 50);
   EXPECT_EQ(TempFolder::Get(path_), "[Form]\r\nTop=10\r\n[View]\r\nZoom=50\r\nMarks=0\r\n");
+  WriteVertical(file, true);
+  EXPECT_EQ(Read(TempFolder::Get(path_)), (ViewSettings{false, 50, true}));
 }
 
 // Read with the window's other settings in the one pass at start-up.

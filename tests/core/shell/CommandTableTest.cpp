@@ -52,8 +52,9 @@ TEST(CommandTableTest, EveryCommandRowKeepsTheTablesRules) {
   EXPECT_EQ(CommandFor(CommandId::kEditCopy1).kind, CommandKind::kStandardCopy);
   EXPECT_EQ(CommandFor(CommandId::kEditPaste1).kind, CommandKind::kStandardPaste);
   EXPECT_EQ(CommandFor(CommandId::kViewMarks1).kind, CommandKind::kCheck);
-  EXPECT_EQ(kinds[CommandKind::kCheck], 1);
-  EXPECT_EQ(kinds[CommandKind::kHandler], static_cast<int>(Commands().size()) - 4);
+  EXPECT_EQ(CommandFor(CommandId::kViewVertical1).kind, CommandKind::kCheck);
+  EXPECT_EQ(kinds[CommandKind::kCheck], 2);
+  EXPECT_EQ(kinds[CommandKind::kHandler], static_cast<int>(Commands().size()) - 5);
 }
 
 TEST(CommandTableTest, HintSplitsAtTheFirstBar) {
