@@ -691,11 +691,9 @@ void EditArea::LayOutPreedit() {
 
   Flow flow = PreeditFlow();
   const std::string tail = model_->TextRange(caret, model_->RowEnd(line));
-  for (std::size_t pos = 0; pos < tail.size();) {
-    const encoding::Character character = encoding::CharacterAt(model_->TextEncoding(), tail, static_cast<ByteOffset>(pos));
-    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
-    flow.Place(look.advance, look.kind == FontWidthMeasurer::Kind::kTab);
-    pos += static_cast<std::size_t>(character.length);
+  for (auto walker = Walk(tail, 0); !walker.AtEnd();) {
+    const RowStep step = walker.Step();
+    flow.Place(measurer_.Advance(step.code), step.code == U'\t');
   }
   preedit_->extraRows = flow.row;
 }

@@ -57,6 +57,7 @@
 #include "EditAreaAccessible.h"
 #include "EditModel.h"
 #include "FontWidthMeasurer.h"
+#include "RowWalker.h"
 #include "ViewSettings.h"
 #include "WordStops.h"
 
@@ -189,6 +190,15 @@ class EditArea : public QAbstractScrollArea {
   QScrollBar* RowBar() const;  // the scroll bar that moves through the rows
   int AlongLength() const;     // the viewport along a row
   int AcrossLength() const;    // the viewport across the rows
+  // The measurer's advances, for a RowWalker over the bytes of a row from `from`.
+  struct AdvanceOf {
+    const FontWidthMeasurer* measurer;
+    Pixels operator()(CharCode code) const { return measurer->Advance(code); }
+  };
+  RowWalker<std::string, AdvanceOf> Walk(const std::string& bytes, ByteOffset from) const {
+    return {model_->TextEncoding(), bytes, from, static_cast<ByteOffset>(bytes.size()), measurer_.TabWidth(),
+            AdvanceOf{&measurer_}};
+  }
   // Every row, the empty one after a final line break included.
   RowIndex RowCount() const;
   RowIndex CaretRow() const;

@@ -70,7 +70,6 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
   std::optional<EditArea::Flow> flow;
   if (preedit_ && line == area_.CaretRow()) flow = area_.PreeditFlow();
   const int right = area_.AlongLength();
-  const Pixels tabWidth = std::max<Pixels>(1, measurer_.TabWidth());
   // Every character advances at least one pixel, so this many bytes reach past the right edge.
   const std::string bytes = model_.TextRange(
       start, std::min<ByteOffset>(model_.RowEnd(line), start + encoding::kMaxCharLength * (right + 1)));
@@ -83,27 +82,25 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
     return QPoint(EditArea::kMargin + flowX, y + flowRow * measurer_.LineHeight());
   };
   RowPicture row;
-  Pixels layoutX = 0;
   CharCode previous = 0;
   DigitPair pair;      // digits set side by side from here on
   QPointF pairAt;      // the baseline origin of the next of them
-  for (ByteOffset pos = 0;;) {
-    const ByteOffset offset = start + pos;
-    QPoint at(EditArea::kMargin + layoutX, y);
+  for (auto walker = Walk(bytes, 0);;) {
+    const ByteOffset offset = start + walker.Offset();
+    QPoint at(EditArea::kMargin + walker.X(), y);
     if (offset == selection.from) row.highlightLeft = at.x();
     if (offset == selection.to) row.highlightRight = at.x();
-    if (offset >= shown || at.x() > right) {
-      if (offset >= shown && whole) MarkRowEnd(row, line, flowed(at, 0, false), selection);
+    if (walker.AtEnd() || at.x() > right) {
+      if (walker.AtEnd() && whole) MarkRowEnd(row, line, flowed(at, 0, false), selection);
       break;
     }
-    const encoding::Character character = encoding::CharacterAt(model_.TextEncoding(), bytes, pos);
-    const FontWidthMeasurer::Look& look = measurer_.LookOf(character.code);
-    const bool tab = look.kind == FontWidthMeasurer::Kind::kTab;
-    const Pixels advance = tab ? NextTabStop(layoutX, tabWidth) - layoutX : look.advance;
-    if (offset >= caret) at = flowed(at, look.advance, tab);
+    const std::size_t pos = static_cast<std::size_t>(walker.Offset());
+    const RowStep step = walker.Step();
+    const FontWidthMeasurer::Look& look = measurer_.LookOf(step.code);
+    if (offset >= caret) at = flowed(at, look.advance, step.code == U'\t');
     const int colour = offset >= selection.from && offset < selection.to ? 1 : 0;
     if (pair.count == 0 && measurer_.Vertical() && !flow) {
-      pair = DigitsAt(bytes, static_cast<std::size_t>(pos), previous);
+      pair = DigitsAt(bytes, pos, previous);
       const QPointF middle = CellMiddle(at, pair.along);
       pairAt = {middle.x() - pair.across / 2.0, middle.y() - measurer_.Em() / 2.0 + measurer_.EmAscent()};
     }
@@ -113,14 +110,16 @@ EditAreaPainter::RowPicture EditAreaPainter::LayOutRow(RowIndex line, int y, con
       pairAt.rx() += look.advance;
     } else {
       pair.count = 0;
-      Put(row, look, character.code, at, colour);
+      Put(row, look, step.code, at, colour);
     }
-    previous = character.code;
-    MarkCharacter(row, character.code, QRect(at, QSize(advance, measurer_.LineHeight())), colour);
-    layoutX += advance;
-    pos += character.length;
+    previous = step.code;
+    MarkCharacter(row, step.code, QRect(at, QSize(step.advance, measurer_.LineHeight())), colour);
   }
   return row;
+}
+
+RowWalker<std::string, EditArea::AdvanceOf> EditAreaPainter::Walk(const std::string& bytes, ByteOffset from) const {
+  return area_.Walk(bytes, from);
 }
 
 QPointF EditAreaPainter::CellMiddle(QPoint at, qreal along) const {
@@ -134,16 +133,14 @@ EditAreaPainter::DigitPair EditAreaPainter::DigitsAt(const std::string& bytes, s
   const auto digit = [](CharCode c) { return c >= U'0' && c <= U'9'; };
   if (halfWidth(previous)) return {};
   DigitPair pair;
-  const Encoding encoding = model_.TextEncoding();
-  for (auto q = static_cast<ByteOffset>(pos); q < static_cast<ByteOffset>(bytes.size());) {
-    const encoding::Character c = encoding::CharacterAt(encoding, bytes, q);
-    if (!digit(c.code)) {
-      if (halfWidth(c.code)) return {};
+  for (auto walker = Walk(bytes, static_cast<ByteOffset>(pos)); !walker.AtEnd();) {
+    const RowStep step = walker.Step();
+    if (!digit(step.code)) {
+      if (halfWidth(step.code)) return {};
       break;
     }
     if (++pair.count > 2) return {};
-    pair.along += measurer_.Advance(c.code);
-    q += c.length;
+    pair.along += step.advance;
   }
   pair.across = pair.along;  // a half-width digit is as wide as the room it takes turned
   return pair;

@@ -79,6 +79,7 @@ class EditAreaPainter {
   // Where digits set side by side go: the viewport's point at the middle of the
   // room [at.x, at.x + along) of the row whose top is at.y.
   QPointF CellMiddle(QPoint at, qreal along) const;
+  RowWalker<std::string, EditArea::AdvanceOf> Walk(const std::string& bytes, ByteOffset from) const;
   // Vertical text: the half-width digits from `pos` of `bytes` when they are
   // one or two with no half-width character on either side, else none; with
   // their widths.

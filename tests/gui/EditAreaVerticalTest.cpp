@@ -81,6 +81,7 @@ class EditAreaVerticalTest : public QObject {
     f.Model().SetWrap(&vertical, length);
     std::vector<QString> laidOut;
     for (RowIndex row = 0; row < f.Model().RowCount(); ++row) {
+      QVERIFY(f.Model().XFromOffset(row, f.Model().RowEnd(row)) <= length);  // the caret's walk fits the column
       laidOut.push_back(tekpal::FromDocumentBytes(f.Model().TextRange(f.Model().RowStart(row), f.Model().RowEnd(row)),
                                                   tekpal::Encoding::kShiftJis));
     }

@@ -13,6 +13,7 @@
 #include "Cores.h"
 #include "HelperThread.h"
 #include "LargeText.h"
+#include "RowWalker.h"
 
 namespace tekpal {
 
@@ -562,29 +563,25 @@ ByteOffset WrapLayout::RowEnd(const TextBuffer& text, RowIndex row) const {
   return end;
 }
 
+template <class Bytes>
+auto WrapLayout::WalkRow(const Bytes& text, RowIndex row) const {
+  const auto advanceOf = [this](CharCode code) { return measurer_ ? Advance(measures_, code) : 0; };
+  return RowWalker(text.TextEncoding(), text, RowStart(row), RowEnd(text, row), measurer_ ? tabWidth_ : 0, advanceOf);
+}
+
 Pixels WrapLayout::XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset pos) const {
-  const ByteOffset end = std::min(pos, RowEnd(text, row));
-  Pixels x = 0;
-  for (ByteOffset q = RowStart(row); q < end;) {
-    const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
-    if (measurer_) x = c.code == '\t' ? NextTabStop(x) : x + Advance(measures_, c.code);
-    q += c.length;
-  }
-  return x;
+  auto walker = WalkRow(text, row);
+  while (!walker.AtEnd() && walker.Offset() < pos) walker.Step();
+  return walker.X();
 }
 
 ByteOffset WrapLayout::OffsetFromX(const TextBuffer& text, RowIndex row, Pixels x) const {
-  const ByteOffset end = RowEnd(text, row);
-  Pixels left = 0;
-  ByteOffset q = RowStart(row);
-  while (q < end) {
-    const encoding::Character c = encoding::CharacterAt(text.TextEncoding(), text, q);
-    const Pixels right = !measurer_ ? left : c.code == '\t' ? NextTabStop(left) : left + Advance(measures_, c.code);
-    if (x < left + (right - left + 1) / 2) return q;
-    left = right;
-    q += c.length;
+  auto walker = WalkRow(text, row);
+  while (!walker.AtEnd()) {
+    const RowStep step = walker.Step();
+    if (x < step.x + (step.advance + 1) / 2) return step.offset;
   }
-  return end;
+  return walker.Offset();
 }
 
 }  // namespace tekpal

@@ -227,6 +227,9 @@ class WrapLayout {
   static std::int32_t* KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys);
 
   static Pixels Advance(Measures& measures, CharCode code);
+  // A RowWalker over `row` of `text`, with this layout's advances.
+  template <class Bytes>
+  auto WalkRow(const Bytes& text, RowIndex row) const;
   Pixels NextTabStop(Pixels x) const;
 
   const WidthMeasurer* measurer_ = nullptr;
