@@ -262,8 +262,29 @@ void EditAreaPainter::DrawMarks(const RowPicture& row) {
 
 void EditAreaPainter::DrawComposition(int y) {
   painter_.setPen(Colour(0));
-  const int baseline = y + measurer_.Ascent();
-  preedit_->layout.draw(&painter_, QPointF(EditArea::kMargin, baseline - preedit_->layout.lineAt(0).ascent()));
+  const QPointF origin(EditArea::kMargin, y + measurer_.Ascent() - preedit_->layout.lineAt(0).ascent());
+  if (!measurer_.Vertical()) return preedit_->layout.draw(&painter_, origin);
+  // Each glyph upright in the room its line gives it, the lines underlined along the column.
+  for (int i = 0; i < preedit_->layout.lineCount(); ++i) {
+    const QTextLine line = preedit_->layout.lineAt(i);
+    const qreal under = origin.y() + line.y() + line.ascent() + 2;
+    painter_.drawLine(QPointF(origin.x() + line.x(), under), QPointF(origin.x() + line.x() + line.naturalTextWidth(), under));
+  }
+  painter_.resetTransform();
+  for (QGlyphRun run : preedit_->layout.glyphRuns()) {
+    const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+    QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+      const QPointF at = origin + positions[i];
+      const QPoint rowTop(static_cast<int>(at.x()), static_cast<int>(at.y()) - measurer_.Ascent());
+      const QPointF middle = CellMiddle(rowTop, advances.value(i).x());
+      positions[i] = {middle.x() - advances.value(i).x() / 2, middle.y() - measurer_.Em() / 2.0 + measurer_.EmAscent()};
+    }
+    run.setPositions(positions);
+    run.setUnderline(false);  // drawn along the column above
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+  }
+  painter_.setTransform(turn_);
 }
 
 QColor EditAreaPainter::Colour(int colour) const {

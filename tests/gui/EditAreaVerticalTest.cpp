@@ -1,6 +1,7 @@
 // The edit area written vertically: its columns, the keys, the mouse, the
 // wheel and the input method's rectangle, against the offsets the model ends
 // up holding.
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -175,6 +176,25 @@ class EditAreaVerticalTest : public QObject {
     const int lineHeight = f.area->Measurer().LineHeight();
     QCOMPARE(columns.right(), f.area->viewport()->width() - lineHeight - 1);  // the second column from the right
     QCOMPARE(columns.top(), EditArea::kMargin + f.Model().XFromOffset(1, 10));
+  }
+
+  // A composition stands in the column at the caret and wraps into the next
+  // one; the input method's rectangle follows its caret; its commit is typed once.
+  void aCompositionRunsDownTheColumn() {
+    Fixture f(Sjis("かきく"), 2);
+    f.area->SetVertical(true);
+    const int columns = static_cast<int>(f.Model().RowCount());
+    const QString preedit(60, QChar(u'あ'));
+    QInputMethodEvent composing(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 60, 1)});
+    QCoreApplication::sendEvent(f.area, &composing);
+    const QRect caret = CursorRectangle(*f.area);
+    QVERIFY(caret.width() > caret.height());
+    QVERIFY(caret.right() < f.area->viewport()->width() - f.area->Measurer().LineHeight());  // a later column
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit);
+    QCoreApplication::sendEvent(f.area, &commit);
+    QCOMPARE(f.Model().Text(), Sjis("か" + preedit + "きく"));
+    QVERIFY(f.Model().RowCount() > columns);
   }
 
   // The bar runs along the bottom with the text's start at the right; the
