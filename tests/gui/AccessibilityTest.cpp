@@ -226,21 +226,33 @@ class AccessibilityTest : public QObject {
     }
   }
 
-  // Each character's rectangle lies right after the one before it on its
-  // line, and the point in its middle is that character again.
+  // Each character's rectangle lies right after (in columns: below) the one
+  // before it on its line, and the point in its middle is that character again.
+  void characterRectanglesAndPoints_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("rows") << false;
+    QTest::newRow("columns") << true;
+  }
   void characterRectanglesAndPoints() {
+    QFETCH(bool, vertical);
     Area a(Sjis("日本語 ab\r\nｱ漢"));
+    a.area->SetVertical(vertical);
     QAccessibleTextInterface* t = a.Text();
     const QString text = t->text(0, t->characterCount());
     for (int i = 0; i < text.size(); ++i) {
       if (text[i] == u'\n') continue;  // within CR LF, no caret stops
       const QRect rect = t->characterRect(i);
       QVERIFY2(rect.width() > 0 && rect.height() > 0, qPrintable(QString::number(i)));
-      for (int x : {rect.left(), rect.center().x(), rect.right()}) QCOMPARE(t->offsetAtPoint({x, rect.center().y()}), i);
-      if (i > 0 && text[i - 1] != u'\n') QCOMPARE(rect.left(), t->characterRect(i - 1).right() + 1);
+      for (QPoint p : {rect.topLeft(), rect.center(), rect.bottomRight()}) {
+        QCOMPARE(t->offsetAtPoint(vertical ? QPoint(rect.center().x(), p.y()) : QPoint(p.x(), rect.center().y())), i);
+      }
+      if (i == 0 || text[i - 1] == u'\n') continue;
+      const QRect before = t->characterRect(i - 1);
+      QCOMPARE(vertical ? rect.top() : rect.left(), (vertical ? before.bottom() : before.right()) + 1);
     }
-    QCOMPARE(t->characterRect(5).top(), t->characterRect(0).top());
-    QVERIFY(t->characterRect(8).top() > t->characterRect(0).top());
+    const QRect first = t->characterRect(0), same = t->characterRect(5), next = t->characterRect(8);
+    QCOMPARE(vertical ? same.left() : same.top(), vertical ? first.left() : first.top());
+    QVERIFY(vertical ? next.right() < first.left() : next.top() > first.top());
     QCOMPARE(t->offsetAtPoint(a.area->mapToGlobal(QPoint(-5, -5))), -1);
   }
 
