@@ -131,10 +131,11 @@ EditArea::~EditArea() { model_->SetObserver({}); }
 
 // --- geometry -------------------------------------------------------------
 
-// Vertical text: row space turned a quarter clockwise, the top row's top at the right edge.
+// Vertical text: row space turned a quarter clockwise, the top row's top a
+// margin in from the right edge, as a row's start is from the left.
 QTransform EditArea::Turn() const {
   if (!vertical_) return {};
-  return {0, 1, -1, 0, static_cast<qreal>(viewport()->width()), 0};
+  return {0, 1, -1, 0, static_cast<qreal>(viewport()->width() - kMargin), 0};
 }
 
 QPoint EditArea::FromScreen(QPoint position) const { return Turn().inverted().map(position); }
@@ -145,7 +146,7 @@ QScrollBar* EditArea::RowBar() const { return vertical_ ? horizontalScrollBar() 
 
 int EditArea::AlongLength() const { return vertical_ ? viewport()->height() : viewport()->width(); }
 
-int EditArea::AcrossLength() const { return vertical_ ? viewport()->width() : viewport()->height(); }
+int EditArea::AcrossLength() const { return vertical_ ? viewport()->width() - kMargin : viewport()->height(); }
 
 RowIndex EditArea::TopRow() const { return RowBar()->value(); }
 

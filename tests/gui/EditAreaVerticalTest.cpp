@@ -36,7 +36,8 @@ QPoint PointAt(EditArea& area, ByteOffset pos) {
   const int along = EditArea::kMargin + model.XFromOffset(row, pos) + 2;
   const int lineHeight = area.Measurer().LineHeight();
   const int across = static_cast<int>(row - area.TopRow()) * lineHeight + lineHeight / 2;
-  return area.Vertical() ? QPoint(area.viewport()->width() - across, along) : QPoint(along, across);
+  // Columns start a margin in from the right edge, as rows do from the left.
+  return area.Vertical() ? QPoint(area.viewport()->width() - EditArea::kMargin - across, along) : QPoint(along, across);
 }
 
 QRect CursorRectangle(EditArea& area) {
@@ -174,7 +175,8 @@ class EditAreaVerticalTest : public QObject {
     const QRect columns = CursorRectangle(*f.area);
     QVERIFY(columns.width() > columns.height());
     const int lineHeight = f.area->Measurer().LineHeight();
-    QCOMPARE(columns.right(), f.area->viewport()->width() - lineHeight - 1);  // the second column from the right
+    // The second column from the right.
+    QCOMPARE(columns.right(), f.area->viewport()->width() - EditArea::kMargin - lineHeight - 1);
     QCOMPARE(columns.top(), EditArea::kMargin + f.Model().XFromOffset(1, 10));
   }
 
