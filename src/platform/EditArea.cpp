@@ -184,6 +184,17 @@ QRect EditArea::CaretRect() const {
   return {kMargin + model_->XFromOffset(line, model_->Caret()), RowTop(line), kCaretWidth, lineHeight};
 }
 
+QRect EditArea::PreeditRect() const {
+  QRect rect;
+  const int top = RowTop(CaretRow());
+  for (int i = 0; i < preedit_->layout.lineCount(); ++i) {
+    const QTextLine line = preedit_->layout.lineAt(i);
+    rect |= QRect(kMargin + static_cast<int>(line.x()), top + static_cast<int>(line.y()),
+                  static_cast<int>(std::ceil(line.naturalTextWidth())), measurer_.LineHeight());
+  }
+  return rect;
+}
+
 int EditArea::RowTop(RowIndex line) const {
   const int extra = preedit_ && line > CaretRow() ? preedit_->extraRows : 0;
   return static_cast<int>(line - TopRow() + extra) * measurer_.LineHeight();
@@ -704,7 +715,8 @@ QVariant EditArea::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImHints) return static_cast<int>(Qt::ImhMultiLine);
   if (query == Qt::ImFont) return measurer_.Font();
   if (query == Qt::ImCursorRectangle) {  // kept inside the view, where the candidate window belongs
-    QRect caret = ToScreen(CaretRect());
+    // In columns it spans the composition, so that the window, put below it, leaves it in sight.
+    QRect caret = ToScreen(vertical_ && preedit_ ? CaretRect() | PreeditRect() : CaretRect());
     caret.moveTo(std::clamp(caret.x(), 0, std::max(0, viewport()->width() - caret.width())),
                  std::clamp(caret.y(), 0, std::max(0, viewport()->height() - caret.height())));
     return caret.translated(viewport()->geometry().topLeft());

@@ -206,6 +206,7 @@ class EditArea : public QAbstractScrollArea {
   Hit HitTest(QPoint position) const;  // `position` in the viewport
   Hit HitTestRows(QPoint position) const;  // in row space
   QRect CaretRect() const;  // in row space
+  QRect PreeditRect() const;  // the composition's rows, in row space
   void MoveCaret(ByteOffset anchor, ByteOffset caret, bool atLineEnd = false, Pixels desiredX = -1);
   void MoveCaretTo(Hit hit, bool extend, Pixels desiredX = -1);
 

@@ -181,7 +181,8 @@ class EditAreaVerticalTest : public QObject {
   }
 
   // A composition stands in the column at the caret and wraps into the next
-  // one; the input method's rectangle follows its caret; its commit is typed once.
+  // ones; the input method's rectangle covers it, so that the candidate
+  // window, put below, leaves it in sight; its commit is typed once.
   void aCompositionRunsDownTheColumn() {
     Fixture f(Sjis("かきく"), 2);
     f.area->SetVertical(true);
@@ -189,9 +190,12 @@ class EditAreaVerticalTest : public QObject {
     const QString preedit(60, QChar(u'あ'));
     QInputMethodEvent composing(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 60, 1)});
     QCoreApplication::sendEvent(f.area, &composing);
-    const QRect caret = CursorRectangle(*f.area);
-    QVERIFY(caret.width() > caret.height());
-    QVERIFY(caret.right() < f.area->viewport()->width() - f.area->Measurer().LineHeight());  // a later column
+    // The rectangle spans the composition's columns, from the caret's to the last.
+    const QRect spanned = CursorRectangle(*f.area);
+    const int lineHeight = f.area->Measurer().LineHeight();
+    QVERIFY(spanned.right() >= f.area->viewport()->width() - EditArea::kMargin - lineHeight);
+    QVERIFY(spanned.left() < f.area->viewport()->width() - EditArea::kMargin - 3 * lineHeight);
+    QCOMPARE(spanned.top(), EditArea::kMargin);  // the wrapped columns start at the top
     QInputMethodEvent commit;
     commit.setCommitString(preedit);
     QCoreApplication::sendEvent(f.area, &commit);
