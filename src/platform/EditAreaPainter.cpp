@@ -1,6 +1,7 @@
 #include "EditAreaPainter.h"
 
 #include <QGlyphRun>
+#include <QTextCharFormat>
 
 #include <algorithm>
 #include <optional>
@@ -264,14 +265,44 @@ void EditAreaPainter::DrawComposition(int y) {
   painter_.setPen(Colour(0));
   const QPointF origin(EditArea::kMargin, y + measurer_.Ascent() - preedit_->layout.lineAt(0).ascent());
   if (!measurer_.Vertical()) return preedit_->layout.draw(&painter_, origin);
-  // Each glyph upright in the room its line gives it, the lines underlined along the column.
-  for (int i = 0; i < preedit_->layout.lineCount(); ++i) {
-    const QTextLine line = preedit_->layout.lineAt(i);
+  // Upright, each glyph in the room its line gives it, the lines underlined
+  // along the column; cut where the input method's formats change, each piece
+  // on its format's background in its colour.
+  const QTextLayout& layout = preedit_->layout;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
     const qreal under = origin.y() + line.y() + line.ascent() + 2;
     painter_.drawLine(QPointF(origin.x() + line.x(), under), QPointF(origin.x() + line.x() + line.naturalTextWidth(), under));
   }
+  std::vector<int> cuts{0, static_cast<int>(preedit_->text.size())};
+  for (const QTextLayout::FormatRange& range : layout.formats()) {
+    cuts.push_back(range.start);
+    cuts.push_back(range.start + range.length);
+  }
+  std::ranges::sort(cuts);
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (cuts[i] < cuts[i + 1] && cuts[i] >= 0) DrawCompositionPiece(cuts[i], cuts[i + 1], origin, y);
+  }
+}
+
+void EditAreaPainter::DrawCompositionPiece(int from, int to, QPointF origin, int y) {
+  const QTextLayout& layout = preedit_->layout;
+  QTextCharFormat format;
+  for (const QTextLayout::FormatRange& range : layout.formats()) {
+    if (range.start <= from && range.start + range.length >= to) format.merge(range.format);
+  }
+  if (format.background().style() != Qt::NoBrush) {
+    for (int i = 0; i < layout.lineCount(); ++i) {
+      const QTextLine line = layout.lineAt(i);
+      const int start = std::max(from, line.textStart()), end = std::min(to, line.textStart() + line.textLength());
+      if (start >= end) continue;
+      const qreal left = line.cursorToX(start), right = line.cursorToX(end);
+      painter_.fillRect(QRectF(origin.x() + left, y + line.y(), right - left, measurer_.LineHeight()), format.background());
+    }
+  }
   painter_.resetTransform();
-  for (QGlyphRun run : preedit_->layout.glyphRuns()) {
+  painter_.setPen(format.foreground().style() != Qt::NoBrush ? format.foreground().color() : Colour(0));
+  for (QGlyphRun run : layout.glyphRuns(from, to - from)) {
     const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
     QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < positions.size(); ++i) {
@@ -281,7 +312,7 @@ void EditAreaPainter::DrawComposition(int y) {
       positions[i] = {middle.x() - advances.value(i).x() / 2, middle.y() - measurer_.Em() / 2.0 + measurer_.EmAscent()};
     }
     run.setPositions(positions);
-    run.setUnderline(false);  // drawn along the column above
+    run.setUnderline(false);  // drawn along the column
     painter_.drawGlyphRun(QPointF(0, 0), run);
   }
   painter_.setTransform(turn_);

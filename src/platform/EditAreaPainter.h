@@ -99,6 +99,8 @@ class EditAreaPainter {
   void DrawUpright(const RowPicture& row);
   void DrawMarks(const RowPicture& row);
   void DrawComposition(int y);
+  // Vertical text: the composition's characters [from, to), in one format.
+  void DrawCompositionPiece(int from, int to, QPointF origin, int y);
   QColor Colour(int colour) const;
 
   const EditArea& area_;
