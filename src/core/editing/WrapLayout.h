@@ -46,7 +46,7 @@
 //   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row),
 //                                        shared (below)
 //   Check .............................. O(n)
-//   XFromOffset, OffsetFromX ........... O(row)
+//   XFromOffset, OffsetFromX ........... O(row), walked by the RowWalker that painting uses
 // Memory besides the row starts: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text, and
 // a copy of the first for each helper thread once it has worked.
