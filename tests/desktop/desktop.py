@@ -229,6 +229,13 @@ def application(editor):
     return wait_for(search, "the editor on the accessibility bus")
 
 
+def window_active(editor):
+    """Whether the editor's main window is the active one, as it tells the accessibility bus."""
+    import pyatspi
+    frame = pyatspi.findDescendant(application(editor), lambda n: n.getRoleName() == "frame")
+    return frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def document(editor):
     """The editor's document: the editable, multi-line text that has the focus."""
     import pyatspi

@@ -9,7 +9,8 @@ import urllib.parse
 
 import pyatspi
 
-from desktop import Editor, accessible, document, outer_rectangle, run, screen_size, wait_for, xdotool, run_checks
+from desktop import (Editor, accessible, document, outer_rectangle, run, run_checks, screen_size, wait_for, window_active,
+                     xdotool)
 
 DESIGNED = (670, 324)
 
@@ -87,6 +88,8 @@ def a_file_changed_by_another_program_is_offered_again():
                                                      capture_output=True, text=True).stdout.split(),
                               "the other program's window")[0]
             xdotool("windowactivate", "--sync", window)
+            # The editor has seen itself left, so that coming back is an activation it sees.
+            wait_for(lambda: not window_active(editor), "the editor left for the other window")
             with open(editor.path, "ab") as file:
                 file.write(b"second line\r\n")
             xdotool("windowactivate", "--sync", editor.window)
