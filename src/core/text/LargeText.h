@@ -28,12 +28,4 @@ void ReserveLarge(Buffer& buffer, std::size_t count) {
   buffer.swap(grown);
 }
 
-// Resizes `buffer` to `count` values, keeping its content and filling new
-// values with zeros, like resize. O(count).
-template <class Buffer>
-void ResizeLarge(Buffer& buffer, std::size_t count) {
-  ReserveLarge(buffer, count);
-  buffer.resize(count);
-}
-
 }  // namespace tekpal

@@ -50,6 +50,8 @@ class SplitVector {
   }
 
   Index Length() const { return static_cast<Index>(storage_.size()) - gapLength_; }
+  // The values the storage holds without a reallocation.
+  Index Capacity() const { return static_cast<Index>(storage_.capacity()) - gapLength_; }
   T operator[](Index pos) const { return pos < part1Length_ ? storage_[pos] : storage_[pos + gapLength_]; }
   void SetValueAt(Index pos, T value) { storage_[pos < part1Length_ ? pos : pos + gapLength_] = value; }
 

@@ -135,6 +135,14 @@ std::string TextBuffer::TakeText() {
   return text;
 }
 
+TextBuffer::Index TextBuffer::BlocksRoom() const {
+  // Appends of k bytes each reserve 2 * (7 + k / B) entries (ReserveReplacements)
+  // and add at most k / B blocks: filling the spare bytes in any pieces needs
+  // no more than one append of them all.
+  const Index spare = (bytes_.Capacity() - Length()) / blockSize_;
+  return std::max<Index>(1, Length() / blockSize_) + 2 * (9 + spare);  // rounding to whole blocks: 4 more
+}
+
 void TextBuffer::BuildIndexes() {
   // Blocks of blockSize_ bytes, the last one taking the rest, with their
   // running totals, in one pass over the contiguous bytes; then the characters.
@@ -142,8 +150,10 @@ void TextBuffer::BuildIndexes() {
   const Index count = std::max<Index>(1, length / blockSize_);
   std::vector<ByteOffset> starts;
   std::vector<ParagraphIndex> breaks;
-  ResizeLarge(starts, count + 1);
-  ResizeLarge(breaks, count + 1);
+  ReserveLarge(starts, BlocksRoom());
+  ReserveLarge(breaks, BlocksRoom());
+  starts.resize(count + 1);
+  breaks.resize(count + 1);
   for (Index i = 0; i < count; ++i) {
     const ByteOffset start = i * blockSize_;
     const ByteOffset end = i + 1 < count ? start + blockSize_ : length;
@@ -163,8 +173,12 @@ void TextBuffer::IndexCut(Cut cut, bool withChars) const {
   const Index count = blocks_.Partitions();
   std::vector<CharIndex> chars;
   std::vector<BlockCount> resyncs;
-  if (withChars) ResizeLarge(chars, count + 1);
-  ResizeLarge(resyncs, count + 1);
+  if (withChars) {
+    ReserveLarge(chars, BlocksRoom());
+    chars.resize(count + 1);
+  }
+  ReserveLarge(resyncs, BlocksRoom());
+  resyncs.resize(count + 1);
   ByteOffset walked = 0;  // just after the last resynchronising byte so far
   for (Index i = 0; i < count; ++i) {
     const ByteOffset last = LastMarkedIn(cut, blocks_.Start(i), BlockEnd(i));

@@ -84,7 +84,9 @@ class TextBuffer {
   // Replaces the text, adopting its bytes. `meanwhile`, when given, is called
   // with the new bytes while the indexes are built: on another thread for a
   // text of kParallelBytes or more, so it must not touch this buffer; an
-  // exception from it is passed on once the indexes are done.
+  // exception from it is passed on once the indexes are done. The text's
+  // spare capacity is room to append into (a load's pieces): the indexes get
+  // the room its blocks need, so that appends up to it never move them.
   static constexpr ByteOffset kParallelBytes = ByteOffset{1} << 20;
   void SetText(std::string text, const std::function<void(std::string_view)>& meanwhile = {});
   // Gives up the bytes, in one string with any spare capacity, and is left
@@ -190,6 +192,9 @@ class TextBuffer {
   ParagraphIndex CountLineBreaks(ByteOffset from, ByteOffset to) const;
   bool EndsLineBreak(ByteOffset q) const;
   void ResetIndexes();
+  // Index entries for the blocks of the bytes and of their spare capacity,
+  // with the room each replacement reserves (ReserveReplacements).
+  Index BlocksRoom() const;
   void BuildIndexes();
   // BuildIndexes beside `meanwhile` (SetText).
   void IndexWith(const std::function<void(std::string_view)>& meanwhile);

@@ -21,6 +21,7 @@
 #include "EditModel.h"
 #include "FixedWidths.h"
 #include "TestText.h"
+#include "TextBuffer.h"
 #include "WrapLayout.h"
 
 namespace {
@@ -236,6 +237,42 @@ TEST(EditModelOutOfMemoryTest, EveryEditIsAllOrNothing) {
       EXPECT_EQ(state, run.failed ? before : after.second);
       if (state != (run.failed ? before : after.second)) break;
     }
+  }
+}
+
+// A text set with spare capacity takes appends up to it, in any pieces, with
+// memory run out: neither its bytes nor its indexes move, so a load's pieces
+// never copy an index over the whole document.
+TEST(EditModelOutOfMemoryTest, AppendsIntoATextsSpareCapacityAllocateNothing) {
+  const std::string line = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\r\nabc\n";  // Shift_JIS, CR LF and LF
+  std::string whole;
+  while (whole.size() < 200000) whole += line;
+  struct Case {
+    ByteOffset blockSize;
+    std::size_t first;  // bytes set before the appends
+    std::size_t piece;  // bytes each append
+  };
+  for (const Case c : {Case{8, 0, 1}, Case{8, 5, 7}, Case{8, 100, 8}, Case{8, 3, 1000}, Case{64, 64, 63},
+                       Case{64, 1000, 129}, Case{2048, 40000, 30000}, Case{2048, 10, 70000}}) {
+    std::string text;
+    text.reserve(whole.size());
+    text.assign(whole, 0, c.first);
+    TextBuffer buffer(Encoding::kShiftJis, Cp932LeadBytes(), c.blockSize);
+    buffer.SetText(std::move(text));
+    const FailedRun run = RunFailing(
+        [&] {
+          for (std::size_t at = c.first; at < whole.size(); at += c.piece) {
+            buffer.Replace(buffer.Length(), 0, std::string_view(whole).substr(at, c.piece));
+          }
+        },
+        1);
+    EXPECT_FALSE(run.failed) << c.blockSize << " " << c.first << " " << c.piece;
+    ASSERT_NO_THROW(buffer.Check());
+    TextBuffer plain(Encoding::kShiftJis, Cp932LeadBytes(), c.blockSize);
+    plain.SetText(whole);
+    EXPECT_EQ(buffer.Range(0, buffer.Length()), whole);
+    EXPECT_EQ(buffer.CountCharacters(buffer.Length()), plain.CountCharacters(plain.Length()));
+    EXPECT_EQ(buffer.ParagraphFromOffset(buffer.Length()), plain.ParagraphFromOffset(plain.Length()));
   }
 }
 
