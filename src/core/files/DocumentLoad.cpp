@@ -192,6 +192,9 @@ class DocumentLoad::Reading {
   // as many as there are up to the end. False once the load is dropped.
   bool Fill(std::string& bytes) {
     const auto limit = static_cast<std::uint64_t>(MaxFileBytes());
+    // Room for the most a cut holds back (PieceEnd) beside a whole piece, in
+    // one allocation kept from piece to piece (a string's growth would double it).
+    ReserveLarge(bytes, 2 * encoding::kMaxCharLength + std::max(kFirstPiece, kPiece));
     bytes.assign(rest_);
     std::size_t filled = bytes.size();
     bytes.resize(filled + (first_ ? kFirstPiece : kPiece));
