@@ -65,10 +65,12 @@ void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<
   Totals block{};
   const auto add = [&](std::string_view paragraph, std::size_t bytes) {
     const ParagraphFigures figures = LayOutParagraph(paragraph, encoding_, cells_);
-    const Totals totals = {static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks,
-                           figures.fullWidth};
-    for (int k = 0; k < kTotals; ++k) block[k] += totals[k];
+    const std::array<std::int64_t, kTotals> totals = {
+        static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks, figures.fullWidth};
+    for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);
   };
+  // Every block but the last holds blockSize_ bytes or more: one allocation, no copy of the blocks.
+  blocks.reserve(blocks.size() + text.size() / static_cast<std::size_t>(blockSize_) + 1);
   std::size_t start = 0;
   while (start < text.size() || last) {
     const std::size_t at = FindLineBreak(text, start);
@@ -79,7 +81,9 @@ void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<
     const std::size_t end = BreakEnd(text, at);
     add(text.substr(start, at - start), end - start);
     start = end;
-    if (block[kStart] >= blockSize_ && (start < text.size() || last)) blocks.push_back(std::exchange(block, {}));
+    if (block[kStart] >= static_cast<std::uint64_t>(blockSize_) && (start < text.size() || last)) {
+      blocks.push_back(std::exchange(block, {}));
+    }
   }
   if (block[kParagraphs] > 0) blocks.push_back(block);
 }

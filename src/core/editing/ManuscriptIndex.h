@@ -61,7 +61,7 @@ class ManuscriptIndex {
 
  private:
   enum Total { kStart, kParagraphs, kRows, kCharacters, kBlanks, kFullWidth, kTotals };
-  using Totals = std::array<std::int64_t, kTotals>;  // a block's bytes and figures
+  using Totals = std::array<std::uint32_t, kTotals>;  // a block's bytes and figures, in 32 bits as the totals
   using Column = Partitioning<std::int64_t, std::uint32_t>;
 
   // Built and as long as the text: a change passed on late (inside a run of
