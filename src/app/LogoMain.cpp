@@ -99,7 +99,7 @@ TTekpalForm::TTekpalForm(Services services) : services_(std::move(services)), ri
         richEdit1_->LoadText(std::move(text), encoding, lineBreak);
       });
   statusBar_ = new StatusBar(client);
-  manuscript_ = new ManuscriptCounts(*richEdit1_, services_.settingsPath, this);
+  manuscript_ = new ManuscriptCounts(*richEdit1_, services_.settingsPath, [this] { UpdateManuscriptCounts(); }, this);
   connect(statusBar_, &StatusBar::manuscriptPanelClicked, this,
           [this] { Dispatch([this] { FileManuscriptCounts1Execute(); }); });
   layout->addWidget(toolBar1_);

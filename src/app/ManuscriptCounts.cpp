@@ -11,12 +11,14 @@
 
 namespace tekpal {
 
-ManuscriptCounts::ManuscriptCounts(EditArea& area, NativePath settingsPath, QObject* parent)
+ManuscriptCounts::ManuscriptCounts(EditArea& area, NativePath settingsPath, std::function<void()> ready, QObject* parent)
     : QObject(parent),
+      ready_(std::move(ready)),
       area_(area),
       settingsPath_(std::move(settingsPath)),
       size_(ReadSheetSize(ProfileFile(settingsPath_))),
       index_(area.Model(), size_.cells) {
+  connect(&area, &EditArea::textChanging, this, [this] { index_.TextChanging(); });
   connect(&area, &EditArea::textChanged, this,
           [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) { index_.TextChanged(from, removed, inserted); });
 }
@@ -36,7 +38,12 @@ ManuscriptFigures ManuscriptCounts::Counted() {
   return index_.Selected(model.SelectionStart(), model.SelectionStart() + model.SelectionLength());
 }
 
-QString ManuscriptCounts::PanelText() { return Utf8(ManuscriptPanelText(Selecting(), Counted(), size_)); }
+QString ManuscriptCounts::PanelText() {
+  // Called on a thread of the index's: the answer is brought to the window's.
+  const auto built = [this] { QMetaObject::invokeMethod(this, [this] { ready_(); }, Qt::QueuedConnection); };
+  if (!index_.Ready(built)) return {};
+  return Utf8(ManuscriptPanelText(Selecting(), Counted(), size_));
+}
 
 void ManuscriptCounts::ShowDetails(Dialogs& dialogs) {
   ManuscriptCountsRequest request;

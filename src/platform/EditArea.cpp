@@ -122,7 +122,11 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
             viewport()->update();
             FollowRows();
           },
-      .textChanging = [this](ByteOffset from, ByteOffset removed) { announcer_.TextChanging(from, removed); },
+      .textChanging =
+          [this](ByteOffset from, ByteOffset removed) {
+            emit textChanging();
+            announcer_.TextChanging(from, removed);
+          },
   });
   Rewrap();
 }

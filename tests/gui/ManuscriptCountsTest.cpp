@@ -92,6 +92,18 @@ class ManuscriptCountsTest : public QObject {
     QCOMPARE(w.PanelText(), QString("原稿 19 枚  4,805 字"));
   }
 
+  // A long text is laid out off the window's thread once loaded, the panel
+  // blank meanwhile; a key typed before the figures are there is in them.
+  void ALongTextIsCountedAfterItsLoadWithTheKeysTypedMeanwhile() {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += Story("\n");
+    Window w;
+    w.Open("long.txt", text);
+    w.Document().SetSelectionStart(0);
+    QTest::keyClicks(&w.form->RichEdit1(), "x");  // the first paragraph still takes two rows
+    QTRY_COMPARE(w.PanelText(), QString("原稿 1,510 枚  480,401 字"));
+  }
+
   // A click on the panel opens the box; the size chosen there is the panel's
   // and the next run's.
   void TheBoxShowsTheDetailsAndKeepsTheSizeChosen() {

@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
 constexpr unsigned kMostThreads = 16;
+constexpr std::size_t kStepBytes = std::size_t{1} << 20;  // of a long paragraph, between looks at the stop
+
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // Where the line break at `at` ends.
 std::size_t BreakEnd(std::string_view text, std::size_t at) { return at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1); }
@@ -36,9 +39,23 @@ std::vector<std::size_t> Cuts(std::string_view text, std::size_t pieces) {
 ManuscriptIndex::ManuscriptIndex(EditModel& model, int cells, ByteOffset blockSize)
     : model_(model), cells_(cells), blockSize_(blockSize) {}
 
+ManuscriptIndex::~ManuscriptIndex() { TextChanging(); }
+
 void ManuscriptIndex::SetCells(int cells) {
-  if (cells != cells_) stale_ = true;
+  if (cells != cells_) {
+    TextChanging();
+    stale_ = true;
+  }
   cells_ = cells;
+}
+
+void ManuscriptIndex::TextChanging() {
+  if (!builder_.joinable()) return;
+  stop_ = true;
+  builder_.join();
+  building_.reset();
+  failure_ = nullptr;
+  built_ = false;
 }
 
 void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffset inserted) {
@@ -61,10 +78,15 @@ void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffse
   Splice(first, last - first + 1, blocks);
 }
 
-void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks) const {
+void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks,
+                                  const std::atomic<bool>* stop) const {
   Totals block{};
   const auto add = [&](std::string_view paragraph, std::size_t bytes) {
-    const ParagraphFigures figures = LayOutParagraph(paragraph, encoding_, cells_);
+    ParagraphCounter counter(encoding_, cells_);
+    for (std::size_t pos = 0; pos < paragraph.size() && !Stopped(stop);) {
+      pos = counter.Count(paragraph, pos, std::min(paragraph.size(), pos + kStepBytes));
+    }
+    const ParagraphFigures figures = counter.Figures();
     const std::array<std::int64_t, kTotals> totals = {
         static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks, figures.fullWidth};
     for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);
@@ -72,7 +94,7 @@ void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<
   // Every block but the last holds blockSize_ bytes or more: one allocation, no copy of the blocks.
   blocks.reserve(blocks.size() + text.size() / static_cast<std::size_t>(blockSize_) + 1);
   std::size_t start = 0;
-  while (start < text.size() || last) {
+  while ((start < text.size() || last) && !Stopped(stop)) {
     const std::size_t at = FindLineBreak(text, start);
     if (at == std::string_view::npos) {
       add(text.substr(start), text.size() - start);
@@ -105,14 +127,60 @@ void ManuscriptIndex::Splice(std::int64_t first, std::int64_t oldCount, const st
 }
 
 void ManuscriptIndex::Rebuild() {
+  TakeBuilt();
+  if (Current()) return;
+  encoding_ = model_.TextEncoding();
+  columns_ = *Built(model_.Contiguous(), nullptr);
+  stale_ = false;
+}
+
+bool ManuscriptIndex::Ready(std::function<void()> ready) {
+  if (built_) TakeBuilt();
+  if (Current()) return true;
+  if (builder_.joinable()) return false;
+  if (model_.Length() < kAtOnceBytes) {
+    Rebuild();
+    return true;
+  }
   encoding_ = model_.TextEncoding();
   const std::string_view text = model_.Contiguous();
+  stop_ = false;
+  try {
+    builder_ = std::jthread([this, text, ready = std::move(ready)] {
+      try {
+        building_ = Built(text, &stop_);
+      } catch (...) {
+        failure_ = std::current_exception();  // thrown again where the figures are taken
+      }
+      if (Stopped(&stop_)) return;
+      built_ = true;
+      ready();
+    });
+  } catch (const std::system_error&) {
+    Rebuild();  // no thread to be had: laid out here
+    return true;
+  }
+  return false;
+}
+
+void ManuscriptIndex::TakeBuilt() {
+  if (!builder_.joinable()) return;
+  builder_.join();
+  built_ = false;
+  if (const std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
+  columns_ = std::move(*building_);
+  building_.reset();
+  stale_ = false;
+}
+
+std::optional<std::array<ManuscriptIndex::Column, ManuscriptIndex::kTotals>> ManuscriptIndex::Built(
+    std::string_view text, const std::atomic<bool>* stop) const {
   const auto threads = std::clamp<std::size_t>(text.size() / kBytesPerThread, 1,
                                                std::min<std::size_t>(kMostThreads, UsableCores()));
   const std::vector<std::size_t> cuts = Cuts(text, threads);
   std::vector<std::vector<Totals>> pieces(cuts.size() - 1);
   const auto layOut = [&](std::size_t i) {
-    LayOutPiece(text.substr(cuts[i], cuts[i + 1] - cuts[i]), i + 1 == pieces.size(), pieces[i]);
+    LayOutPiece(text.substr(cuts[i], cuts[i + 1] - cuts[i]), i + 1 == pieces.size(), pieces[i], stop);
   };
   std::vector<std::jthread> helpers;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
@@ -124,8 +192,10 @@ void ManuscriptIndex::Rebuild() {
   }
   layOut(0);
   helpers.clear();
+  if (Stopped(stop)) return std::nullopt;
   std::size_t blocks = 1;
   for (const auto& piece : pieces) blocks += piece.size();
+  std::array<Column, kTotals> columns;
   for (int k = 0; k < kTotals; ++k) {
     std::vector<std::uint32_t> starts;
     starts.reserve(blocks);
@@ -134,9 +204,9 @@ void ManuscriptIndex::Rebuild() {
     for (const auto& piece : pieces) {
       for (const Totals& totals : piece) starts.push_back(static_cast<std::uint32_t>(running += totals[k]));
     }
-    columns_[k] = Column(std::move(starts));
+    columns[k] = Column(std::move(starts));
   }
-  stale_ = false;
+  return columns;
 }
 
 ManuscriptFigures ManuscriptIndex::Between(std::int64_t first, std::int64_t last) const {

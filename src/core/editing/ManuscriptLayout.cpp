@@ -87,11 +87,14 @@ const std::uint8_t* KeyTraitsTable(Encoding encoding) {
 }
 
 // The same figures as LayOutParagraph with a visit, found from each
-// character's key where it has one.
+// character's key where it has one, for the characters beginning in [from, to).
+// The filler and figures are the caller's, kept in locals meanwhile: the
+// text's bytes may alias anything.
 template <class Rules>
-ParagraphFigures CountParagraph(const Rules& rules, const std::uint8_t* keyTraits, std::string_view text, int cells) {
-  ParagraphFigures figures;
-  RowFiller filler(cells);
+std::size_t CountParagraph(const Rules& rules, const std::uint8_t* keyTraits, std::string_view text, std::size_t from,
+                           std::size_t to, RowFiller& rowFiller, ParagraphFigures& counted) {
+  ParagraphFigures figures = counted;
+  RowFiller filler = rowFiller;
   const auto place = [&](std::uint8_t bits) {
     const CellTraits traits{(bits & kHalfBit) != 0, (bits & 2) != 0, (bits & 4) != 0};
     ++figures.characters;
@@ -100,7 +103,8 @@ ParagraphFigures CountParagraph(const Rules& rules, const std::uint8_t* keyTrait
     filler.Add(traits);
   };
   const auto size = static_cast<ByteOffset>(text.size());
-  for (ByteOffset pos = 0; pos < size;) {
+  auto pos = static_cast<ByteOffset>(from);
+  while (pos < static_cast<ByteOffset>(to)) {
     const int length = rules.Length(text, pos, size);
     const std::uint32_t key = rules.Key(text, pos, length);
     if (key < Rules::kKeys) {
@@ -114,15 +118,32 @@ ParagraphFigures CountParagraph(const Rules& rules, const std::uint8_t* keyTrait
     }
     pos += length;
   }
-  figures.rows = filler.Rows();
-  return figures;
+  counted = figures;
+  rowFiller = filler;
+  return static_cast<std::size_t>(pos);
 }
 
 }  // namespace
 
+ParagraphCounter::ParagraphCounter(Encoding encoding, int cells)
+    : encoding_(encoding), keyTraits_(KeyTraitsTable(encoding)), filler_(cells) {}
+
+std::size_t ParagraphCounter::Count(std::string_view paragraph, std::size_t from, std::size_t to) {
+  return encoding::WithRules(encoding_, [&](const auto& rules) {
+    return CountParagraph(rules, keyTraits_, paragraph, from, to, filler_, figures_);
+  });
+}
+
+ParagraphFigures ParagraphCounter::Figures() const {
+  ParagraphFigures figures = figures_;
+  figures.rows = filler_.Rows();
+  return figures;
+}
+
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells) {
-  const std::uint8_t* keyTraits = KeyTraitsTable(encoding);
-  return encoding::WithRules(encoding, [&](const auto& rules) { return CountParagraph(rules, keyTraits, text, cells); });
+  ParagraphCounter counter(encoding, cells);
+  counter.Count(text, 0, text.size());
+  return counter.Figures();
 }
 
 ManuscriptFigures CountManuscript(std::string_view text, Encoding encoding, int cells) {

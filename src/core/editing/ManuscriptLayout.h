@@ -95,6 +95,7 @@ struct ParagraphFigures {
   CharIndex characters = 0;
   CharIndex blanks = 0;
   CharIndex fullWidth = 0;
+  friend bool operator==(const ParagraphFigures&, const ParagraphFigures&) = default;
 };
 
 // A text's figures.
@@ -148,6 +149,24 @@ ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int c
 
 // The figures alone, without decoding where a character's bytes tell its traits.
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells);
+
+// The same figures counted in parts, each part going on where the one before
+// stopped, so that a long paragraph can be left between parts.
+class ParagraphCounter {
+ public:
+  ParagraphCounter(Encoding encoding, int cells);
+  // Counts the characters of `paragraph` (the whole of it) that begin in
+  // [from, to), `from` being where the last part stopped; returns where the
+  // next character begins: `to`, or less than a character's length past it.
+  std::size_t Count(std::string_view paragraph, std::size_t from, std::size_t to);
+  ParagraphFigures Figures() const;
+
+ private:
+  Encoding encoding_;
+  const std::uint8_t* keyTraits_;
+  RowFiller filler_;
+  ParagraphFigures figures_;
+};
 
 // The first CR or LF at or after `from`, or npos: two memory scans, the
 // second no further than the first found.

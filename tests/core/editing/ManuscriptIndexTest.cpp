@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -21,6 +24,7 @@ class ManuscriptIndexTest : public ::testing::Test {
     observer.textChanged = [this](ByteOffset from, ByteOffset removed, ByteOffset inserted) {
       index.TextChanged(from, removed, inserted);
     };
+    observer.textChanging = [this](ByteOffset, ByteOffset) { index.TextChanging(); };
     model.SetObserver(std::move(observer));
     model.SetTextLimit(EditModel::kRaisedTextLimit);
   }
@@ -135,6 +139,34 @@ TEST_F(ManuscriptIndexTest, ALongTextLaidOutOnSeveralThreads) {
   model.SetSelection(text.size() / 2, text.size() / 2);
   model.Type("\xE3\x80\x82\r");
   EXPECT_NO_THROW(index.Check());
+}
+
+// A long text is laid out on other threads while the caller goes on; an edit
+// meanwhile drops that layout, and the next one lays out the edited text.
+TEST_F(ManuscriptIndexTest, ALongTextLaidOutWhileTheCallerGoesOn) {
+  std::mt19937 rng(testing::TestSeed());
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20)) text += testing::RandomBytes(rng, 300);  // few line breaks, long paragraphs
+  text += std::string(std::size_t{3} << 20, 'a') + "\n" + text;                      // and one of 3 MiB
+  model.SetText(text, Encoding::kShiftJis, LineBreak::kLf);
+  std::mutex mutex;
+  std::condition_variable wake;
+  int readyCalls = 0;
+  const auto ready = [&] {
+    const std::lock_guard lock(mutex);
+    ++readyCalls;
+    wake.notify_all();
+  };
+  ASSERT_FALSE(index.Ready(ready));
+  model.SetSelection(0, 0);
+  model.Type("\x82\xA0\n");  // stops the layout under way
+  ASSERT_FALSE(index.Ready(ready));
+  for (int seen = 0; !index.Ready(ready);) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(wake.wait_for(lock, std::chrono::minutes(1), [&] { return readyCalls > seen; }));
+    seen = readyCalls;
+  }
+  ExpectFresh(3, model.Length());
 }
 
 TEST_F(ManuscriptIndexTest, RandomEditsInEveryEncoding) {

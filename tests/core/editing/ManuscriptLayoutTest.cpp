@@ -145,6 +145,9 @@ TEST(ManuscriptLayoutTest, TheFiguresAloneEqualThoseOfThePlacingWalk) {
         rows = place.row + 1;
       });
       const ParagraphFigures counted = LayOutParagraph(text, encoding, 3);
+      ParagraphCounter inParts(encoding, 3);  // parts that may end inside a character
+      for (std::size_t pos = 0; pos < text.size();) pos = inParts.Count(text, pos, std::min(text.size(), pos + rng() % 7 + 1));
+      ASSERT_EQ(inParts.Figures(), counted);
       ASSERT_EQ(counted.characters, walked.characters) << int(encoding) << " " << text;
       ASSERT_EQ(counted.blanks, walked.blanks);
       ASSERT_EQ(counted.fullWidth, walked.fullWidth);
