@@ -131,7 +131,10 @@ EditArea::EditArea(const LeadByteSet& leadBytes, QWidget* parent)
   Rewrap();
 }
 
-EditArea::~EditArea() { model_->SetObserver({}); }
+EditArea::~EditArea() {
+  emit textChanging();  // the text goes: whatever reads it elsewhere stops first
+  model_->SetObserver({});
+}
 
 // --- geometry -------------------------------------------------------------
 

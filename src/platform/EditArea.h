@@ -111,7 +111,8 @@ class EditArea : public QAbstractScrollArea {
  signals:
   // After every change of the selection or the caret, by the user or the program.
   void selectionChanged();
-  // Before a change of the text, while its bytes are as they were.
+  // Before a change of the text, while its bytes are as they were, and
+  // before the text goes with the edit area.
   void textChanging();
   // The model's bytes [from, from + removed) became [from, from + inserted),
   // before the refresh that follows the change.

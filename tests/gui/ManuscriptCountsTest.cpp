@@ -102,6 +102,9 @@ class ManuscriptCountsTest : public QObject {
     w.Document().SetSelectionStart(0);
     QTest::keyClicks(&w.form->RichEdit1(), "x");  // the first paragraph still takes two rows
     QTRY_COMPARE(w.PanelText(), QString("原稿 1,510 枚  480,401 字"));
+    Window closed;
+    closed.Open("long.txt", text);
+    closed.form.reset();  // while its text is being laid out
   }
 
   // A click on the panel opens the box; the size chosen there is the panel's
