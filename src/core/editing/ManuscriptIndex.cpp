@@ -78,15 +78,20 @@ void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffse
   Splice(first, last - first + 1, blocks);
 }
 
+ParagraphFigures ManuscriptIndex::LayOutInSteps(std::string_view paragraph, const std::atomic<bool>* stop) const {
+  ParagraphCounter counter(encoding_, cells_);
+  for (std::size_t pos = 0; pos < paragraph.size() && !Stopped(stop);) {
+    pos = counter.Count(paragraph, pos, std::min(paragraph.size(), pos + kStepBytes));
+  }
+  return counter.Figures();
+}
+
 void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks,
                                   const std::atomic<bool>* stop) const {
   Totals block{};
   const auto add = [&](std::string_view paragraph, std::size_t bytes) {
-    ParagraphCounter counter(encoding_, cells_);
-    for (std::size_t pos = 0; pos < paragraph.size() && !Stopped(stop);) {
-      pos = counter.Count(paragraph, pos, std::min(paragraph.size(), pos + kStepBytes));
-    }
-    const ParagraphFigures figures = counter.Figures();
+    const ParagraphFigures figures = paragraph.size() <= kStepBytes ? LayOutParagraph(paragraph, encoding_, cells_)
+                                                                    : LayOutInSteps(paragraph, stop);
     const std::array<std::int64_t, kTotals> totals = {
         static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks, figures.fullWidth};
     for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);

@@ -141,9 +141,14 @@ ParagraphFigures ParagraphCounter::Figures() const {
 }
 
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells) {
-  ParagraphCounter counter(encoding, cells);
-  counter.Count(text, 0, text.size());
-  return counter.Figures();
+  const std::uint8_t* keyTraits = KeyTraitsTable(encoding);
+  return encoding::WithRules(encoding, [&](const auto& rules) {
+    RowFiller filler(cells);
+    ParagraphFigures figures;
+    CountParagraph(rules, keyTraits, text, 0, text.size(), filler, figures);
+    figures.rows = filler.Rows();
+    return figures;
+  });
 }
 
 ManuscriptFigures CountManuscript(std::string_view text, Encoding encoding, int cells) {
