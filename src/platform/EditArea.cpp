@@ -32,6 +32,9 @@ QFont EditFont(int zoom) {
   QFont font;
   font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   font.setStyleHint(QFont::SansSerif);
+  // Hinted down the glyph only: advances stay the font's own, which the
+  // measurer reads from its metrics (FontWidthMeasurer.h).
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setPixelSize(Zoomed(EditArea::kDesignedPixelSize, zoom));
   return font;
 }

@@ -37,6 +37,7 @@ FontWidthMeasurer::FontWidthMeasurer(const QFont& font, bool vertical)
     : font_(font),
       placeholderFont_(PlaceholderFontFor(font)),
       rawFont_(QRawFont::fromFont(font)),
+      metrics_(std::make_unique<HarfBuzzFont>(rawFont_)),
       lineHeight_(QFontMetrics(font).height()),
       ascent_(QFontMetrics(font).ascent()),
       tabWidth_(std::max(1, kTabStopEms * font.pixelSize())),
@@ -80,9 +81,8 @@ FontWidthMeasurer::Look FontWidthMeasurer::Measure(CharCode code) const {
   }
   const QString text = TextOfCode(code);
   if (rawFont_.supportsCharacter(c)) {
-    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text);
-    const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(glyphs);
-    return {Kind::kGlyph, glyphs.value(0), AtLeastOne(advances.value(0).x())};
+    const quint32 glyph = rawFont_.glyphIndexesForString(text).value(0);
+    return {Kind::kGlyph, glyph, AtLeastOne(metrics_->Advance(glyph))};
   }
   return {Kind::kText, 0, AtLeastOne(QFontMetricsF(font_).horizontalAdvance(text))};
 }
@@ -96,7 +96,7 @@ FontWidthMeasurer::Look FontWidthMeasurer::Upright(CharCode code, Look look) con
   if (look.kind != Kind::kGlyph) return look;
   if (const quint32 vertical = verticalGlyphs_->GlyphFor(code); vertical != 0 && vertical != look.glyph) {
     look.glyph = vertical;
-    look.across = AtLeastOne(rawFont_.advancesForGlyphIndexes(QList<quint32>{vertical}).value(0).x());
+    look.across = AtLeastOne(metrics_->Advance(vertical));
   }
   return look;
 }

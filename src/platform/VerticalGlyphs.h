@@ -11,15 +11,13 @@
 #include <QRawFont>
 #include <unordered_map>
 
-struct hb_face_t;
-struct hb_font_t;
+#include "HarfBuzzFont.h"
 
 namespace tekpal {
 
 class VerticalGlyphs {
  public:
   explicit VerticalGlyphs(const QRawFont& font);
-  ~VerticalGlyphs();
   VerticalGlyphs(const VerticalGlyphs&) = delete;
   VerticalGlyphs& operator=(const VerticalGlyphs&) = delete;
 
@@ -31,8 +29,7 @@ class VerticalGlyphs {
 
  private:
   QRawFont font_;
-  hb_face_t* face_ = nullptr;
-  hb_font_t* hbFont_ = nullptr;
+  HarfBuzzFont hbFont_;
   mutable std::unordered_map<char32_t, quint32> glyphs_;
 };
 

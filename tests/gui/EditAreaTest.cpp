@@ -2,6 +2,7 @@
 // clipboard and painting, against the bytes the model ends up holding.
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -76,6 +78,7 @@ class EditAreaTest : public QObject {
   void tabInsertsNothingCtrlTabInserts();
   void undoRedoKeysAndWindowShortcuts();
   void placeholderKeepsTheByte();
+  void advancesAreQtsOwnAtEveryZoom();
   void glyphsStandAtTheModelsPositions();
   void selectionShowsOnlyWithFocus();
   void aSelectedLineBreakShowsPastTheRowsEndInEveryStyle();
@@ -344,6 +347,23 @@ void EditAreaTest::placeholderKeepsTheByte() {
   QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x80, 1)), QStringLiteral("80"));
   QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8540, 2)), QStringLiteral("8540"));
   QCOMPARE(tekpal::FontWidthMeasurer::PlaceholderLabel(tekpal::UndecodableCode(0x8FA2A1, 3)), QStringLiteral("8FA2A1"));
+}
+
+// The advances read from the font's metrics are the ones Qt measures the
+// same characters by (rounded), at the designed size and zoomed: letters,
+// kana, kanji, full-width and half-width forms.
+void EditAreaTest::advancesAreQtsOwnAtEveryZoom() {
+  Fixture f("", 0);
+  for (const int zoom : {100, 70, 130, 250}) {
+    f.area->SetZoom(zoom);
+    const tekpal::FontWidthMeasurer& measurer = f.area->Measurer();
+    const QFontMetricsF metrics(measurer.Font());
+    for (const char32_t code : {U'i', U'W', U' ', U'.', U'あ', U'漢', U'、', U'Ａ', U'ｶ', U'―', U'〜'}) {
+      const QString text = QString::fromUcs4(&code, 1);
+      QCOMPARE(measurer.LookOf(code).kind, tekpal::FontWidthMeasurer::Kind::kGlyph);
+      QCOMPARE(measurer.Advance(code), static_cast<tekpal::Pixels>(std::lround(metrics.horizontalAdvance(text))));
+    }
+  }
 }
 
 // Ink of every drawn character must lie within the advance the model gives
