@@ -181,6 +181,27 @@ void BM_IndexText(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexText)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
 
+// The same indexes kept as a load appends 1 MiB pieces to a text with room
+// for them all (the window thread's share of a long open, beside the copy);
+// arguments as for BM_IndexText.
+void BM_IndexAppends(benchmark::State& state) {
+  const Encoding encoding = EncodingArg(state.range(1));
+  const std::string bytes = ReadFile(FilePath(state.range(0) << 20, true, encoding));
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  for (auto _ : state) {
+    std::string first = bytes.substr(0, kPiece);
+    first.reserve(bytes.size() + 4096);
+    TextBuffer text(encoding, Cp932LeadBytes(), EditModel::kBlockSize);
+    text.SetText(std::move(first));
+    for (std::size_t at = kPiece; at < bytes.size(); at += kPiece) {
+      text.Replace(text.Length(), 0, std::string_view(bytes).substr(at, kPiece));
+    }
+    benchmark::DoNotOptimize(text.CountCharacters(text.Length()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_IndexAppends)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+
 // A progressive open's model work: the first MiB set, then each next MiB
 // appended as a load's pieces come (indexed, and wrapped on two threads);
 // arguments as for BM_Load, the third 0 for one paragraph without a line
