@@ -94,10 +94,10 @@ class OutOfMemoryTest : public QObject {
     QTest::addColumn<bool>("onMainThread");
     QTest::addColumn<int>("failFrom");
     QTest::addColumn<bool>("reading");
-    // Lines of two bytes: the display lines' starts (4 bytes each) take
-    // about twice the text, the text itself about once; the file is read
-    // on a second thread in pieces of a megabyte and more.
-    QTest::newRow("wrapping") << true << (6 << 20) << false;
+    // A file of 4 MiB: the text takes as much at once, on the window's
+    // thread; the file is read on a second thread in pieces of a megabyte
+    // and more.
+    QTest::newRow("the text") << true << (2 << 20) << false;
     QTest::newRow("reading") << false << (16 << 10) << true;
   }
   void OpeningWithoutMemoryKeepsTheDocument() {

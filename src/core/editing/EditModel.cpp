@@ -56,7 +56,10 @@ static_assert(std::is_nothrow_move_assignable_v<TextBuffer> && std::is_nothrow_m
 
 struct EditModel::Impl {
   Impl(const LeadByteSet& leadBytes, ByteOffset blockSize)
-      : leadBytes(leadBytes), blockSize(blockSize), text(Encoding::kShiftJis, leadBytes, blockSize) {}
+      : leadBytes(leadBytes), blockSize(blockSize), text(Encoding::kShiftJis, leadBytes, blockSize), layout(NewLayout()) {}
+
+  // A layout whose anchors scale with the index block: many in a short text in tests.
+  WrapLayout NewLayout() const { return WrapLayout(std::max<ByteOffset>(1, WrapLayout::kAnchorBytes * blockSize / kBlockSize)); }
 
   const LeadByteSet leadBytes;
   const ByteOffset blockSize;
@@ -257,7 +260,7 @@ struct EditModel::Impl {
     ByteOffset moved = 0;
     for (const Converted& run : runs) moved += std::max(std::ssize(run.was), std::ssize(run.bytes));
     text.ReserveReplacements(std::ssize(runs), moved);
-    WrapLayout newLayout;
+    WrapLayout newLayout = NewLayout();
     newLayout.SetMeasurer(measurer, width);
     std::size_t done = 0;
     try {
@@ -433,7 +436,7 @@ struct EditModel::Impl {
     const auto expected = static_cast<ByteOffset>(bytes.capacity());  // a load's first piece has room for the rest
     // The rows are wrapped while the text's own indexes are built.
     TextBuffer buffer(newEncoding, leadBytes, blockSize);
-    WrapLayout newLayout;
+    WrapLayout newLayout = NewLayout();
     newLayout.SetMeasurer(newMeasurer, newWidth);
     buffer.SetText(std::move(bytes), [&](std::string_view all) { newLayout.Rebuild(all, newEncoding, expected); });
     if (observer.textChanging) observer.textChanging(0, removed);
@@ -630,7 +633,7 @@ ByteOffset EditModel::OffsetOfShownCharacter(CharIndex index) const {
 
 void EditModel::SetWrap(const WidthMeasurer* measurer, Pixels width) {
   Impl& m = *impl_;
-  WrapLayout layout;
+  WrapLayout layout = m.NewLayout();
   layout.SetMeasurer(measurer, width);
   layout.Rebuild(m.text.Contiguous(), m.text.TextEncoding());
   m.layout = std::move(layout);
@@ -655,9 +658,13 @@ RowIndex EditModel::LineTextRowCount() const {
   return RowStart(rows - 1) == Length() ? rows - 1 : rows;
 }
 
-RowIndex EditModel::RowFromOffset(ByteOffset pos) const { return impl_->layout.RowFromOffset(impl_->Clamp(pos)); }
+RowIndex EditModel::RowFromOffset(ByteOffset pos) const {
+  return impl_->layout.RowFromOffset(impl_->text, impl_->Clamp(pos));
+}
 // In a batch the rows stand as before it, maybe past the text's end.
-ByteOffset EditModel::RowStart(RowIndex row) const { return std::min(impl_->layout.RowStart(row), Length()); }
+ByteOffset EditModel::RowStart(RowIndex row) const {
+  return std::min(impl_->layout.RowStart(impl_->text, row), Length());
+}
 ByteOffset EditModel::RowEnd(RowIndex row) const { return impl_->layout.RowEnd(impl_->text, row); }
 
 Pixels EditModel::XFromOffset(RowIndex row, ByteOffset pos) const {

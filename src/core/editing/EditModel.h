@@ -64,7 +64,8 @@ class EditModel {
   static constexpr ByteOffset kBlockSize = 2048;
 
   // `leadBytes` is the counting rule's lead-byte set (empty: every byte counts
-  // one); `blockSize` the text buffer's index block (TextBuffer.h), tiny in tests.
+  // one); `blockSize` the text buffer's index block (TextBuffer.h), tiny in
+  // tests, and the wrap's anchors as far apart in proportion (WrapLayout.h).
   explicit EditModel(const LeadByteSet& leadBytes, ByteOffset blockSize = kBlockSize);
   ~EditModel();
   EditModel(const EditModel&) = delete;

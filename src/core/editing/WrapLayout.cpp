@@ -82,6 +82,16 @@ std::vector<ByteOffset> StretchEnds(const ByteView& text, ByteOffset from, ByteO
   return ends;
 }
 
+// The row of a text without wrapping from `start`: its paragraph, whose end
+// is looked for up to `stop`.
+template <class Bytes>
+WrapLayout::Row ParagraphRow(const Bytes& text, ByteOffset start, ByteOffset stop) {
+  for (ByteOffset q = start; q < stop; ++q) {
+    if (text[q] == '\n' || text[q] == '\r') return EndedByBreakAt(text, q);
+  }
+  return {stop, stop, false};
+}
+
 }  // namespace
 
 void WrapLayout::Measures::Reset(const WidthMeasurer* with) {
@@ -98,6 +108,7 @@ void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   tabWidth_ = measurer ? std::max<Pixels>(1, measurer->TabWidth()) : 1;
   measures_.Reset(measurer);
   helper_.reset();
+  Forget();
 }
 
 std::int32_t* WrapLayout::KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys) {
@@ -201,14 +212,54 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, co
   }
 }
 
+// The rows after a row start (row `first`, in the span from `anchor`), given
+// in order: each start that lies `spacing` or more past the last anchor
+// becomes one.
+struct WrapLayout::Run {
+  ByteOffset spacing;  // kAnchorBytes, or the layout's for tests
+  ByteOffset anchor;
+  RowIndex first;
+  RowIndex rows = 0;  // after the first
+  std::vector<ByteOffset> anchors;
+  std::vector<ByteOffset> rowsBefore;  // each anchor's, counted from `first`
+
+  void Add(ByteOffset start) {
+    ++rows;
+    if (start - anchor >= spacing) Anchor(start);
+  }
+  // The row just added becomes an anchor.
+  void Anchor(ByteOffset start) {
+    anchors.push_back(start);
+    rowsBefore.push_back(rows);
+    anchor = start;
+  }
+  RowIndex End() const { return first + 1 + rows; }  // the rows before what follows
+};
+
 void WrapLayout::Rebuild(std::string_view text, Encoding encoding, ByteOffset expected) {
+  Forget();
+  for (SpanRows& rows : spans_) rows.starts.reserve(static_cast<std::size_t>(2 * anchorBytes_ + 2));
   const auto length = static_cast<ByteOffset>(text.size());
   expected = std::max(expected, length);
-  if (decltype(rows_)::FitsNarrow(expected)) {
-    rows_ = decltype(rows_)(GatherStarts<std::uint32_t>(text, encoding, expected));
-  } else {
-    rows_ = decltype(rows_)(GatherStarts<ByteOffset>(text, encoding, expected));
-  }
+  Run run{anchorBytes_, 0, 0};
+  const auto room = static_cast<std::size_t>(expected / anchorBytes_ + 1);
+  ReserveLarge(run.anchors, room);
+  ReserveLarge(run.rowsBefore, room);
+  GatherStarts(text, encoding, run);
+  // Made whole, each held narrow while the text is expected to fit.
+  const bool narrow = decltype(anchors_)::FitsNarrow(expected + 1);
+  const auto hold = [&](const std::vector<ByteOffset>& inner, ByteOffset end) {
+    std::vector<ByteOffset> all;
+    all.reserve(inner.size() + 2);
+    all.push_back(0);
+    all.insert(all.end(), inner.begin(), inner.end());
+    all.push_back(end);
+    return narrow ? decltype(anchors_)(std::vector<std::uint32_t>(all.begin(), all.end()))
+                  : decltype(anchors_)(std::move(all));
+  };
+  decltype(anchors_) anchors = hold(run.anchors, length);
+  rowsBefore_ = hold(run.rowsBefore, run.End());
+  anchors_ = std::move(anchors);
   changed_ = {};
   wrappedBytes_ += length;
 }
@@ -364,65 +415,46 @@ void WrapLayout::StopSharing() {
   }
 }
 
-WrapLayout::WrapLayout() = default;
+WrapLayout::WrapLayout(ByteOffset anchorBytes) : anchorBytes_(anchorBytes) {}
 WrapLayout::~WrapLayout() = default;
 WrapLayout::WrapLayout(WrapLayout&&) noexcept = default;
 WrapLayout& WrapLayout::operator=(WrapLayout&&) noexcept = default;
 
 void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
-  const ByteOffset old = text.Length() - added;
   // The rows from the first whose layout read the old end are wrapped again.
-  RowIndex row = RowCount() - 1;
-  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > old) --row;
-  const ByteOffset from = rows_.Start(row);
-  const std::optional<std::string_view> tail = measurer_ ? text.Tail(from) : std::nullopt;
-  const bool shared = tail && StartSharing(*tail, text.TextEncoding(), from);
-  begun_ = Begun{row, shared};
+  const RowAt at = RestartRow(text, text.Length() - added);
+  const std::optional<std::string_view> tail = measurer_ ? text.Tail(at.start) : std::nullopt;
+  const bool shared = tail && StartSharing(*tail, text.TextEncoding(), at.start);
+  begun_ = Begun{at, shared};
 }
 
 void WrapLayout::FinishAppend(const TextBuffer& text) {
   const Begun begun = *std::exchange(begun_, std::nullopt);
-  const ByteOffset from = rows_.Start(begun.row);
-  std::vector<ByteOffset> starts;
-  const auto add = [&](ByteOffset s) { starts.push_back(s); };
-  if (begun.shared) {
-    JoinSharing(add);
-  } else {
-    WithBytes(text, from, [&](const auto& bytes) {
-      ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(), add);
-    });
+  const ByteOffset from = begun.at.start;
+  Run run{anchorBytes_, anchors_.Start(begun.at.span), begun.at.row};
+  const auto add = [&](ByteOffset s) { run.Add(s); };
+  try {
+    if (begun.shared) {
+      JoinSharing(add);
+    } else {
+      WithBytes(text, from, [&](const auto& bytes) {
+        ForEachRowStart(measures_, bytes, text.TextEncoding(), from, text.Length(), add);
+      });
+    }
+    Splice(text, begun.at, run, anchors_.Partitions());
+  } catch (...) {
+    Forget();  // laid out from bytes that may be taken back
+    throw;
   }
-  // Made whole, then taken over by steps that cannot fail.
-  rows_.Reserve(static_cast<RowIndex>(starts.size()), text.Length());
-  rows_.RemovePartitions(begun.row + 1, RowCount() - 1 - begun.row);
-  rows_.Shift(begun.row, text.Length() - rows_.Start(RowCount()));
-  rows_.InsertPartitions(begun.row + 1, starts);
   wrappedBytes_ += text.Length() - from;
 }
 
-template <class Start>
-std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding encoding, ByteOffset expected) {
+void WrapLayout::GatherStarts(std::string_view whole, Encoding encoding, Run& run) {
   const ByteView text = ViewOf(whole);
-  // The starts are gathered in one vector, sized from the rows of a first
-  // stretch of text with a little to spare (the partitioning's first gap), and
-  // adopted whole: no second copy of a few million starts. A text denser
-  // further on grows it by an eighth at a time, not by doubling it.
-  constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
-  std::vector<Start> starts{0};
-  bool sized = false;
-  const auto size = [&](ByteOffset sampled) {
-    sized = true;
-    const double perByte = static_cast<double>(starts.size()) / static_cast<double>(std::max<ByteOffset>(1, sampled));
-    ReserveLarge(starts, static_cast<std::size_t>(perByte * static_cast<double>(expected) * 1.03) + 1024);
-  };
-  const auto add = [&](ByteOffset start) {
-    if (sized && starts.size() == starts.capacity()) [[unlikely]]
-      ReserveLarge(starts, starts.size() + starts.size() / 8 + 1024);
-    starts.push_back(static_cast<Start>(start));
-    if (!sized && start >= kSampleBytes) size(start);
-  };
-  // The sample is wrapped here alone, which learns the advances of the
+  const auto add = [&](ByteOffset start) { run.Add(start); };
+  // The first MiB is wrapped here alone, which learns the advances of the
   // text's common characters; the rest is shared with the helper.
+  constexpr ByteOffset kSampleBytes = ByteOffset{1} << 20;
   const ByteOffset n = text.Length();
   const ByteOffset sampled = measurer_ ? ParagraphAfter(text, std::min(n, kSampleBytes), n) : n;
   ForEachRowStart(measures_, text, encoding, 0, sampled, add);
@@ -433,13 +465,11 @@ std::vector<Start> WrapLayout::GatherStarts(std::string_view whole, Encoding enc
       ForEachRowStart(measures_, text, encoding, sampled, n, add);
     }
   }
-  if (!sized && expected > text.Length()) size(text.Length());
-  starts.push_back(static_cast<Start>(text.Length()));
-  return starts;
 }
 
 void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
   if (begun_) throw std::logic_error("WrapLayout: an update begun twice");
+  Forget();  // laid out from the text before
   // Also while rows wait to be settled: the new rows follow from the last
   // one's start, as every row after the rows that wait follows from the one
   // before it, and the next Settle goes on through them until it is in step.
@@ -449,114 +479,249 @@ void WrapLayout::BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset 
 void WrapLayout::CancelUpdate() {
   if (begun_ && begun_->shared) StopSharing();
   begun_.reset();
+  Forget();
 }
 
 void WrapLayout::Update(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
   if (!begun_) BeginUpdate(text, pos, removed, inserted);
   if (begun_) return FinishAppend(text);
-  // The starts the shift drops are kept, to be put back if the re-wrap fails.
-  const RowIndex holding = rows_.PartitionFromPosition(pos);
-  const RowIndex dropped = rows_.PartitionFromPosition(pos + removed) - holding;
-  std::vector<ByteOffset> kept(static_cast<std::size_t>(dropped));
-  for (RowIndex i = 0; i < dropped; ++i) kept[static_cast<std::size_t>(i)] = rows_.Start(holding + 1 + i);
+  // The anchors the shift drops are kept, to be put back if the re-wrap fails.
+  const std::ptrdiff_t holding = anchors_.PartitionFromPosition(pos);
+  const std::ptrdiff_t dropped = anchors_.PartitionFromPosition(pos + removed) - holding;
+  std::vector<ByteOffset> anchors(static_cast<std::size_t>(dropped));
+  std::vector<ByteOffset> rows(static_cast<std::size_t>(dropped));
+  for (std::ptrdiff_t i = 0; i < dropped; ++i) {
+    anchors[static_cast<std::size_t>(i)] = anchors_.Start(holding + 1 + i);
+    rows[static_cast<std::size_t>(i)] = rowsBefore_.Start(holding + 1 + i);
+  }
   const ChangedRange before = changed_;
   Shift(pos, removed, inserted);
   try {
-    Settle(text);
+    const ChangedRange left = Rewrap(text, {true, pos, pos + inserted, inserted - removed});
+    // What waited before waits with this edit (Shift joined them).
+    if (!before.any) {
+      changed_ = left;
+    } else if (left.any) {
+      changed_.to = std::max(changed_.to, left.to);
+    }
   } catch (...) {
-    // The room the shift freed takes the starts back.
-    rows_.Shift(holding, removed - inserted);
-    rows_.InsertPartitions(holding + 1, kept);
+    // The room the shift freed takes the anchors back.
+    anchors_.Shift(holding, removed - inserted);
+    anchors_.InsertPartitions(holding + 1, anchors);
+    rowsBefore_.InsertPartitions(holding + 1, rows);
     changed_ = before;
+    Forget();
     throw;
   }
 }
 
 void WrapLayout::Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted) {
-  rows_.Reserve(0, rows_.Start(RowCount()) + inserted - removed);
-  // Row starts inside the removed bytes are gone; those after it move.
-  const RowIndex holding = rows_.PartitionFromPosition(pos);
-  rows_.RemovePartitions(holding + 1, rows_.PartitionFromPosition(pos + removed) - holding);
-  rows_.Shift(holding, inserted - removed);
+  anchors_.Reserve(0, anchors_.Start(anchors_.Partitions()) + inserted - removed);
+  Forget();
+  // Anchors inside the removed bytes are gone, their rows counted in the
+  // span before them; those after it move.
+  const std::ptrdiff_t holding = anchors_.PartitionFromPosition(pos);
+  const std::ptrdiff_t dropped = anchors_.PartitionFromPosition(pos + removed) - holding;
+  anchors_.RemovePartitions(holding + 1, dropped);
+  rowsBefore_.RemovePartitions(holding + 1, dropped);
+  anchors_.Shift(holding, inserted - removed);
   changed_.Add(pos, removed, inserted);
 }
 
 void WrapLayout::Settle(const TextBuffer& text) {
-  if (!changed_.any) return;
-  ChangedRange changed = changed_;
-  // Restart at the first row whose layout read a changed byte.
-  RowIndex row = rows_.PartitionFromPosition(changed.from);
-  while (row > 0 && WrapRow(text, rows_.Start(row - 1)).readEnd > changed.from) --row;
-  // The new starts after that row, up to the first old one they land on
-  // after every change (from there on the old rows are the new ones), to the
-  // end, or to the first after kSettleBytes; then taken over by steps that
-  // cannot fail.
-  std::vector<ByteOffset> fresh;
-  RowIndex old = row + 1;  // the first old start not passed yet
+  if (changed_.any) changed_ = Rewrap(text, changed_);
+}
+
+ChangedRange WrapLayout::Rewrap(const TextBuffer& text, ChangedRange changed) {
+  const RowAt at = RestartRow(text, changed.from);
+  Run run{anchorBytes_, anchors_.Start(at.span), at.row};
+  const std::ptrdiff_t spans = anchors_.Partitions();
+  std::ptrdiff_t next = at.span + 1;  // the first old anchor not passed
   ByteOffset wrapped = 0;
-  for (ByteOffset start = rows_.Start(row);;) {
-    const Row next = WrapRow(text, start);
-    wrapped += next.end - start;
-    if (next.end >= text.Length() && !next.paragraphEnd) {
-      old = RowCount();
+  for (ByteOffset start = at.start;;) {
+    const Row row = WrapRow(text, start);
+    wrapped += row.end - start;
+    if (row.end >= text.Length() && !row.paragraphEnd) {
+      next = spans;
       changed = {};
       break;
     }
-    while (old < RowCount() && rows_.Start(old) < next.end) ++old;
-    const bool inStep = old < RowCount() && rows_.Start(old) == next.end;
-    if (inStep && next.end > changed.to) {
+    while (next < spans && anchors_.Start(next) < row.end) ++next;
+    const bool inStep = next < spans && anchors_.Start(next) == row.end;
+    if (inStep && row.end > changed.to) {
       changed = {};
       break;
     }
-    fresh.push_back(next.end);
-    old += inStep;
-    start = next.end;
-    if (wrapped >= kSettleBytes) {  // the rest waits for the next Settle, from this row on
+    run.Add(row.end);
+    next += inStep;
+    start = row.end;
+    if (wrapped + anchorBytes_ >= kSettleBytes) {  // the rest waits, from this row on
       changed.from = start;
       changed.to = std::max(changed.to, start);
+      wrapped += RunToAnchor(text, run, start, next);
       break;
     }
   }
-  rows_.Reserve(static_cast<RowIndex>(fresh.size()), text.Length());
-  rows_.RemovePartitions(row + 1, old - (row + 1));
-  rows_.InsertPartitions(row + 1, fresh);
-  changed_ = changed;
+  Splice(text, at, run, next);
   wrappedBytes_ += wrapped;
+  return changed;
+}
+
+ByteOffset WrapLayout::RunToAnchor(const TextBuffer& text, Run& run, ByteOffset start, std::ptrdiff_t next) const {
+  // The row at `start` begins a span, its rows laid out to the old anchor
+  // `next` when it is near, else one row until the span is settled.
+  if (run.anchor != start) run.Anchor(start);
+  const bool last = next == anchors_.Partitions();
+  const ByteOffset stop = last ? text.Length() : anchors_.Start(next);
+  if (stop - start > anchorBytes_) return 0;
+  ByteOffset s = start;
+  for (;;) {
+    const Row row = WrapRow(text, s);
+    if (row.end <= s || !(row.end < stop || (last && row.end == stop && row.paragraphEnd))) break;
+    run.Add(row.end);
+    s = row.end;
+  }
+  return s - start;
+}
+
+WrapLayout::RowAt WrapLayout::RestartRow(const TextBuffer& text, ByteOffset pos) const {
+  const std::ptrdiff_t span = anchors_.PartitionFromPosition(pos);
+  const SpanRows& rows = RowsOf(text, span);
+  const RowIndex k = std::max<RowIndex>(
+      0, std::upper_bound(rows.starts.begin(), rows.starts.end(), pos) - rows.starts.begin() - 1);
+  RowAt at{span, k, rows.first + k, rows.starts[static_cast<std::size_t>(k)]};
+  while (at.row > 0) {
+    const RowAt before = RowBefore(text, at);
+    if (WrapRow(text, before.start).readEnd <= pos) break;
+    at = before;
+  }
+  return at;
+}
+
+WrapLayout::RowAt WrapLayout::RowBefore(const TextBuffer& text, const RowAt& at) const {
+  if (at.inSpan > 0) {
+    const SpanRows& rows = RowsOf(text, at.span);
+    return {at.span, at.inSpan - 1, at.row - 1, rows.starts[static_cast<std::size_t>(at.inSpan - 1)]};
+  }
+  const SpanRows& rows = RowsOf(text, at.span - 1);
+  const RowIndex k = std::ssize(rows.starts) - 1;
+  return {at.span - 1, k, rows.first + k, rows.starts.back()};
+}
+
+void WrapLayout::Splice(const TextBuffer& text, const RowAt& at, Run& run, std::ptrdiff_t next) {
+  const RowIndex grown = run.End() - rowsBefore_.Start(next);
+  for (ByteOffset& rows : run.rowsBefore) rows += run.first;
+  const auto added = std::ssize(run.anchors);
+  anchors_.Reserve(added, text.Length());
+  rowsBefore_.Reserve(added, RowCount() + std::max<RowIndex>(0, grown));
+  // Taken over by steps that cannot fail.
+  anchors_.RemovePartitions(at.span + 1, next - at.span - 1);
+  rowsBefore_.RemovePartitions(at.span + 1, next - at.span - 1);
+  anchors_.InsertPartitions(at.span + 1, run.anchors);
+  rowsBefore_.InsertPartitions(at.span + 1, run.rowsBefore);
+  rowsBefore_.Shift(at.span + added, grown);
+  const ByteOffset appended = text.Length() - anchors_.Start(anchors_.Partitions());
+  if (appended != 0) anchors_.Shift(anchors_.Partitions() - 1, appended);
+  Forget();
+}
+
+void WrapLayout::Forget() const {
+  for (SpanRows& rows : spans_) rows.span = -1;
+}
+
+const WrapLayout::SpanRows& WrapLayout::RowsOf(const TextBuffer& text, std::ptrdiff_t span) const {
+  if (spans_[0].span == span) return spans_[0];
+  // The other one, or laid out in place of it: the one just used is kept.
+  std::swap(spans_[0], spans_[1]);
+  if (spans_[0].span != span) LayOut(text, spans_[0], span);
+  return spans_[0];
+}
+
+void WrapLayout::LayOut(const TextBuffer& text, SpanRows& rows, std::ptrdiff_t span) const {
+  rows.span = -1;
+  rows.first = rowsBefore_.Start(span);
+  rows.count = rowsBefore_.Start(span + 1) - rows.first;
+  rows.anchor = anchors_.Start(span);
+  rows.end = anchors_.Start(span + 1);
+  rows.last = span + 1 == anchors_.Partitions();
+  rows.starts.clear();
+  const ByteOffset n = text.Length();
+  const ByteOffset stop = std::min(rows.end, n);
+  const ByteOffset from = std::min(rows.anchor, n);
+  rows.starts.push_back(from);
+  // A row's end starts the next row of the span before the span's end; in
+  // the last one, also at the end after a final line break.
+  const auto inSpan = [&](const Row& row, ByteOffset start) {
+    return row.end > start && (row.end < stop || (rows.last && row.end == n && row.paragraphEnd));
+  };
+  if (rows.count > 1) {
+    WithBytes(text, from, [&](const auto& bytes) {
+      encoding::WithRules(text.TextEncoding(), [&](const auto& rules) {
+        const std::int32_t* keyed = measurer_ ? KeyedFor(measures_, text.TextEncoding(), rules.kKeys) : nullptr;
+        for (ByteOffset s = from; std::ssize(rows.starts) < rows.count;) {
+          const Row row = measurer_ ? WrapRowBy(rules, measures_, keyed, bytes, s) : ParagraphRow(bytes, s, stop);
+          if (!inSpan(row, s)) break;
+          rows.starts.push_back(row.end);
+          s = row.end;
+        }
+      });
+    });
+  }
+  rows.span = span;
 }
 
 void WrapLayout::Check(const TextBuffer& text) const {
-  rows_.Check();
+  anchors_.Check();
+  rowsBefore_.Check();
   const auto fail = [](const std::string& what) { throw std::logic_error("WrapLayout: " + what); };
   if (begun_) fail("an update begun and not finished");
-  if (rows_.Start(0) != 0 || rows_.Start(RowCount()) != text.Length()) fail("the starts do not span the text");
-  for (RowIndex row = 1; row < RowCount(); ++row) {
-    if (rows_.Start(row) <= rows_.Start(row - 1)) {
-      fail("row " + std::to_string(row) + " starts no later than the one before");
+  const std::ptrdiff_t spans = anchors_.Partitions();
+  if (anchors_.Start(0) != 0 || anchors_.Start(spans) != text.Length()) fail("the anchors do not span the text");
+  if (rowsBefore_.Partitions() != spans || rowsBefore_.Start(0) != 0) fail("the rows do not follow the anchors");
+  // Each span laid out afresh holds the rows it counts; settled, they are
+  // those of a fresh wrap of the whole.
+  SpanRows rows;
+  ByteOffset fresh = 0;  // the next row's start in a fresh wrap, or -1 after the last
+  for (std::ptrdiff_t span = 0; span < spans; ++span) {
+    if (span + 1 < spans && anchors_.Start(span + 1) <= anchors_.Start(span)) {
+      fail("anchor " + std::to_string(span + 1) + " lies no later than the one before");
+    }
+    LayOut(text, rows, span);
+    if (std::ssize(rows.starts) != rows.count) fail("span " + std::to_string(span) + " holds other rows than it counts");
+    if (!Settled()) continue;
+    for (const ByteOffset start : rows.starts) {
+      if (start != fresh) fail("row " + std::to_string(rows.first) + "+ differs from a fresh wrap");
+      const Row row = WrapRow(text, start);
+      fresh = row.end >= text.Length() && !row.paragraphEnd ? -1 : row.end;
     }
   }
-  if (!Settled()) return;
-  RowIndex row = 0;
-  for (ByteOffset s = 0;;) {
-    const Row wrapped = WrapRow(text, s);
-    if (wrapped.end >= text.Length() && !wrapped.paragraphEnd) break;
-    if (++row >= RowCount() || rows_.Start(row) != wrapped.end) {
-      fail("row " + std::to_string(row) + " differs from a fresh wrap");
-    }
-    s = wrapped.end;
-  }
-  if (row + 1 != RowCount()) fail("more rows than a fresh wrap");
+  if (Settled() && fresh != -1) fail("fewer rows than a fresh wrap");
 }
 
-RowIndex WrapLayout::RowFromOffset(ByteOffset pos) const { return rows_.PartitionFromPosition(pos); }
+RowIndex WrapLayout::RowFromOffset(const TextBuffer& text, ByteOffset pos) const {
+  const SpanRows* rows = nullptr;
+  for (const SpanRows& kept : spans_) {
+    if (kept.span >= 0 && kept.anchor <= pos && (pos < kept.end || kept.last)) rows = &kept;
+  }
+  if (!rows) rows = &RowsOf(text, anchors_.PartitionFromPosition(pos));
+  const auto k = std::upper_bound(rows->starts.begin(), rows->starts.end(), pos) - rows->starts.begin() - 1;
+  return rows->first + std::max<RowIndex>(0, k);
+}
 
-ByteOffset WrapLayout::RowStart(RowIndex row) const {
-  return rows_.Start(std::clamp<RowIndex>(row, 0, RowCount() - 1));
+ByteOffset WrapLayout::RowStart(const TextBuffer& text, RowIndex row) const {
+  row = std::clamp<RowIndex>(row, 0, RowCount() - 1);
+  const SpanRows* rows = nullptr;
+  for (const SpanRows& kept : spans_) {
+    if (kept.span >= 0 && kept.first <= row && row < kept.first + kept.count) rows = &kept;
+  }
+  if (!rows) rows = &RowsOf(text, rowsBefore_.PartitionFromPosition(row));
+  return rows->starts[static_cast<std::size_t>(std::min<RowIndex>(row - rows->first, std::ssize(rows->starts) - 1))];
 }
 
 ByteOffset WrapLayout::RowEnd(const TextBuffer& text, RowIndex row) const {
   row = std::clamp<RowIndex>(row, 0, RowCount() - 1);
-  const ByteOffset start = RowStart(row);
-  ByteOffset end = std::min(row + 1 < RowCount() ? RowStart(row + 1) : text.Length(), text.Length());
+  const ByteOffset start = RowStart(text, row);
+  ByteOffset end = std::min(row + 1 < RowCount() ? RowStart(text, row + 1) : text.Length(), text.Length());
   // Only a paragraph's last row ends in a line break.
   if (end > start && text[end - 1] == '\n') --end;
   if (end > start && text[end - 1] == '\r') --end;
@@ -566,7 +731,8 @@ ByteOffset WrapLayout::RowEnd(const TextBuffer& text, RowIndex row) const {
 template <class Bytes>
 auto WrapLayout::WalkRow(const Bytes& text, RowIndex row) const {
   const auto advanceOf = [this](CharCode code) { return measurer_ ? Advance(measures_, code) : 0; };
-  return RowWalker(text.TextEncoding(), text, RowStart(row), RowEnd(text, row), measurer_ ? tabWidth_ : 0, advanceOf);
+  return RowWalker(text.TextEncoding(), text, RowStart(text, row), RowEnd(text, row), measurer_ ? tabWidth_ : 0,
+                   advanceOf);
 }
 
 Pixels WrapLayout::XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset pos) const {

@@ -14,40 +14,54 @@
 // CharClass.h), or before that character when there is none. A row holds at
 // least one character; ASCII spaces and tabs may pass the right edge.
 //
-// Edits are recorded by Shift (row starts inside the removed bytes go, later
-// ones move) and re-wrapped by Settle, which restarts at the first row whose
-// layout looked at a byte changed since the last Settle (a row's layout
-// depends only on the bytes from its start to the longest character's length
-// past the start of the first character that did not fit, or to the byte after
-// the CR that ends it), and stops as soon as a new row start lands on an old one
-// that lies after every change: from there on the old rows are the new ones,
-// shifted. A run of edits recorded before one Settle (a Replace All in one
-// long paragraph) re-wraps the stretch they span once, not once per edit.
-// A Settle lays out about kSettleBytes at most and leaves the rest to the
-// next one (from the row where it stopped): in a long paragraph whose rows
-// never come in step again (a line of letters without a break opportunity,
-// one character inserted), an edit would otherwise re-wrap it to its end.
-// Until then the rows stand as they were, shifted past the edits: starts
-// still increase and lie in the text, but need not fit it. The starts live in
-// a Partitioning, 32 bits a start below 4 GiB (CompactStarts.h), so the
-// shift costs O(1) amortised for edits near each other.
+// Storage: the row starts only at anchors, each the first row start at
+// least kAnchorBytes past the anchor before it (the first one at 0), with
+// the rows before each anchor; both in Partitionings, 32 bits an entry while
+// they fit (CompactStarts.h), so that an edit shifts those after it lazily.
+// The rows of a span (from one anchor to the next) are laid out from its anchor
+// when asked: its rows but the last, each ending where its layout ends it,
+// then the last one to the next anchor (to the end of the text, after the
+// last anchor). The rows of the last span or two laid out are kept until
+// the next edit, so that painting and caret moves over rows near each other
+// lay a span out once. So the memory is O(n / kAnchorBytes) whatever the
+// rows, and a row start costs a span's layout, O(kAnchorBytes + a row).
 //
-// Costs (n = text bytes, L = rows; a row laid out costs O(its bytes), or
-// O(log n) without a measurer, its end found through the buffer's line-break index):
-//   RowCount, RowStart ................. O(1) amortised
-//   RowFromOffset ...................... O(log L)
-//   Rebuild ............................ O(n); 4 bytes a row (8 from 4 GiB), sized
-//                                        from the rows of its first MiB; shared (below)
-//                                        past that MiB
-//   Shift .............................. O(log L + starts removed) amortised
-//   Settle ............................. O(bytes of the rows re-wrapped + log L),
-//                                        at most kSettleBytes and a row:
-//                                        the changed stretch and the rows around it
-//   Update (Shift then Settle) ......... the same; bytes added at the end O(them + last row),
-//                                        shared (below)
+// Edits are recorded by Shift (anchors inside the removed bytes go, later
+// ones move) and re-wrapped at once, from the first row whose layout looked
+// at a byte the edit changed (a row's layout depends only on the bytes from
+// its start to the longest character's length past the start of the first
+// character that did not fit, or to the byte after the CR that ends it),
+// until a new row start lands on an old anchor past the edit: from there on
+// the old rows are the new ones, shifted. A re-wrap lays out about
+// kSettleBytes at most: in a long paragraph whose rows never come in step
+// again (a line of letters without a break opportunity, one character
+// inserted), an edit would otherwise re-wrap it to its end. It then makes
+// the row start where it stopped an anchor, and lays out from there to the
+// next old anchor (a single row when that is more than kAnchorBytes away, as
+// in a long text pasted); Settle goes on from there later. Until then the
+// rows after that anchor are laid out from the old anchors: their starts
+// increase and lie in the text, but need not be those of a fresh wrap. A run
+// of edits recorded before one Update (a Replace All in one long paragraph,
+// given as one change) re-wraps what it spans once.
+//
+// Costs (n = text bytes, A = anchors, about n / kAnchorBytes; a row laid
+// out costs O(its bytes), or O(log n) without a measurer, its end found
+// through the buffer's line-break index; a span laid out, O(kAnchorBytes
+// + a row)):
+//   RowCount ........................... O(1)
+//   RowStart, RowFromOffset ............ O(log A), and a span laid out unless it
+//                                        is one of the last two laid out
+//   Rebuild ............................ O(n); shared (below) past its first MiB
+//   Update ............................. O(bytes of the rows re-wrapped + a span + log A),
+//                                        at most kSettleBytes and a row; bytes added at
+//                                        the end O(them + a span), shared (below)
+//   Settle ............................. the same, from where the last one stopped
 //   Check .............................. O(n)
-//   XFromOffset, OffsetFromX ........... O(row), walked by the RowWalker that painting uses
-// Memory besides the row starts: with a measurer, two caches of advances of
+//   XFromOffset, OffsetFromX ........... O(row), walked by the RowWalker that painting uses,
+//                                        and the row's start
+// Memory: 8 bytes an anchor (16 from 4 GiB), about 2 KiB a MiB of text, and
+// the rows of two spans (2 * (2 * kAnchorBytes + 2) starts).
+// Besides: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text, and
 // a copy of the first for each helper thread once it has worked.
 //
@@ -60,6 +74,8 @@
 // leaves a paragraph from the first row holding a character it does not know
 // yet to this thread, which learns it.
 // Out-of-range rows and offsets are clamped.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,8 +102,12 @@ class WrapLayout {
   static constexpr ByteOffset kSettleBytes = ByteOffset{1} << 20;
   // Past this many helpers, a load's pieces come no faster than they wrap.
   static constexpr unsigned kMostHelpers = 7;
+  // Anchors (above) are this many bytes apart or more: a span lays out in a
+  // few microseconds.
+  static constexpr ByteOffset kAnchorBytes = 4096;
 
-  WrapLayout();
+  // `anchorBytes`: kAnchorBytes, or fewer in tests, for many spans in a short text.
+  explicit WrapLayout(ByteOffset anchorBytes = kAnchorBytes);
   ~WrapLayout();
   WrapLayout(WrapLayout&&) noexcept;
   WrapLayout& operator=(WrapLayout&&) noexcept;
@@ -96,9 +116,9 @@ class WrapLayout {
   void SetMeasurer(const WidthMeasurer* measurer, Pixels width);
   // Wraps the whole text, given in one piece in `encoding`; reads nothing
   // else of this layout's state but the measurer and width. (Every other
-  // call reads the encoding from the text buffer.) The row starts get room
-  // for a text that grows to `expected` bytes (a load's first piece) at the
-  // density of its first MiB.
+  // call reads the encoding from the text buffer.) The anchors are held in
+  // 32 bits when a text of `expected` bytes (a load's first piece grows to
+  // that) fits in them.
   void Rebuild(std::string_view text, Encoding encoding, ByteOffset expected = 0);
   // After `text` had `removed` bytes at `pos` replaced by `inserted` bytes.
   // Bytes added at the end (a load's next piece) are wrapped in one run from
@@ -126,9 +146,9 @@ class WrapLayout {
   // length and, once settled, equal a wrap of the whole text from scratch.
   void Check(const TextBuffer& text) const;
 
-  RowIndex RowCount() const { return rows_.Partitions(); }
-  RowIndex RowFromOffset(ByteOffset pos) const;
-  ByteOffset RowStart(RowIndex row) const;
+  RowIndex RowCount() const { return rowsBefore_.Start(rowsBefore_.Partitions()); }
+  RowIndex RowFromOffset(const TextBuffer& text, ByteOffset pos) const;
+  ByteOffset RowStart(const TextBuffer& text, RowIndex row) const;
 
   Pixels XFromOffset(const TextBuffer& text, RowIndex row, ByteOffset pos) const;
   // The character boundary on `row` nearest to `x`, before the row's break.
@@ -167,10 +187,27 @@ class WrapLayout {
   struct Helper;
   struct Worker;
   struct Shared;
-  // An append begun: the rows after `row` are to be wrapped again, shared
+  // A row: its span, its place in it, its number and its start.
+  struct RowAt {
+    std::ptrdiff_t span;
+    RowIndex inSpan, row;
+    ByteOffset start;
+  };
+  // The rows of a span laid out (above), while `span` is not -1.
+  struct SpanRows {
+    std::ptrdiff_t span = -1;
+    RowIndex first = 0, count = 0;  // the span's first row and its rows
+    ByteOffset anchor = 0, end = 0;
+    bool last = false;  // the span runs to the end of the text
+    std::vector<ByteOffset> starts;  // count of them, or fewer while an edit's re-wrap waits
+  };
+  // The rows after a row start as a re-wrap finds them: the anchors among
+  // them and the rows before each, counted from that row.
+  struct Run;
+  // An append begun: the rows after `at` are to be wrapped again, shared
   // with the helper or not.
   struct Begun {
-    RowIndex row;
+    RowAt at;
     bool shared;
   };
 
@@ -189,6 +226,28 @@ class WrapLayout {
   // An edit recorded without re-wrapping (Update's first part); when it
   // throws, nothing changed.
   void Shift(ByteOffset pos, ByteOffset removed, ByteOffset inserted);
+  // Re-wraps from the first row whose layout read a byte of `changed` until
+  // in step past it, to the end or to about kSettleBytes; returns what is
+  // left of it. When it throws, nothing changed.
+  ChangedRange Rewrap(const TextBuffer& text, ChangedRange changed);
+  // After a re-wrap stopped at `start`: the rows from there to the old
+  // anchor `next` added to `run`; returns the bytes laid out.
+  ByteOffset RunToAnchor(const TextBuffer& text, Run& run, ByteOffset start, std::ptrdiff_t next) const;
+  // The first row whose layout read a byte at or after `pos`, or the one
+  // holding it.
+  RowAt RestartRow(const TextBuffer& text, ByteOffset pos) const;
+  // The row before `at` (at.row > 0).
+  RowAt RowBefore(const TextBuffer& text, const RowAt& at) const;
+  // Replaces the rows after `at`, to the old anchor numbered `next` (the
+  // end: anchors_.Partitions()), by those of `run`, which lands on it. When
+  // it throws, nothing changed.
+  void Splice(const TextBuffer& text, const RowAt& at, Run& run, std::ptrdiff_t next);
+  // The rows of `span`, laid out now or kept from before.
+  const SpanRows& RowsOf(const TextBuffer& text, std::ptrdiff_t span) const;
+  // Lays out the rows of `span` into `rows`.
+  void LayOut(const TextBuffer& text, SpanRows& rows, std::ptrdiff_t span) const;
+  // Drops the spans' rows kept, after a change.
+  void Forget() const;
   // Update for `added` bytes at the end of the text, in two parts.
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
@@ -207,9 +266,8 @@ class WrapLayout {
   void StopSharing();
   // Waits for the helpers started on the share; throws the first failure.
   void FinishWorkers();
-  // The starts of every row of the whole `text`, then its end, in one vector.
-  template <class Start>
-  std::vector<Start> GatherStarts(std::string_view text, Encoding encoding, ByteOffset expected);
+  // Gathers the rows after the start of the whole `text` into `run`.
+  void GatherStarts(std::string_view text, Encoding encoding, Run& run);
   // `keyed` is KeyedFor(measures, encoding, Rules::kKeys). A row holding a
   // character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>
@@ -235,11 +293,14 @@ class WrapLayout {
   const WidthMeasurer* measurer_ = nullptr;
   Pixels width_ = 0;
   Pixels tabWidth_ = 1;
+  ByteOffset anchorBytes_;
   mutable Measures measures_;  // this thread's
   std::unique_ptr<Helper> helper_;
   std::optional<Begun> begun_;
-  CompactStarts<std::uint32_t> rows_;  // row starts; the end is the text length
-  ChangedRange changed_;               // the edits since the last Settle
+  CompactStarts<std::uint32_t> anchors_;     // the end is the text length
+  CompactStarts<std::uint32_t> rowsBefore_;  // each anchor's; the end is RowCount()
+  mutable std::array<SpanRows, 2> spans_;    // the last laid out, the one before
+  ChangedRange changed_;                     // the edits not re-wrapped yet
   ByteOffset wrappedBytes_ = 0;
 };
 

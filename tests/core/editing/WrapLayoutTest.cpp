@@ -66,9 +66,11 @@ TEST(WrapLayoutTest, ALayoutReusedForAnotherEncodingForgetsTheFirstOnesCharacter
   WrapLayout layout;
   layout.SetMeasurer(&widths, 40);
   layout.Rebuild(testing::Encoded("ﾀﾀﾀﾀﾀﾀ", Encoding::kShiftJis), Encoding::kShiftJis);
-  layout.Rebuild("ab ÀÀÀÀ", Encoding::kUtf8);
+  TextBuffer text(Encoding::kUtf8, testing::Cp932LeadBytes(), 4);
+  text.SetText("ab ÀÀÀÀ");
+  layout.Rebuild(text.Contiguous(), Encoding::kUtf8);
   ASSERT_EQ(layout.RowCount(), 2);
-  EXPECT_EQ(layout.RowStart(1), 3);  // the word moves to the next row whole
+  EXPECT_EQ(layout.RowStart(text, 1), 3);  // the word moves to the next row whole
 }
 
 TEST(WrapLayoutTest, DisplayLinesFollowTheWrap) {
