@@ -216,6 +216,8 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, co
 // in order: each start that lies `spacing` or more past the last anchor
 // becomes one.
 struct WrapLayout::Run {
+  Run(ByteOffset spacing, ByteOffset anchor, RowIndex first) : spacing(spacing), anchor(anchor), first(first) {}
+
   ByteOffset spacing;  // kAnchorBytes, or the layout's for tests
   ByteOffset anchor;
   RowIndex first;

@@ -12,9 +12,11 @@
 // ends where a character of the first piece's character set begins whatever
 // bytes follow, and never between CR and LF (PieceEnd): a document holding
 // the pieces taken so far holds no partial character. At most kWaitingPieces
-// pieces wait to be taken, so the memory beside the text stays bounded (a
-// few MiB) whatever the file; pieces given back are read into again, so that
-// their memory is not fresh pages the system must clear.
+// pieces wait to be taken, so the memory beside the text stays bounded (the
+// piece waiting, the one read and the one taken: 3 MiB) whatever the file:
+// one waiting keeps the taking thread fed, as a piece reads many times
+// faster than it is taken in. Pieces given back are read into again, so
+// that their memory is not fresh pages the system must clear.
 //
 // Format: the one the first piece tells (the chosen character set, or the one
 // DetectCharset finds in it; its most common line break) comes with every
@@ -64,7 +66,7 @@ class DocumentLoad {
  public:
   static constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
-  static constexpr std::size_t kWaitingPieces = 2;
+  static constexpr std::size_t kWaitingPieces = 1;
 
   // Opens `path` as ReadDocumentFile does and starts reading it, in the
   // character set `chosen` or else the one found, `forNewDocuments` for a
