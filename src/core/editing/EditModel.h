@@ -194,7 +194,8 @@ class EditModel {
   // An edit re-wraps the rows it touches up to about a MiB past it
   // (WrapLayout::kSettleBytes: a long paragraph whose rows never come in
   // step again would otherwise be re-wrapped to its end); the rows after
-  // that stand as before it, shifted past it, until SettleRows has re-wrapped
+  // that are laid out from where rows began before it (WrapLayout.h, their
+  // starts rising but not those of a fresh wrap) until SettleRows has re-wrapped
   // them, about a MiB a call (O(MiB + log n)), and notified layoutChanged.
   // RowsSettled: none is left.
   bool RowsSettled() const;

@@ -59,7 +59,7 @@
 //   Check .............................. O(n)
 //   XFromOffset, OffsetFromX ........... O(row), walked by the RowWalker that painting uses,
 //                                        and the row's start
-// Memory: 8 bytes an anchor (16 from 4 GiB), about 2 KiB a MiB of text, and
+// Memory: 8 bytes an anchor (16 from 4 GiB), about 4 KiB a MiB of text, and
 // the rows of two spans (2 * (2 * kAnchorBytes + 2) starts).
 // Besides: with a measurer, two caches of advances of
 // 256 KiB each (by the bytes' key and by code point), whatever the text, and
@@ -98,13 +98,14 @@ class WrapLayout {
   // bytes, each from a paragraph's start: every paragraph wraps alike whatever
   // comes before it.
   static constexpr ByteOffset kStretch = ByteOffset{64} << 10;
-  // A Settle stops after a row that ends this many bytes or more past its first.
+  // A re-wrap stops after a row that ends this many bytes, less a span's,
+  // or more past its first.
   static constexpr ByteOffset kSettleBytes = ByteOffset{1} << 20;
   // Past this many helpers, a load's pieces come no faster than they wrap.
   static constexpr unsigned kMostHelpers = 7;
   // Anchors (above) are this many bytes apart or more: a span lays out in a
   // few microseconds.
-  static constexpr ByteOffset kAnchorBytes = 4096;
+  static constexpr ByteOffset kAnchorBytes = 2048;
 
   // `anchorBytes`: kAnchorBytes, or fewer in tests, for many spans in a short text.
   explicit WrapLayout(ByteOffset anchorBytes = kAnchorBytes);
@@ -133,17 +134,18 @@ class WrapLayout {
   // update begun twice is a std::logic_error, and Check fails while one is begun.
   void BeginUpdate(const TextBuffer& text, ByteOffset pos, ByteOffset removed, ByteOffset inserted);
   void CancelUpdate();
-  // Re-wraps what the edits recorded since the last Settle changed, up to
-  // about kSettleBytes (Settled tells whether more is left); when it throws,
-  // nothing changed.
+  // Re-wraps what the edits' re-wraps left, from where the last one stopped,
+  // up to about kSettleBytes (Settled tells whether more is left); when it
+  // throws, nothing changed.
   void Settle(const TextBuffer& text);
   bool Settled() const { return !changed_.any; }
   // For tests (through EditModel::WrappedBytes): bytes laid out so far by
-  // Rebuild and Settle, what edits cost the layout.
+  // Rebuild, appends and re-wraps, what edits cost the layout.
   ByteOffset WrappedBytes() const { return wrappedBytes_; }
 
-  // Throws std::logic_error unless the starts increase from 0 to the text's
-  // length and, once settled, equal a wrap of the whole text from scratch.
+  // Throws std::logic_error unless the anchors increase from 0 to the text's
+  // length, each span lays out into the rows it counts and, once settled,
+  // the rows equal a wrap of the whole text from scratch.
   void Check(const TextBuffer& text) const;
 
   RowIndex RowCount() const { return rowsBefore_.Start(rowsBefore_.Partitions()); }

@@ -514,9 +514,9 @@ TEST(EditModelLoadTest, ALongTextLoadsWhereNoSecondThreadCanStart) {
 
 // In a paragraph of letters without a break opportunity, a character put in
 // moves every row break after it: an edit re-wraps about a MiB of it, the
-// rest waits for SettleRows, a MiB a call, while the rows after it stand as
-// before, shifted; a load's pieces go on coming meanwhile. Settled, they are
-// those of a fresh wrap.
+// rest waits for SettleRows, a MiB a call, while the rows after it are laid
+// out from where rows began before; a load's pieces go on coming meanwhile.
+// Settled, they are those of a fresh wrap.
 TEST(EditModelLoadTest, AnEditReWrapsALongParagraphAMiBAtATime) {
   FixedWidths widths;
   constexpr ByteOffset kLength = 3 * WrapLayout::kSettleBytes + 1000;

@@ -5,6 +5,7 @@
 // (FixedWidths).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,52 @@ TEST(WrapLayoutTest, ALongTextWrapsAsOneWrapOfTheWhole) {
     whole.SetText(text, encoding, LineBreak::kCrLf, &widths, 300);
     EXPECT_NO_THROW(whole.Check());
   }
+}
+
+// The rows of a long text are laid out from the anchor before them when
+// asked, the last spans kept: asked for in any order, before and after edits
+// that cross anchors (a paragraph typed in, a stretch deleted, a long paste),
+// they are those of a model whose anchors lie a few bytes apart.
+TEST(WrapLayoutTest, RowsAskedForInAnyOrderAreThoseOfTheWrap) {
+  const unsigned seed = testing::TestSeed();
+  SCOPED_TRACE(::testing::Message() << "TEKPAL_SEED=" << seed);
+  std::mt19937 rng(seed);
+  const auto pick = [&](ByteOffset low, ByteOffset high) { return std::uniform_int_distribution<ByteOffset>(low, high)(rng); };
+  const std::string kAiu = "\x82\xA0\x82\xA2\x82\xA4";  // あいう
+  std::string text;
+  while (text.size() < 60000) {
+    for (ByteOffset words = pick(0, 40); words > 0; --words) text += pick(0, 1) ? kAiu : std::string(pick(1, 9), 'w') + " ";
+    text += "\r\n";
+  }
+  testing::FixedWidths widths;
+  EditModel model(testing::Cp932LeadBytes());
+  model.SetText(text, Encoding::kShiftJis, LineBreak::kCrLf, &widths, 120);
+  model.SetTextLimit(EditModel::kRaisedTextLimit);
+  const auto agree = [&] {
+    ASSERT_NO_THROW(model.Check());
+    EditModel fresh(testing::Cp932LeadBytes(), 2);
+    fresh.SetText(model.Text(), Encoding::kShiftJis, LineBreak::kCrLf, &widths, 120);
+    std::vector<ByteOffset> starts;
+    for (RowIndex row = 0; row < fresh.RowCount(); ++row) starts.push_back(fresh.RowStart(row));
+    ASSERT_EQ(model.RowCount(), fresh.RowCount());
+    for (int ask = 0; ask < 3000; ++ask) {
+      const RowIndex row = ask % 3 == 0 ? pick(0, model.RowCount() - 1) : (ask * 7) % model.RowCount();
+      ASSERT_EQ(model.RowStart(row), starts[static_cast<std::size_t>(row)]) << row;
+      const ByteOffset pos = ask % 2 == 0 ? pick(0, model.Length()) : starts[(row + ask % 5) % starts.size()] - ask % 4 / 3;
+      ASSERT_EQ(model.RowFromOffset(pos), std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin() - 1)
+          << pos;
+    }
+  };
+  agree();
+  model.SetSelectionStart(30000);
+  model.Type("\r\n" + kAiu + " word\r\n");
+  agree();
+  model.SetSelection(20000, 37000);
+  model.DeleteForward();
+  agree();
+  model.SetSelectionStart(100);
+  model.ReplaceSelection(text.substr(0, 30000));
+  agree();
 }
 
 // An update begun on bytes added at the end must be finished before another
