@@ -260,8 +260,9 @@ void WrapLayout::Rebuild(std::string_view text, Encoding encoding, ByteOffset ex
                   : decltype(anchors_)(std::move(all));
   };
   decltype(anchors_) anchors = hold(run.anchors, length);
-  rowsBefore_ = hold(run.rowsBefore, run.End());
+  decltype(rowsBefore_) rows = hold(run.rowsBefore, run.End());
   anchors_ = std::move(anchors);
+  rowsBefore_ = std::move(rows);
   changed_ = {};
   wrappedBytes_ += length;
 }

@@ -18,9 +18,9 @@
 // least kAnchorBytes past the anchor before it (the first one at 0), with
 // the rows before each anchor; both in Partitionings, 32 bits an entry while
 // they fit (CompactStarts.h), so that an edit shifts those after it lazily.
-// The rows of a span (from one anchor to the next) are laid out from its anchor
-// when asked: its rows but the last, each ending where its layout ends it,
-// then the last one to the next anchor (to the end of the text, after the
+// The rows of a span (from one anchor to the next) are laid out from its
+// anchor when asked, as many as it counts: each ending where its layout ends
+// it, the last one at the next anchor (at the end of the text, after the
 // last anchor). The rows of the last span or two laid out are kept until
 // the next edit, so that painting and caret moves over rows near each other
 // lay a span out once. So the memory is O(n / kAnchorBytes) whatever the
