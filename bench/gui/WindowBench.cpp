@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,11 +72,17 @@ void BM_KeystrokeAtEndInWindow(benchmark::State& state) {
   };
   key(Qt::Key_A, QStringLiteral("a"));
   key(Qt::Key_Backspace, QString());
+  // A long text's manuscript counts are laid out off the window's thread; the
+  // keys are timed once they are there.
+  const auto counted = [&] { return !window.form->Status().PanelText(tekpal::StatusBar::kManuscriptPanel).isEmpty(); };
+  QElapsedTimer waited;
+  waited.start();
+  while (!counted() && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 50);
   for (auto _ : state) {
     key(Qt::Key_A, QStringLiteral("a"));
     key(Qt::Key_Backspace, QString());
   }
-  if (window.form->Status().PanelText(tekpal::StatusBar::kManuscriptPanel).isEmpty()) state.SkipWithError("no manuscript panel");
+  if (!counted()) state.SkipWithError("no manuscript panel");
 }
 BENCHMARK(BM_KeystrokeAtEndInWindow)->Arg(100)->Unit(benchmark::kMicrosecond);
 
