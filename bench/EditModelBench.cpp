@@ -393,6 +393,16 @@ BENCHMARK(BM_ManuscriptAfterLoad)
     ->Args({20, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
+// The counting alone, on one thread: the manuscript figures of the whole
+// text; arguments the size in MiB and the encoding (0 Shift_JIS, 1 EUC-JP, 2 UTF-8).
+void BM_ManuscriptCount(benchmark::State& state) {
+  EditModel& model = Loaded(state.range(0) << 20, true, EncodingArg(state.range(1)));
+  const std::string_view text = model.Contiguous();
+  for (auto _ : state) benchmark::DoNotOptimize(CountManuscript(text, model.TextEncoding(), 20));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ManuscriptCount)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+
 // A character typed at the end and taken back, the index following each
 // edit and the panel's figures read after it, of the text and of all of it selected.
 void BM_ManuscriptWhileTyping(benchmark::State& state) {

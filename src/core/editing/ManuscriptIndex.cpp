@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Cores.h"
+#include "ManuscriptCounter.h"
 
 namespace tekpal {
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
 constexpr unsigned kMostThreads = 16;
-constexpr std::size_t kStepBytes = std::size_t{1} << 20;  // of a long paragraph, between looks at the stop
+constexpr std::size_t kStepBytes = std::size_t{1} << 20;  // counted between looks at the stop
 
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
@@ -78,41 +79,41 @@ void ManuscriptIndex::TextChanged(ByteOffset from, ByteOffset removed, ByteOffse
   Splice(first, last - first + 1, blocks);
 }
 
-ParagraphFigures ManuscriptIndex::LayOutInSteps(std::string_view paragraph, const std::atomic<bool>* stop) const {
-  ParagraphCounter counter(encoding_, cells_);
-  for (std::size_t pos = 0; pos < paragraph.size() && !Stopped(stop);) {
-    pos = counter.Count(paragraph, pos, std::min(paragraph.size(), pos + kStepBytes));
-  }
-  return counter.Figures();
-}
-
 void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks,
                                   const std::atomic<bool>* stop) const {
-  Totals block{};
-  const auto add = [&](std::string_view paragraph, std::size_t bytes) {
-    const ParagraphFigures figures = paragraph.size() <= kStepBytes ? LayOutParagraph(paragraph, encoding_, cells_)
-                                                                    : LayOutInSteps(paragraph, stop);
-    const std::array<std::int64_t, kTotals> totals = {
-        static_cast<std::int64_t>(bytes), 1, figures.rows, figures.characters, figures.blanks, figures.fullWidth};
-    for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);
+  // Gathers the paragraphs into blocks.
+  struct Gather final : ParagraphSink {
+    Gather(std::vector<Totals>& blocks, ByteOffset blockSize, std::size_t size, bool last)
+        : blocks(blocks), blockSize(blockSize), size(size), last(last) {}
+    void Add(const ParagraphFigures& figures, std::size_t end) {
+      const std::array<std::int64_t, kTotals> totals = {static_cast<std::int64_t>(end - start), 1, figures.rows,
+                                                        figures.characters, figures.blanks, figures.fullWidth};
+      for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);
+      start = end;
+    }
+    void Paragraph(const ParagraphFigures& figures, std::size_t end) override {
+      Add(figures, end);
+      if (block[kStart] >= static_cast<std::uint64_t>(blockSize) && (end < size || last)) {
+        blocks.push_back(std::exchange(block, {}));
+      }
+    }
+    std::vector<Totals>& blocks;
+    ByteOffset blockSize;
+    std::size_t size;
+    bool last;
+    Totals block{};
+    std::size_t start = 0;
   };
   // Every block but the last holds blockSize_ bytes or more: one allocation, no copy of the blocks.
   blocks.reserve(blocks.size() + text.size() / static_cast<std::size_t>(blockSize_) + 1);
-  std::size_t start = 0;
-  while ((start < text.size() || last) && !Stopped(stop)) {
-    const std::size_t at = FindLineBreak(text, start);
-    if (at == std::string_view::npos) {
-      add(text.substr(start), text.size() - start);
-      break;
-    }
-    const std::size_t end = BreakEnd(text, at);
-    add(text.substr(start, at - start), end - start);
-    start = end;
-    if (block[kStart] >= static_cast<std::uint64_t>(blockSize_) && (start < text.size() || last)) {
-      blocks.push_back(std::exchange(block, {}));
-    }
+  Gather gather(blocks, blockSize_, text.size(), last);
+  ManuscriptCounter counter(encoding_, cells_);
+  for (std::size_t pos = 0; pos < text.size() && !Stopped(stop);) {
+    pos = counter.Count(text, pos, std::min(text.size(), pos + kStepBytes), gather);
   }
-  if (block[kParagraphs] > 0) blocks.push_back(block);
+  if (Stopped(stop)) return;
+  if (last) gather.Add(counter.Figures(), text.size());  // the final paragraph, perhaps empty
+  if (gather.block[kParagraphs] > 0) blocks.push_back(gather.block);
 }
 
 void ManuscriptIndex::Splice(std::int64_t first, std::int64_t oldCount, const std::vector<Totals>& blocks) {

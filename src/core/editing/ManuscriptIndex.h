@@ -96,11 +96,9 @@ class ManuscriptIndex {
   void TakeBuilt();
   // Adds the blocks of `text`, which begins a paragraph and ends after a line
   // break, or is the text's `last` piece and ends with its final paragraph;
-  // stops early, its blocks unfinished, once `stop` is set.
+  // stops early (within a MiB's work), its blocks unfinished, once `stop` is set.
   void LayOutPiece(std::string_view text, bool last, std::vector<Totals>& blocks,
                    const std::atomic<bool>* stop = nullptr) const;
-  // A long paragraph's figures, counted a MiB at a time until `stop` is set.
-  ParagraphFigures LayOutInSteps(std::string_view paragraph, const std::atomic<bool>* stop) const;
   void Splice(std::int64_t first, std::int64_t oldCount, const std::vector<Totals>& blocks);
   // The figures of blocks [first, last) read off the index.
   ManuscriptFigures Between(std::int64_t first, std::int64_t last) const;

@@ -1,5 +1,7 @@
 #include "ManuscriptLayout.h"
 
+#include "ManuscriptCounter.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -53,109 +55,35 @@ ManuscriptFigures& ManuscriptFigures::operator+=(const ManuscriptFigures& other)
 
 namespace {
 
-constexpr std::uint8_t kHalfBit = 1;
-constexpr std::uint8_t kPairBit = 8;  // two bytes that do not decode: two half-width characters
-
-// The traits of each key of an encoding's rules (CharRules.h) that one or two
-// bytes give, and kPairBit for a pair that does not decode: counting then
-// needs no decoding.
-template <class Rules>
-std::vector<std::uint8_t> KeyTraits(const Rules& rules) {
-  std::vector<std::uint8_t> bits(Rules::kKeys);
-  for (std::uint32_t key = 0; key < Rules::kKeys; ++key) {
-    const std::array<unsigned char, 2> bytes = {static_cast<unsigned char>(key >> 8), static_cast<unsigned char>(key)};
-    const int length = key < 0x100 ? 1 : 2;
-    const CharCode code = rules.Code(bytes.data() + 2 - length, 0, length);
-    bits[key] = IsUndecodable(code) ? (length == 2 ? kPairBit | kHalfBit : kHalfBit) : CellTraitsTable()[code];
+// Adds up the paragraphs a counter finishes.
+struct Totals final : ParagraphSink {
+  void Paragraph(const ParagraphFigures& figures, std::size_t) override {
+    whole.Add(figures);
+    ++whole.lineBreaks;
   }
-  return bits;
-}
+  ManuscriptFigures whole;
+};
 
-const std::uint8_t* KeyTraitsTable(Encoding encoding) {
-  static const std::vector<std::uint8_t> shiftJis = KeyTraits(encoding::ShiftJisRules{});
-  static const std::vector<std::uint8_t> eucJp = KeyTraits(encoding::EucJpRules{});
-  switch (encoding) {
-    case Encoding::kShiftJis:
-      return shiftJis.data();
-    case Encoding::kEucJp:
-    case Encoding::kIso2022Jp:  // held as EUC-JP bytes
-      return eucJp.data();
-    case Encoding::kUtf8:
-      break;
-  }
-  return CellTraitsTable();  // UTF-8's keys are the code points
-}
-
-// The same figures as LayOutParagraph with a visit, found from each
-// character's key where it has one, for the characters beginning in [from, to).
-// The filler and figures are the caller's, kept in locals meanwhile: the
-// text's bytes may alias anything.
-template <class Rules>
-std::size_t CountParagraph(const Rules& rules, const std::uint8_t* keyTraits, std::string_view text, std::size_t from,
-                           std::size_t to, RowFiller& rowFiller, ParagraphFigures& counted) {
-  ParagraphFigures figures = counted;
-  RowFiller filler = rowFiller;
-  const auto place = [&](std::uint8_t bits) {
-    const CellTraits traits{(bits & kHalfBit) != 0, (bits & 2) != 0, (bits & 4) != 0};
-    ++figures.characters;
-    figures.blanks += traits.blank;
-    figures.fullWidth += !traits.half;
-    filler.Add(traits);
-  };
-  const auto size = static_cast<ByteOffset>(text.size());
-  auto pos = static_cast<ByteOffset>(from);
-  while (pos < static_cast<ByteOffset>(to)) {
-    const int length = rules.Length(text, pos, size);
-    const std::uint32_t key = rules.Key(text, pos, length);
-    if (key < Rules::kKeys) {
-      const std::uint8_t bits = keyTraits[key];
-      place(bits);
-      if (bits & kPairBit) place(kHalfBit);
-    } else if (const CharCode code = rules.Code(text, pos, length); IsUndecodable(code)) {
-      for (int i = 0; i < length; ++i) place(kHalfBit);
-    } else {
-      place(code < 0x10000 ? CellTraitsTable()[code] : 0);
-    }
-    pos += length;
-  }
-  counted = figures;
-  rowFiller = filler;
-  return static_cast<std::size_t>(pos);
-}
+// Finishes no paragraph: the text has no line break.
+struct NoBreaks final : ParagraphSink {
+  void Paragraph(const ParagraphFigures&, std::size_t) override {}
+};
 
 }  // namespace
 
-ParagraphCounter::ParagraphCounter(Encoding encoding, int cells)
-    : encoding_(encoding), keyTraits_(KeyTraitsTable(encoding)), filler_(cells) {}
-
-std::size_t ParagraphCounter::Count(std::string_view paragraph, std::size_t from, std::size_t to) {
-  return encoding::WithRules(encoding_, [&](const auto& rules) {
-    return CountParagraph(rules, keyTraits_, paragraph, from, to, filler_, figures_);
-  });
-}
-
-ParagraphFigures ParagraphCounter::Figures() const {
-  ParagraphFigures figures = figures_;
-  figures.rows = filler_.Rows();
-  return figures;
-}
-
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells) {
-  const std::uint8_t* keyTraits = KeyTraitsTable(encoding);
-  return encoding::WithRules(encoding, [&](const auto& rules) {
-    RowFiller filler(cells);
-    ParagraphFigures figures;
-    CountParagraph(rules, keyTraits, text, 0, text.size(), filler, figures);
-    figures.rows = filler.Rows();
-    return figures;
-  });
+  ManuscriptCounter counter(encoding, cells);
+  NoBreaks none;
+  counter.Count(text, 0, text.size(), none);
+  return counter.Figures();
 }
 
 ManuscriptFigures CountManuscript(std::string_view text, Encoding encoding, int cells) {
-  ManuscriptFigures figures;
-  figures.lineBreaks =
-      ForEachParagraph(text, [&](std::string_view paragraph) { figures.Add(LayOutParagraph(paragraph, encoding, cells)); });
-  return figures;
+  ManuscriptCounter counter(encoding, cells);
+  Totals totals;
+  counter.Count(text, 0, text.size(), totals);
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') totals.whole.Add(counter.Figures());  // the last paragraph
+  return totals.whole;
 }
 
 }  // namespace tekpal

@@ -80,6 +80,26 @@ class RowFiller {
     return {row_, used_++, false};
   }
   RowIndex Rows() const { return row_ + 1; }  // an empty paragraph takes one row
+  bool HalfOpen() const { return halfOpen_; }
+  int Cells() const { return cells_; }
+
+  // As `n` calls of Add would leave it for characters that each begin a
+  // cell and none of which hangs, the last leaving its cell half filled or not.
+  void Fill(int n, bool halfOpen) {
+    if (const int total = used_ + n; total > cells_) {
+      row_ += (total - 1) / cells_;
+      used_ = (total - 1) % cells_ + 1;
+    } else {
+      used_ = total;
+    }
+    if (n > 0) hung_ = 0;
+    halfOpen_ = halfOpen;
+  }
+  // Whether a closing mark that begins a cell would hang after `n` more such characters.
+  bool HangsAfter(int n) const {
+    const int total = used_ + n;
+    return total > 0 && total % cells_ == 0 && (n > 0 || hung_ < 2);
+  }
 
  private:
   int cells_;
@@ -149,24 +169,6 @@ ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int c
 
 // The figures alone, without decoding where a character's bytes tell its traits.
 ParagraphFigures LayOutParagraph(std::string_view text, Encoding encoding, int cells);
-
-// The same figures counted in parts, each part going on where the one before
-// stopped, so that a long paragraph can be left between parts.
-class ParagraphCounter {
- public:
-  ParagraphCounter(Encoding encoding, int cells);
-  // Counts the characters of `paragraph` (the whole of it) that begin in
-  // [from, to), `from` being where the last part stopped; returns where the
-  // next character begins: `to`, or less than a character's length past it.
-  std::size_t Count(std::string_view paragraph, std::size_t from, std::size_t to);
-  ParagraphFigures Figures() const;
-
- private:
-  Encoding encoding_;
-  const std::uint8_t* keyTraits_;
-  RowFiller filler_;
-  ParagraphFigures figures_;
-};
 
 // The first CR or LF at or after `from`, or npos: two memory scans, the
 // second no further than the first found.

@@ -55,13 +55,25 @@ struct Step {
   int begun;
   int back;
 };
+// The bits at an even distance from the first of their run of set bits.
+constexpr std::uint64_t RunEvens(std::uint64_t bits) {
+  const std::uint64_t runStarts = bits & ~(bits << 1);
+  const std::uint64_t oddRuns = bits & ~(bits + (runStarts & kOddBits));
+  return ((bits & ~oddRuns) & ~kOddBits) | (oddRuns & kOddBits);
+}
+static_assert(RunEvens(0b1110111) == 0b1010101 && RunEvens(0b110) == 0b010);
+// The bytes that leads take, and `back` as for Step.
+struct Pairs {
+  std::uint64_t taken;
+  int back;
+};
+constexpr Pairs PairsOf(std::uint64_t lead, std::uint64_t trail) {
+  const std::uint64_t starting = RunEvens(lead);
+  return {(starting << 1) & trail, static_cast<int>(starting >> 63)};
+}
 inline Step PairedStep(std::uint64_t lead, std::uint64_t trail) {
-  const std::uint64_t runStarts = lead & ~(lead << 1);
-  const std::uint64_t oddRuns = lead & ~(lead + (runStarts & kOddBits));
-  const std::uint64_t starting = ((lead & ~oddRuns) & ~kOddBits) | (oddRuns & kOddBits);
-  const std::uint64_t taken = (starting << 1) & trail;
-  const int back = static_cast<int>(starting >> 63);
-  return {kStep - Ones(taken) - back, back};
+  const Pairs pairs = PairsOf(lead, trail);
+  return {kStep - Ones(pairs.taken) - pairs.back, pairs.back};
 }
 
 #if defined(__SSE2__)

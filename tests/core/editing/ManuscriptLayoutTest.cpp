@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "EncodedText.h"
+#include "ManuscriptCounter.h"
 #include "ManuscriptLayout.h"
 #include "TestText.h"
 
@@ -130,30 +132,115 @@ TEST(ManuscriptLayoutTest, UndecodableBytesAreHalfWidthCharactersEach) {
   }
 }
 
-// Counting without decoding gives what placing each character gives, for any bytes.
-TEST(ManuscriptLayoutTest, TheFiguresAloneEqualThoseOfThePlacingWalk) {
+// The plain per-character layout, paragraph by paragraph: what the counting must give.
+ManuscriptFigures PlacedFigures(std::string_view text, Encoding encoding, int cells) {
+  ManuscriptFigures figures;
+  figures.lineBreaks = ForEachParagraph(text, [&](std::string_view paragraph) {
+    ParagraphFigures placed;
+    RowIndex rows = 1;
+    LayOutParagraph(paragraph, encoding, cells, [&](CharCode, CellTraits traits, CellPlace place) {
+      ++placed.characters;
+      placed.blanks += traits.blank;
+      placed.fullWidth += !traits.half;
+      rows = place.row + 1;
+    });
+    placed.rows = rows;
+    figures.Add(placed);
+  });
+  return figures;
+}
+
+// Texts that put what changes the rows where it matters: runs of full- and
+// half-width characters of every length around the row's end, closing marks
+// of both widths after them, blanks, line breaks of every style, empty
+// paragraphs, kana and characters of three and four bytes, and bytes that do
+// not decode.
+std::string AdversarialText(std::mt19937& rng, Encoding encoding, int cells, std::size_t size) {
+  static const char* const kFull[] = {"あ", "ア", "漢", "ー", "Ａ", "・", "「", "α", "ё", "〇", "鷗"};
+  static const char* const kHalf[] = {"a", "1", "ｱ", "ﾟ", "~", "¥", "‾"};
+  static const char* const kClosing[] = {"、", "。", "」", "』", "）", "】", ".", ",", ")", "]", "}", "｡", "､", "｣"};
+  static const char* const kBlank[] = {" ", "\t", "　"};
+  static const char* const kBreak[] = {"\r\n", "\n", "\r"};
+  static const char* const kRare[] = {"丂", "𠀋", "é", "Ω", "①", "㈱"};
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto encoded = [&](const char* utf8) { return testing::Encoded(utf8, encoding); };
+  std::string out;
+  while (out.size() < size) {
+    const int run = pick(3 * cells + 3);  // around one, two and three rows
+    const int kind = pick(4);
+    for (int i = 0; i < run; ++i) {
+      if (kind == 0) out += encoded(kFull[pick(std::size(kFull))]);
+      else if (kind == 1) out += encoded(kHalf[pick(std::size(kHalf))]);
+      else out += encoded(pick(2) ? kFull[pick(std::size(kFull))] : kHalf[pick(std::size(kHalf))]);
+    }
+    for (int marks = pick(4); marks > 0; --marks) out += encoded(kClosing[pick(std::size(kClosing))]);
+    switch (pick(8)) {
+      case 0: out += encoded(kBlank[pick(std::size(kBlank))]); break;
+      case 1: out += encoded(kRare[pick(std::size(kRare))]); break;
+      case 2: out += testing::RandomBytes(rng, 3); break;
+      default: break;
+    }
+    if (pick(3) == 0) {
+      for (int breaks = 1 + pick(2); breaks > 0; --breaks) out += kBreak[pick(std::size(kBreak))];
+    }
+  }
+  return out;
+}
+
+// Gives what the plain per-character layout gives, counted whole or in parts
+// of any length (a part may end inside a character or a CR LF), for texts
+// made to hit every case and for random bytes, in every encoding.
+TEST(ManuscriptLayoutTest, TheCountingGivesThePlacedFigures) {
   std::mt19937 rng(testing::TestSeed());
   for (const Encoding encoding : kEncodings) {
-    for (int round = 0; round < 2000; ++round) {
-      const std::string text = testing::RandomBytes(rng, 40);
-      ParagraphFigures placed;
-      RowIndex rows = 0;
-      const ParagraphFigures walked = LayOutParagraph(text, encoding, 3, [&](CharCode, CellTraits traits, CellPlace place) {
-        ++placed.characters;
-        placed.blanks += traits.blank;
-        placed.fullWidth += !traits.half;
-        rows = place.row + 1;
-      });
-      const ParagraphFigures counted = LayOutParagraph(text, encoding, 3);
-      ParagraphCounter inParts(encoding, 3);  // parts that may end inside a character
-      for (std::size_t pos = 0; pos < text.size();) pos = inParts.Count(text, pos, std::min(text.size(), pos + rng() % 7 + 1));
-      ASSERT_EQ(inParts.Figures(), counted);
-      ASSERT_EQ(counted.characters, walked.characters) << int(encoding) << " " << text;
-      ASSERT_EQ(counted.blanks, walked.blanks);
-      ASSERT_EQ(counted.fullWidth, walked.fullWidth);
-      ASSERT_EQ(counted.rows, walked.rows);
-      ASSERT_EQ(placed.characters, walked.characters);
-      ASSERT_EQ(std::max<RowIndex>(rows, 1), walked.rows);
+    for (int round = 0; round < 300; ++round) {
+      const int cells = std::array{1, 2, 3, 4, 5, 20, 40}[round % 7];
+      const std::string text = round % 3 == 2 ? testing::RandomBytes(rng, 600)
+                                              : AdversarialText(rng, encoding, cells, 50 + rng() % 1500);
+      SCOPED_TRACE(::testing::Message() << "encoding " << int(encoding) << " cells " << cells << " round " << round);
+      const ManuscriptFigures placed = PlacedFigures(text, encoding, cells);
+      ASSERT_EQ(CountManuscript(text, encoding, cells), placed);
+      struct Gather final : ParagraphSink {
+        void Paragraph(const ParagraphFigures& figures, std::size_t) override { whole.Add(figures); }
+        ManuscriptFigures whole;
+      } gather;
+      ManuscriptCounter inParts(encoding, cells);
+      for (std::size_t pos = 0; pos < text.size();) pos = inParts.Count(text, pos, std::min(text.size(), pos + 1 + rng() % 200), gather);
+      if (!text.empty() && text.back() != '\n' && text.back() != '\r') gather.whole.Add(inParts.Figures());
+      gather.whole.lineBreaks = placed.lineBreaks;
+      ASSERT_EQ(gather.whole, placed);
+    }
+  }
+}
+
+// Every character of one and two bytes (UTF-8: of the Basic Multilingual
+// Plane) in runs that fill the 64 bytes counted at a time, with a full row of
+// closing marks: its traits are found by its bytes' classes or by its key, as
+// its code gives them.
+TEST(ManuscriptLayoutTest, EveryCharacterCountsByItsTraits) {
+  for (const Encoding encoding : {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kUtf8}) {
+    const std::string marks = testing::Encoded("、。あ", encoding);
+    for (std::uint32_t key = 0; key < 0x10000; ++key) {
+      std::string character;
+      if (encoding != Encoding::kUtf8) {
+        if (key >= 0x100) character += static_cast<char>(key >> 8);
+        character += static_cast<char>(key);
+      } else if (key >= 0xD800 && key <= 0xDFFF) {
+        continue;  // surrogates: no character
+      } else {
+        const auto unit = [&](unsigned bits) { character += static_cast<char>(bits); };
+        if (key < 0x80) {
+          unit(key);
+        } else if (key < 0x800) {
+          unit(0xC0 | key >> 6), unit(0x80 | (key & 0x3F));
+        } else {
+          unit(0xE0 | key >> 12), unit(0x80 | (key >> 6 & 0x3F)), unit(0x80 | (key & 0x3F));
+        }
+      }
+      std::string text = marks;
+      while (text.size() < 200) text += character;
+      SCOPED_TRACE(::testing::Message() << "encoding " << int(encoding) << " key " << std::hex << key);
+      ASSERT_EQ(CountManuscript(text, encoding, 3), PlacedFigures(text, encoding, 3));
     }
   }
 }

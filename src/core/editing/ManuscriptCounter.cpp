@@ -1,0 +1,308 @@
+#include "ManuscriptCounter.h"
+
+#include <array>
+#include <vector>
+
+#include "CharWalk.h"
+
+namespace tekpal {
+
+namespace {
+
+constexpr std::uint8_t kHalfBit = 1, kClosingBit = 2, kBlankBit = 4, kPairBit = 8;
+
+template <class Rules>
+std::vector<std::uint8_t> KeyTraitsOf(const Rules& rules) {
+  std::vector<std::uint8_t> bits(Rules::kKeys);
+  for (std::uint32_t key = 0; key < Rules::kKeys; ++key) {
+    const std::array<unsigned char, 2> bytes = {static_cast<unsigned char>(key >> 8), static_cast<unsigned char>(key)};
+    const int length = key < 0x100 ? 1 : 2;
+    const CharCode code = rules.Code(bytes.data() + 2 - length, 0, length);
+    bits[key] = IsUndecodable(code) ? (length == 2 ? kPairBit | kHalfBit : kHalfBit) : CellTraitsTable()[code];
+  }
+  return bits;
+}
+
+bool IsBreak(unsigned char b) { return b == '\n' || b == '\r'; }
+
+#if defined(__SSE2__)
+using encoding::walk::Bits;
+using encoding::walk::Classify;
+using encoding::walk::InRange;
+using encoding::walk::Ones;
+using encoding::walk::Splat;
+
+// The classes of 64 bytes whose first begins a character, a bit a byte.
+struct Classes {
+  std::uint64_t starts = 0;   // characters beginning in the counted bytes
+  std::uint64_t multi = 0;    // those of several bytes
+  std::uint64_t plain = 0;    // of those, full-width ones that are no blank or closing mark
+  std::uint64_t wide = 0;     // one-byte characters of full width
+  std::uint64_t closing = 0;  // one-byte closing marks (where a character begins)
+  std::uint64_t blank = 0;    // one-byte blanks (likewise)
+  std::uint64_t breaks = 0;   // CR and LF
+  int counted = 0;            // bytes whose characters begin here: 64, or less by the last one's lead
+};
+
+constexpr std::uint64_t Below(int bit) { return bit >= 64 ? ~0ull : (std::uint64_t{1} << bit) - 1; }
+
+inline __m128i Equal(__m128i v, int b) { return _mm_cmpeq_epi8(v, Splat(b)); }
+// The one-byte classes every encoding shares: the ASCII closing marks, blanks and line breaks.
+inline std::array<int, 3> AsciiBits(__m128i v) {
+  const __m128i closing = _mm_or_si128(_mm_or_si128(Equal(v, ')'), Equal(_mm_or_si128(v, Splat(0x02)), '.')),
+                                       Equal(_mm_or_si128(v, Splat(0x20)), '}'));
+  return {Bits(closing), Bits(_mm_or_si128(Equal(v, ' '), Equal(v, '\t'))),
+          Bits(_mm_or_si128(Equal(v, '\n'), Equal(v, '\r')))};
+}
+
+// Shift_JIS: kanji of the leads 0x89-0x97, 0x99-0x9F and 0xE0-0xE9, and
+// hiragana and katakana, are plain.
+bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& c) {
+  const auto [lead, trail, kanji, hiragana, katakana, hiraganaTrail, katakanaTrail, kana, closing, blank, breaks] =
+      Classify<11>(p, [](__m128i v) {
+        const __m128i flipped = _mm_xor_si128(v, Splat(0x20));
+        const std::array<int, 3> ascii = AsciiBits(v);
+        return std::array{Bits(InRange(flipped, 0xA1, 0xDC)),
+                          Bits(_mm_andnot_si128(Equal(v, 0x7F), InRange(v, 0x40, 0xFC))),
+                          Bits(_mm_andnot_si128(Equal(v, 0x98), InRange(flipped, 0xA9, 0xC9))),
+                          Bits(Equal(v, 0x82)),
+                          Bits(Equal(v, 0x83)),
+                          Bits(InRange(v, 0x9F, 0xF1)),
+                          Bits(InRange(v, 0x40, 0x96)),
+                          Bits(_mm_or_si128(Equal(_mm_or_si128(v, Splat(0x02)), 0xA3), Equal(v, 0xA4))),
+                          ascii[0],
+                          ascii[1],
+                          ascii[2]};
+      });
+  const encoding::walk::Pairs pairs = encoding::walk::PairsOf(lead, trail);
+  c.counted = 64 - pairs.back;
+  c.starts = ~pairs.taken & Below(c.counted);
+  c.multi = pairs.taken >> 1;
+  c.plain = c.multi & (kanji | (hiragana & hiraganaTrail >> 1) | (katakana & katakanaTrail >> 1));
+  c.closing = closing | kana;
+  c.blank = blank;
+  c.breaks = breaks;
+  return true;
+}
+
+// EUC-JP without kana or three-byte characters: kanji of the first bytes
+// 0xB0-0xCE and 0xD0-0xF3, and hiragana and katakana, are plain; the bytes
+// 0x80-0x9F alone are characters of full width.
+bool ClassesOf(const encoding::EucJpRules&, const unsigned char* p, Classes& c) {
+  const auto [pairs, singles, kanji, hiragana, katakana, hiraganaTrail, katakanaTrail, wide, closing, blank, breaks] =
+      Classify<11>(p, [](__m128i v) {
+        const std::array<int, 3> ascii = AsciiBits(v);
+        return std::array{Bits(InRange(v, 0xA1, 0xFE)),
+                          Bits(InRange(v, 0x8E, 0x8F)),
+                          Bits(_mm_andnot_si128(Equal(v, 0xCF), InRange(v, 0xB0, 0xF3))),
+                          Bits(Equal(v, 0xA4)),
+                          Bits(Equal(v, 0xA5)),
+                          Bits(InRange(v, 0xA1, 0xF3)),
+                          Bits(InRange(v, 0xA1, 0xF6)),
+                          Bits(InRange(v, 0x80, 0x9F)),
+                          ascii[0],
+                          ascii[1],
+                          ascii[2]};
+      });
+  if (singles != 0) return false;
+  const encoding::walk::Pairs taken = encoding::walk::PairsOf(pairs, pairs);
+  c.counted = 64 - taken.back;
+  c.starts = ~taken.taken & Below(c.counted);
+  c.multi = taken.taken >> 1;
+  c.plain = c.multi & (kanji | (hiragana & hiraganaTrail >> 1) | (katakana & katakanaTrail >> 1));
+  c.wide = wide;
+  c.closing = closing;
+  c.blank = blank;
+  c.breaks = breaks;
+  return true;
+}
+
+// UTF-8 of ASCII and two- and three-byte characters whose second byte has
+// the full range: all of those are plain but U+0080-U+00FF (¥), U+2000-U+2FFF
+// (‾), U+3000-U+303F (blanks and closing marks) and U+F000-U+FFFF (full-width
+// forms and half-width kana).
+bool ClassesOf(const encoding::Utf8Rules&, const unsigned char* p, Classes& c) {
+  const auto [continuation, two, three, high, mixed, cjkMarks, second80, closing, blank, breaks] =
+      Classify<10>(p, [](__m128i v) {
+        const std::array<int, 3> ascii = AsciiBits(v);
+        return std::array{Bits(InRange(v, 0x80, 0xBF)),
+                          Bits(InRange(v, 0xC2, 0xDF)),
+                          Bits(_mm_or_si128(InRange(v, 0xE1, 0xEC), InRange(v, 0xEE, 0xEF))),
+                          Bits(InRange(v, 0xC0, 0xFF)),
+                          Bits(_mm_or_si128(_mm_or_si128(Equal(v, 0xC2), Equal(v, 0xE2)), Equal(v, 0xEF))),
+                          Bits(Equal(v, 0xE3)),
+                          Bits(Equal(v, 0x80)),
+                          ascii[0],
+                          ascii[1],
+                          ascii[2]};
+      });
+  const std::uint64_t leads = two | three;
+  if ((high & ~leads) != 0 || (leads << 1 | three << 2) != continuation) return false;
+  c.counted = 64 - ((three >> 62 & 1) != 0 ? 2 : leads >> 63 != 0 ? 1 : 0);
+  c.starts = ~continuation & Below(c.counted);
+  c.multi = leads & c.starts;
+  c.plain = c.multi & ~mixed & ~(cjkMarks & second80 >> 1);
+  c.closing = closing;
+  c.blank = blank;
+  c.breaks = breaks;
+  return true;
+}
+#endif
+
+}  // namespace
+
+const std::uint8_t* ManuscriptCounter::KeyTraits(Encoding encoding) {
+  static const std::vector<std::uint8_t> shiftJis = KeyTraitsOf(encoding::ShiftJisRules{});
+  static const std::vector<std::uint8_t> eucJp = KeyTraitsOf(encoding::EucJpRules{});
+  switch (encoding) {
+    case Encoding::kShiftJis:
+      return shiftJis.data();
+    case Encoding::kEucJp:
+    case Encoding::kIso2022Jp:  // held as EUC-JP bytes
+      return eucJp.data();
+    case Encoding::kUtf8:
+      break;
+  }
+  return CellTraitsTable();  // UTF-8's keys are the code points
+}
+
+ManuscriptCounter::ManuscriptCounter(Encoding encoding, int cells)
+    : encoding_(encoding), keyTraits_(KeyTraits(encoding)), filler_(cells) {}
+
+std::size_t ManuscriptCounter::Count(std::string_view text, std::size_t from, std::size_t to, ParagraphSink& sink) {
+  return encoding::WithRules(encoding_, [&](const auto& rules) { return CountIn(rules, text, from, to, sink); });
+}
+
+ParagraphFigures ManuscriptCounter::Figures() const {
+  ParagraphFigures figures = figures_;
+  figures.rows = filler_.Rows();
+  return figures;
+}
+
+void ManuscriptCounter::Place(std::uint8_t traits) {
+  ++figures_.characters;
+  figures_.blanks += (traits & kBlankBit) != 0;
+  figures_.fullWidth += (traits & kHalfBit) == 0;
+  filler_.Add({(traits & kHalfBit) != 0, (traits & kClosingBit) != 0, (traits & kBlankBit) != 0});
+}
+
+void ManuscriptCounter::End(ParagraphSink& sink, std::size_t end) {
+  sink.Paragraph(Figures(), end);
+  figures_ = {};
+  filler_ = RowFiller(filler_.Cells());
+}
+
+template <class Rules>
+std::size_t ManuscriptCounter::CountIn(const Rules& rules, std::string_view text, std::size_t from, std::size_t to,
+                                       ParagraphSink& sink) {
+  std::size_t pos = from;
+#if defined(__SSE2__)
+  while (pos + encoding::walk::kStep <= to) pos = Chunk(rules, text, pos, sink);
+#endif
+  return pos < to ? Walk(rules, text, pos, to, sink) : pos;
+}
+
+// One character at a time, those beginning in [from, to).
+template <class Rules>
+std::size_t ManuscriptCounter::Walk(const Rules& rules, std::string_view text, std::size_t from, std::size_t to,
+                                    ParagraphSink& sink) {
+  const auto size = static_cast<ByteOffset>(text.size());
+  auto pos = static_cast<ByteOffset>(from);
+  while (pos < static_cast<ByteOffset>(to)) {
+    if (const unsigned char b = encoding::ByteOf(text, pos); IsBreak(b)) {
+      pos += b == '\r' && pos + 1 < size && text[pos + 1] == '\n' ? 2 : 1;
+      End(sink, static_cast<std::size_t>(pos));
+      continue;
+    }
+    const int length = rules.Length(text, pos, size);
+    const std::uint32_t key = rules.Key(text, pos, length);
+    if (key < Rules::kKeys) {
+      const std::uint8_t bits = keyTraits_[key];
+      Place(bits);
+      if (bits & kPairBit) Place(kHalfBit);
+    } else if (const CharCode code = rules.Code(text, pos, length); IsUndecodable(code)) {
+      for (int i = 0; i < length; ++i) Place(kHalfBit);
+    } else {
+      Place(code < 0x10000 ? CellTraitsTable()[code] : 0);
+    }
+    pos += length;
+  }
+  return static_cast<std::size_t>(pos);
+}
+
+#if defined(__SSE2__)
+// The characters beginning in 64 bytes at `pos`, by their classes where they
+// apply, else one at a time.
+template <class Rules>
+std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, std::size_t pos, ParagraphSink& sink) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+  Classes c;
+  if (!ClassesOf(rules, p, c)) return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);
+  const std::uint64_t singles = c.starts & ~c.multi;
+  // Full-width characters (by their first byte), the bytes of half-width
+  // ones, the pairs that do not decode (two half-width characters), blanks
+  // and closing marks.
+  std::uint64_t full = c.plain | (singles & c.wide);
+  std::uint64_t half = singles & ~c.wide & ~c.breaks;
+  std::uint64_t undecodable = 0;
+  std::uint64_t blank = singles & c.blank;
+  std::uint64_t closing = singles & c.closing;
+  const auto size = static_cast<ByteOffset>(text.size());
+  for (std::uint64_t rest = c.multi & ~c.plain; rest != 0; rest &= rest - 1) {
+    const int at = __builtin_ctzll(rest);
+    const auto offset = static_cast<ByteOffset>(pos) + at;
+    const int length = rules.Length(text, offset, size);
+    const std::uint32_t key = rules.Key(text, offset, length);
+    const std::uint8_t bits = key < Rules::kKeys ? keyTraits_[key] : kHalfBit;  // (none: walked below)
+    const std::uint64_t bit = std::uint64_t{1} << at;
+    if (bits & kPairBit) {
+      undecodable |= bit;
+      half |= bit | bit << 1;
+    } else if (bits & kHalfBit) {
+      return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);  // one half-width character of several bytes
+    } else {
+      full |= bit;
+      if (bits & kBlankBit) blank |= bit;
+      if (bits & kClosingBit) closing |= bit;
+    }
+  }
+  // Where cells begin: at full-width characters, and at every second
+  // half-width one of a run, the first of a run at the start pairing with a
+  // half-filled cell before.
+  const std::uint64_t halfStarts = encoding::walk::RunEvens(half) ^ (filler_.HalfOpen() ? half & ~(half + 1) : 0);
+  const std::uint64_t cellStarts = full | halfStarts;
+  const std::uint64_t units = full | half;
+  // Adds the characters of the bits `part`, whose closing marks do not hang.
+  const auto add = [&](std::uint64_t part) {
+    if ((units & part) == 0) return;
+    const int last = 63 - __builtin_clzll(units & part);
+    filler_.Fill(Ones(cellStarts & part), (halfStarts >> last & 1) != 0);
+    figures_.characters += Ones(c.starts & part) + Ones(undecodable & part);
+    figures_.blanks += Ones(blank & part);
+    figures_.fullWidth += Ones(full & part);
+  };
+  int at = 0;
+  while (at < c.counted) {
+    const std::uint64_t after = ~Below(at);
+    const std::uint64_t breaks = c.breaks & after & Below(c.counted);
+    const int end = breaks != 0 ? __builtin_ctzll(breaks) : c.counted;
+    const std::uint64_t part = after & Below(end);
+    for (std::uint64_t marks = closing & cellStarts & part; marks != 0; marks &= marks - 1) {
+      const int mark = __builtin_ctzll(marks);
+      if (filler_.HangsAfter(Ones(cellStarts & part & Below(mark)))) {
+        add(part & Below(mark));
+        return Walk(rules, text, pos + mark, pos + c.counted, sink);
+      }
+    }
+    add(part);
+    if (breaks == 0) break;
+    const std::size_t breakAt = pos + end;
+    const bool crLf = text[breakAt] == '\r' && breakAt + 1 < text.size() && text[breakAt + 1] == '\n';
+    at = end + (crLf ? 2 : 1);
+    End(sink, pos + at);
+  }
+  return pos + std::max(at, c.counted);
+}
+#endif
+
+}  // namespace tekpal
