@@ -29,7 +29,6 @@ bool IsBreak(unsigned char b) { return b == '\n' || b == '\r'; }
 using encoding::walk::Bits;
 using encoding::walk::Classify;
 using encoding::walk::InRange;
-using encoding::walk::Ones;
 using encoding::walk::Splat;
 
 // The classes of 64 bytes whose first begins a character, a bit a byte.
@@ -44,6 +43,10 @@ struct Classes {
   int counted = 0;            // bytes whose characters begin here: 64, or less by the last one's lead
 };
 
+// Bits set: POPCNT, which the classified steps need (every x86-64 processor since 2008 has it).
+__attribute__((target("popcnt"))) inline int Ones(std::uint64_t bits) { return __builtin_popcountll(bits); }
+const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
+
 constexpr std::uint64_t Below(int bit) { return bit >= 64 ? ~0ull : (std::uint64_t{1} << bit) - 1; }
 
 inline __m128i Equal(__m128i v, int b) { return _mm_cmpeq_epi8(v, Splat(b)); }
@@ -55,31 +58,43 @@ inline std::array<int, 3> AsciiBits(__m128i v) {
           Bits(_mm_or_si128(Equal(v, '\n'), Equal(v, '\r')))};
 }
 
+// The bytes of 16 before those of `v`, the first one of them `before`
+// (unknown, zero, for the first 16: their first byte begins a character).
+inline __m128i Previous(__m128i v, __m128i before) { return _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15)); }
+// As Classify, the test also given the bytes before.
+template <int kClasses, class Test>
+std::array<std::uint64_t, kClasses> ClassifyPairs(const unsigned char* p, Test test) {
+  __m128i before = _mm_setzero_si128();
+  return Classify<kClasses>(p, [&](__m128i v) {
+    const auto bits = test(v, Previous(v, before));
+    before = v;
+    return bits;
+  });
+}
+
 // Shift_JIS: kanji of the leads 0x89-0x97, 0x99-0x9F and 0xE0-0xE9, and
-// hiragana and katakana, are plain.
+// hiragana and katakana, are plain (a class of their second bytes).
 bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& c) {
-  const auto [lead, trail, kanji, hiragana, katakana, hiraganaTrail, katakanaTrail, kana, closing, blank, breaks] =
-      Classify<11>(p, [](__m128i v) {
-        const __m128i flipped = _mm_xor_si128(v, Splat(0x20));
-        const std::array<int, 3> ascii = AsciiBits(v);
-        return std::array{Bits(InRange(flipped, 0xA1, 0xDC)),
-                          Bits(_mm_andnot_si128(Equal(v, 0x7F), InRange(v, 0x40, 0xFC))),
-                          Bits(_mm_andnot_si128(Equal(v, 0x98), InRange(flipped, 0xA9, 0xC9))),
-                          Bits(Equal(v, 0x82)),
-                          Bits(Equal(v, 0x83)),
-                          Bits(InRange(v, 0x9F, 0xF1)),
-                          Bits(InRange(v, 0x40, 0x96)),
-                          Bits(_mm_or_si128(Equal(_mm_or_si128(v, Splat(0x02)), 0xA3), Equal(v, 0xA4))),
-                          ascii[0],
-                          ascii[1],
-                          ascii[2]};
-      });
+  const auto [lead, trail, plain, closing, blank, breaks] = ClassifyPairs<6>(p, [](__m128i v, __m128i previous) {
+    const __m128i flipped = _mm_xor_si128(previous, Splat(0x20));
+    const __m128i kanji = _mm_andnot_si128(Equal(previous, 0x98), InRange(flipped, 0xA9, 0xC9));
+    const __m128i hiragana = _mm_and_si128(Equal(previous, 0x82), InRange(v, 0x9F, 0xF1));
+    const __m128i katakana = _mm_and_si128(Equal(previous, 0x83), InRange(v, 0x40, 0x96));
+    const __m128i kanaMarks = _mm_or_si128(Equal(_mm_or_si128(v, Splat(0x02)), 0xA3), Equal(v, 0xA4));
+    const std::array<int, 3> ascii = AsciiBits(v);
+    return std::array{Bits(InRange(_mm_xor_si128(v, Splat(0x20)), 0xA1, 0xDC)),
+                      Bits(_mm_andnot_si128(Equal(v, 0x7F), InRange(v, 0x40, 0xFC))),
+                      Bits(_mm_or_si128(kanji, _mm_or_si128(hiragana, katakana))),
+                      ascii[0] | Bits(kanaMarks),
+                      ascii[1],
+                      ascii[2]};
+  });
   const encoding::walk::Pairs pairs = encoding::walk::PairsOf(lead, trail);
   c.counted = 64 - pairs.back;
   c.starts = ~pairs.taken & Below(c.counted);
   c.multi = pairs.taken >> 1;
-  c.plain = c.multi & (kanji | (hiragana & hiraganaTrail >> 1) | (katakana & katakanaTrail >> 1));
-  c.closing = closing | kana;
+  c.plain = (pairs.taken & plain) >> 1;
+  c.closing = closing;
   c.blank = blank;
   c.breaks = breaks;
   return true;
@@ -89,27 +104,25 @@ bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& 
 // 0xB0-0xCE and 0xD0-0xF3, and hiragana and katakana, are plain; the bytes
 // 0x80-0x9F alone are characters of full width.
 bool ClassesOf(const encoding::EucJpRules&, const unsigned char* p, Classes& c) {
-  const auto [pairs, singles, kanji, hiragana, katakana, hiraganaTrail, katakanaTrail, wide, closing, blank, breaks] =
-      Classify<11>(p, [](__m128i v) {
-        const std::array<int, 3> ascii = AsciiBits(v);
-        return std::array{Bits(InRange(v, 0xA1, 0xFE)),
-                          Bits(InRange(v, 0x8E, 0x8F)),
-                          Bits(_mm_andnot_si128(Equal(v, 0xCF), InRange(v, 0xB0, 0xF3))),
-                          Bits(Equal(v, 0xA4)),
-                          Bits(Equal(v, 0xA5)),
-                          Bits(InRange(v, 0xA1, 0xF3)),
-                          Bits(InRange(v, 0xA1, 0xF6)),
-                          Bits(InRange(v, 0x80, 0x9F)),
-                          ascii[0],
-                          ascii[1],
-                          ascii[2]};
-      });
+  const auto [pairs, singles, plain, wide, closing, blank, breaks] = ClassifyPairs<7>(p, [](__m128i v, __m128i previous) {
+    const __m128i kanji = _mm_andnot_si128(Equal(previous, 0xCF), InRange(previous, 0xB0, 0xF3));
+    const __m128i hiragana = _mm_and_si128(Equal(previous, 0xA4), InRange(v, 0xA1, 0xF3));
+    const __m128i katakana = _mm_and_si128(Equal(previous, 0xA5), InRange(v, 0xA1, 0xF6));
+    const std::array<int, 3> ascii = AsciiBits(v);
+    return std::array{Bits(InRange(v, 0xA1, 0xFE)),
+                      Bits(InRange(v, 0x8E, 0x8F)),
+                      Bits(_mm_or_si128(kanji, _mm_or_si128(hiragana, katakana))),
+                      Bits(InRange(v, 0x80, 0x9F)),
+                      ascii[0],
+                      ascii[1],
+                      ascii[2]};
+  });
   if (singles != 0) return false;
   const encoding::walk::Pairs taken = encoding::walk::PairsOf(pairs, pairs);
   c.counted = 64 - taken.back;
   c.starts = ~taken.taken & Below(c.counted);
   c.multi = taken.taken >> 1;
-  c.plain = c.multi & (kanji | (hiragana & hiraganaTrail >> 1) | (katakana & katakanaTrail >> 1));
+  c.plain = (taken.taken & plain) >> 1;
   c.wide = wide;
   c.closing = closing;
   c.blank = blank;
@@ -147,6 +160,13 @@ bool ClassesOf(const encoding::Utf8Rules&, const unsigned char* p, Classes& c) {
   c.breaks = breaks;
   return true;
 }
+// The key of a character of several bytes that the classes found whole.
+std::uint32_t KeyOf(const encoding::ShiftJisRules&, const unsigned char* p) { return p[0] << 8 | p[1]; }
+std::uint32_t KeyOf(const encoding::EucJpRules&, const unsigned char* p) { return p[0] << 8 | p[1]; }
+std::uint32_t KeyOf(const encoding::Utf8Rules&, const unsigned char* p) {
+  if (p[0] < 0xE0) return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+  return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+}
 #endif
 
 }  // namespace
@@ -167,7 +187,9 @@ const std::uint8_t* ManuscriptCounter::KeyTraits(Encoding encoding) {
 }
 
 ManuscriptCounter::ManuscriptCounter(Encoding encoding, int cells)
-    : encoding_(encoding), keyTraits_(KeyTraits(encoding)), filler_(cells) {}
+    : encoding_(encoding), keyTraits_(KeyTraits(encoding)), filler_(cells) {
+  for (int cell = 0; cell < 64; cell += cells) everyRow_ |= std::uint64_t{1} << cell;
+}
 
 std::size_t ManuscriptCounter::Count(std::string_view text, std::size_t from, std::size_t to, ParagraphSink& sink) {
   return encoding::WithRules(encoding_, [&](const auto& rules) { return CountIn(rules, text, from, to, sink); });
@@ -197,7 +219,9 @@ std::size_t ManuscriptCounter::CountIn(const Rules& rules, std::string_view text
                                        ParagraphSink& sink) {
   std::size_t pos = from;
 #if defined(__SSE2__)
-  while (pos + encoding::walk::kStep <= to) pos = Chunk(rules, text, pos, sink);
+  if (kHasPopcnt) {
+    while (pos + encoding::walk::kStep <= to) pos = Chunk(rules, text, pos, sink);
+  }
 #endif
   return pos < to ? Walk(rules, text, pos, to, sink) : pos;
 }
@@ -234,7 +258,7 @@ std::size_t ManuscriptCounter::Walk(const Rules& rules, std::string_view text, s
 // The characters beginning in 64 bytes at `pos`, by their classes where they
 // apply, else one at a time.
 template <class Rules>
-std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, std::size_t pos, ParagraphSink& sink) {
+__attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, std::size_t pos, ParagraphSink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
   Classes c;
   if (!ClassesOf(rules, p, c)) return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);
@@ -247,25 +271,20 @@ std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, 
   std::uint64_t undecodable = 0;
   std::uint64_t blank = singles & c.blank;
   std::uint64_t closing = singles & c.closing;
-  const auto size = static_cast<ByteOffset>(text.size());
+  std::uint64_t several = 0;  // half-width characters of several bytes: walked
   for (std::uint64_t rest = c.multi & ~c.plain; rest != 0; rest &= rest - 1) {
     const int at = __builtin_ctzll(rest);
-    const auto offset = static_cast<ByteOffset>(pos) + at;
-    const int length = rules.Length(text, offset, size);
-    const std::uint32_t key = rules.Key(text, offset, length);
-    const std::uint8_t bits = key < Rules::kKeys ? keyTraits_[key] : kHalfBit;  // (none: walked below)
+    const std::uint8_t bits = keyTraits_[KeyOf(rules, p + at)];
     const std::uint64_t bit = std::uint64_t{1} << at;
-    if (bits & kPairBit) {
-      undecodable |= bit;
-      half |= bit | bit << 1;
-    } else if (bits & kHalfBit) {
-      return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);  // one half-width character of several bytes
-    } else {
-      full |= bit;
-      if (bits & kBlankBit) blank |= bit;
-      if (bits & kClosingBit) closing |= bit;
-    }
+    const auto with = [&](std::uint8_t trait) { return (bits & trait) != 0 ? bit : 0; };
+    undecodable |= with(kPairBit);
+    half |= with(kPairBit) * 3;  // both bytes
+    several |= with(kHalfBit) & ~with(kPairBit);
+    full |= bit & ~with(kHalfBit);
+    blank |= with(kBlankBit);
+    closing |= with(kClosingBit);
   }
+  if (several != 0) return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);
   // Where cells begin: at full-width characters, and at every second
   // half-width one of a run, the first of a run at the start pairing with a
   // half-filled cell before.
@@ -273,7 +292,7 @@ std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, 
   const std::uint64_t cellStarts = full | halfStarts;
   const std::uint64_t units = full | half;
   // Adds the characters of the bits `part`, whose closing marks do not hang.
-  const auto add = [&](std::uint64_t part) {
+  const auto add = [&](std::uint64_t part) __attribute__((target("popcnt"))) {
     if ((units & part) == 0) return;
     const int last = 63 - __builtin_clzll(units & part);
     filler_.Fill(Ones(cellStarts & part), (halfStarts >> last & 1) != 0);
@@ -287,9 +306,13 @@ std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, 
     const std::uint64_t breaks = c.breaks & after & Below(c.counted);
     const int end = breaks != 0 ? __builtin_ctzll(breaks) : c.counted;
     const std::uint64_t part = after & Below(end);
-    for (std::uint64_t marks = closing & cellStarts & part; marks != 0; marks &= marks - 1) {
-      const int mark = __builtin_ctzll(marks);
-      if (filler_.HangsAfter(Ones(cellStarts & part & Below(mark)))) {
+    // The cells of the part at which a closing mark hangs, counted from its first.
+    const int left = filler_.Left();
+    const std::uint64_t hanging = (left < 64 ? everyRow_ << left : 0) & ~std::uint64_t{left == 0 && !filler_.Hangs()};
+    const std::uint64_t marks = closing & cellStarts & part;
+    for (std::uint64_t rest = (hanging & Below(Ones(cellStarts & part))) != 0 ? marks : 0; rest != 0; rest &= rest - 1) {
+      const int mark = __builtin_ctzll(rest);
+      if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) {
         add(part & Below(mark));
         return Walk(rules, text, pos + mark, pos + c.counted, sink);
       }

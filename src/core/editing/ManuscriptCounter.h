@@ -64,6 +64,7 @@ class ManuscriptCounter {
   const std::uint8_t* keyTraits_;
   RowFiller filler_;
   ParagraphFigures figures_;
+  std::uint64_t everyRow_ = 0;  // a bit at each row's first cell, of 64 cells from a row's start
 };
 
 }  // namespace tekpal

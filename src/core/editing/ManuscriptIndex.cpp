@@ -86,9 +86,12 @@ void ManuscriptIndex::LayOutPiece(std::string_view text, bool last, std::vector<
     Gather(std::vector<Totals>& blocks, ByteOffset blockSize, std::size_t size, bool last)
         : blocks(blocks), blockSize(blockSize), size(size), last(last) {}
     void Add(const ParagraphFigures& figures, std::size_t end) {
-      const std::array<std::int64_t, kTotals> totals = {static_cast<std::int64_t>(end - start), 1, figures.rows,
-                                                        figures.characters, figures.blanks, figures.fullWidth};
-      for (int k = 0; k < kTotals; ++k) block[k] += static_cast<std::uint32_t>(totals[k]);
+      block[kStart] += static_cast<std::uint32_t>(end - start);
+      block[kParagraphs] += 1;
+      block[kRows] += static_cast<std::uint32_t>(figures.rows);
+      block[kCharacters] += static_cast<std::uint32_t>(figures.characters);
+      block[kBlanks] += static_cast<std::uint32_t>(figures.blanks);
+      block[kFullWidth] += static_cast<std::uint32_t>(figures.fullWidth);
       start = end;
     }
     void Paragraph(const ParagraphFigures& figures, std::size_t end) override {

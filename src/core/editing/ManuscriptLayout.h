@@ -95,11 +95,9 @@ class RowFiller {
     if (n > 0) hung_ = 0;
     halfOpen_ = halfOpen;
   }
-  // Whether a closing mark that begins a cell would hang after `n` more such characters.
-  bool HangsAfter(int n) const {
-    const int total = used_ + n;
-    return total > 0 && total % cells_ == 0 && (n > 0 || hung_ < 2);
-  }
+  // Cells left in the row, and whether a closing mark that begins a cell would hang now.
+  int Left() const { return cells_ - used_; }
+  bool Hangs() const { return used_ == cells_ && hung_ < 2; }
 
  private:
   int cells_;
