@@ -292,10 +292,10 @@ __attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rul
   const std::uint64_t cellStarts = full | halfStarts;
   const std::uint64_t units = full | half;
   // Adds the characters of the bits `part`, whose closing marks do not hang.
+  // Without a branch: many parts are empty paragraphs.
   const auto add = [&](std::uint64_t part) __attribute__((target("popcnt"))) {
-    if ((units & part) == 0) return;
-    const int last = 63 - __builtin_clzll(units & part);
-    filler_.Fill(Ones(cellStarts & part), (halfStarts >> last & 1) != 0);
+    const int last = 63 - __builtin_clzll((units & part) | 1);
+    filler_.Fill(Ones(cellStarts & part), (units & part) != 0 ? (halfStarts >> last & 1) != 0 : filler_.HalfOpen());
     figures_.characters += Ones(c.starts & part) + Ones(undecodable & part);
     figures_.blanks += Ones(blank & part);
     figures_.fullWidth += Ones(full & part);
@@ -309,12 +309,13 @@ __attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rul
     // The cells of the part at which a closing mark hangs, counted from its first.
     const int left = filler_.Left();
     const std::uint64_t hanging = (left < 64 ? everyRow_ << left : 0) & ~std::uint64_t{left == 0 && !filler_.Hangs()};
-    const std::uint64_t marks = closing & cellStarts & part;
-    for (std::uint64_t rest = (hanging & Below(Ones(cellStarts & part))) != 0 ? marks : 0; rest != 0; rest &= rest - 1) {
-      const int mark = __builtin_ctzll(rest);
-      if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) {
-        add(part & Below(mark));
-        return Walk(rules, text, pos + mark, pos + c.counted, sink);
+    if (const std::uint64_t marks = closing & cellStarts & part; (marks != 0) & ((hanging & Below(Ones(cellStarts & part))) != 0)) {
+      for (std::uint64_t rest = marks; rest != 0; rest &= rest - 1) {
+        const int mark = __builtin_ctzll(rest);
+        if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) {
+          add(part & Below(mark));
+          return Walk(rules, text, pos + mark, pos + c.counted, sink);
+        }
       }
     }
     add(part);

@@ -85,14 +85,13 @@ class RowFiller {
 
   // As `n` calls of Add would leave it for characters that each begin a
   // cell and none of which hangs, the last leaving its cell half filled or not.
+  // Without a branch: the rows filled are hard to predict.
   void Fill(int n, bool halfOpen) {
-    if (const int total = used_ + n; total > cells_) {
-      row_ += (total - 1) / cells_;
-      used_ = (total - 1) % cells_ + 1;
-    } else {
-      used_ = total;
-    }
-    if (n > 0) hung_ = 0;
+    const int total = used_ + n;
+    const int wraps = (total - (total > 0)) / cells_;
+    row_ += wraps;
+    used_ = total - wraps * cells_;
+    hung_ = n > 0 ? 0 : hung_;
     halfOpen_ = halfOpen;
   }
   // Cells left in the row, and whether a closing mark that begins a cell would hang now.
