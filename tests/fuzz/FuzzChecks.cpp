@@ -22,6 +22,7 @@
 #include "CharsetDetection.h"
 #include "DocumentFile.h"
 #include "LineBreakStyle.h"
+#include "PlacedFigures.h"
 #include "PlainModel.h"
 #include "ProfileFile.h"
 #include "ReferenceChars.h"
@@ -64,6 +65,10 @@ std::string Show(std::string_view bytes) {
   return out + (bytes.size() > 80 ? "...\"" : "\"") + " (" + std::to_string(bytes.size()) + " bytes)";
 }
 std::string Show(std::int64_t value) { return std::to_string(value); }
+std::string Show(const ManuscriptFigures& f) {
+  return "characters " + Show(f.characters) + " blanks " + Show(f.blanks) + " full-width " + Show(f.fullWidth) +
+         " paragraphs " + Show(f.paragraphs) + " line breaks " + Show(f.lineBreaks) + " rows " + Show(f.rows);
+}
 template <class T>
 std::string Show(const std::optional<T>& value) {
   return value ? Show(*value) : "nothing";
@@ -613,6 +618,22 @@ std::string CheckSearch(std::string_view input) {
   const ByteOffset to = size + 2 - static_cast<ByteOffset>(toChoice % (size + 5));
   return Differ("find " + Show(needle) + " in " + Show(from) + ".." + Show(to) + " of " + Show(text),
                 ReferenceFind(text, needle, from, to, encoding), model->FindForward(needle, from, to));
+}
+
+std::string CheckManuscript(std::string_view input) {
+  Reader in(input);
+  const unsigned choice = in.Byte();
+  const unsigned part = 1 + in.Byte();
+  const int cells = 1 + static_cast<int>(choice / 4) % 41;
+  const std::string_view text = in.Rest();
+  for (const Encoding encoding : {Encoding::kShiftJis, Encoding::kEucJp, Encoding::kUtf8}) {
+    const ManuscriptFigures placed = testing::PlacedFigures(text, encoding, cells);
+    const std::string what = "cells " + Show(cells) + " in encoding " + Show(static_cast<int>(encoding));
+    if (auto d = Differ(what, placed, CountManuscript(text, encoding, cells)); !d.empty()) return d;
+    const ManuscriptFigures inParts = testing::CountedInParts(text, encoding, cells, [part] { return part; });
+    if (auto d = Differ(what + " in parts of " + Show(part), placed, inParts); !d.empty()) return d;
+  }
+  return {};
 }
 
 std::string CheckEditModel(std::string_view input) {

@@ -35,6 +35,9 @@ std::string CheckCharBoundaries(std::string_view input);
 // The edit model's forward search against a naive scan that keeps matches
 // starting where the caret can stand.
 std::string CheckSearch(std::string_view input);
+// The manuscript figures, counted whole and in parts of the lengths the input
+// chooses, against the plain per-character layout, in every encoding.
+std::string CheckManuscript(std::string_view input);
 // Random edits on the edit model against the plain model of the randomized
 // edit tests (PlainModel.h): text, selection, undo and redo, counts, lines of
 // every line-break style, line breaks inserted as the document's, the text
@@ -47,6 +50,7 @@ inline constexpr FuzzCheck kFuzzChecks[] = {
     {"counting", CheckCounting},
     {"char_boundaries", CheckCharBoundaries},
     {"search", CheckSearch},
+    {"manuscript", CheckManuscript},
     {"edit_model", CheckEditModel},
 };
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EncodedText.h"
-#include "ManuscriptCounter.h"
 #include "ManuscriptLayout.h"
+#include "PlacedFigures.h"
 #include "TestText.h"
 
 namespace tekpal {
@@ -132,23 +132,7 @@ TEST(ManuscriptLayoutTest, UndecodableBytesAreHalfWidthCharactersEach) {
   }
 }
 
-// The plain per-character layout, paragraph by paragraph: what the counting must give.
-ManuscriptFigures PlacedFigures(std::string_view text, Encoding encoding, int cells) {
-  ManuscriptFigures figures;
-  figures.lineBreaks = ForEachParagraph(text, [&](std::string_view paragraph) {
-    ParagraphFigures placed;
-    RowIndex rows = 1;
-    LayOutParagraph(paragraph, encoding, cells, [&](CharCode, CellTraits traits, CellPlace place) {
-      ++placed.characters;
-      placed.blanks += traits.blank;
-      placed.fullWidth += !traits.half;
-      rows = place.row + 1;
-    });
-    placed.rows = rows;
-    figures.Add(placed);
-  });
-  return figures;
-}
+using testing::PlacedFigures;
 
 // Texts that put what changes the rows where it matters: runs of full- and
 // half-width characters of every length around the row's end, closing marks
@@ -200,15 +184,7 @@ TEST(ManuscriptLayoutTest, TheCountingGivesThePlacedFigures) {
       SCOPED_TRACE(::testing::Message() << "encoding " << int(encoding) << " cells " << cells << " round " << round);
       const ManuscriptFigures placed = PlacedFigures(text, encoding, cells);
       ASSERT_EQ(CountManuscript(text, encoding, cells), placed);
-      struct Gather final : ParagraphSink {
-        void Paragraph(const ParagraphFigures& figures, std::size_t) override { whole.Add(figures); }
-        ManuscriptFigures whole;
-      } gather;
-      ManuscriptCounter inParts(encoding, cells);
-      for (std::size_t pos = 0; pos < text.size();) pos = inParts.Count(text, pos, std::min(text.size(), pos + 1 + rng() % 200), gather);
-      if (!text.empty() && text.back() != '\n' && text.back() != '\r') gather.whole.Add(inParts.Figures());
-      gather.whole.lineBreaks = placed.lineBreaks;
-      ASSERT_EQ(gather.whole, placed);
+      ASSERT_EQ(testing::CountedInParts(text, encoding, cells, [&] { return 1 + rng() % 200; }), placed);
     }
   }
 }
