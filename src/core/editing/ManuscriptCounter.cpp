@@ -45,7 +45,7 @@ struct Classes {
 
 // Bits set: POPCNT, which the classified steps need (every x86-64 processor since 2008 has it).
 __attribute__((target("popcnt"))) inline int Ones(std::uint64_t bits) { return __builtin_popcountll(bits); }
-const bool kHasPopcnt = __builtin_cpu_supports("popcnt");
+const bool kHasPopcnt = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
 
 constexpr std::uint64_t Below(int bit) { return bit >= 64 ? ~0ull : (std::uint64_t{1} << bit) - 1; }
 
@@ -60,7 +60,9 @@ inline std::array<int, 3> AsciiBits(__m128i v) {
 
 // The bytes of 16 before those of `v`, the first one of them `before`
 // (unknown, zero, for the first 16: their first byte begins a character).
-inline __m128i Previous(__m128i v, __m128i before) { return _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15)); }
+inline __m128i Previous(__m128i v, __m128i before) {
+  return _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15));
+}
 // As Classify, the test also given the bytes before.
 template <int kClasses, class Test>
 std::array<std::uint64_t, kClasses> ClassifyPairs(const unsigned char* p, Test test) {
@@ -104,19 +106,20 @@ bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& 
 // 0xB0-0xCE and 0xD0-0xF3, and hiragana and katakana, are plain; the bytes
 // 0x80-0x9F alone are characters of full width.
 bool ClassesOf(const encoding::EucJpRules&, const unsigned char* p, Classes& c) {
-  const auto [pairs, singles, plain, wide, closing, blank, breaks] = ClassifyPairs<7>(p, [](__m128i v, __m128i previous) {
-    const __m128i kanji = _mm_andnot_si128(Equal(previous, 0xCF), InRange(previous, 0xB0, 0xF3));
-    const __m128i hiragana = _mm_and_si128(Equal(previous, 0xA4), InRange(v, 0xA1, 0xF3));
-    const __m128i katakana = _mm_and_si128(Equal(previous, 0xA5), InRange(v, 0xA1, 0xF6));
-    const std::array<int, 3> ascii = AsciiBits(v);
-    return std::array{Bits(InRange(v, 0xA1, 0xFE)),
-                      Bits(InRange(v, 0x8E, 0x8F)),
-                      Bits(_mm_or_si128(kanji, _mm_or_si128(hiragana, katakana))),
-                      Bits(InRange(v, 0x80, 0x9F)),
-                      ascii[0],
-                      ascii[1],
-                      ascii[2]};
-  });
+  const auto [pairs, singles, plain, wide, closing, blank, breaks] =
+      ClassifyPairs<7>(p, [](__m128i v, __m128i previous) {
+        const __m128i kanji = _mm_andnot_si128(Equal(previous, 0xCF), InRange(previous, 0xB0, 0xF3));
+        const __m128i hiragana = _mm_and_si128(Equal(previous, 0xA4), InRange(v, 0xA1, 0xF3));
+        const __m128i katakana = _mm_and_si128(Equal(previous, 0xA5), InRange(v, 0xA1, 0xF6));
+        const std::array<int, 3> ascii = AsciiBits(v);
+        return std::array{Bits(InRange(v, 0xA1, 0xFE)),
+                          Bits(InRange(v, 0x8E, 0x8F)),
+                          Bits(_mm_or_si128(kanji, _mm_or_si128(hiragana, katakana))),
+                          Bits(InRange(v, 0x80, 0x9F)),
+                          ascii[0],
+                          ascii[1],
+                          ascii[2]};
+      });
   if (singles != 0) return false;
   const encoding::walk::Pairs taken = encoding::walk::PairsOf(pairs, pairs);
   c.counted = 64 - taken.back;
@@ -258,7 +261,8 @@ std::size_t ManuscriptCounter::Walk(const Rules& rules, std::string_view text, s
 // The characters beginning in 64 bytes at `pos`, by their classes where they
 // apply, else one at a time.
 template <class Rules>
-__attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text, std::size_t pos, ParagraphSink& sink) {
+__attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rules& rules, std::string_view text,
+                                                                       std::size_t pos, ParagraphSink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
   Classes c;
   if (!ClassesOf(rules, p, c)) return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);
@@ -309,7 +313,8 @@ __attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rul
     // The cells of the part at which a closing mark hangs, counted from its first.
     const int left = filler_.Left();
     const std::uint64_t hanging = (left < 64 ? everyRow_ << left : 0) & ~std::uint64_t{left == 0 && !filler_.Hangs()};
-    if (const std::uint64_t marks = closing & cellStarts & part; (marks != 0) & ((hanging & Below(Ones(cellStarts & part))) != 0)) {
+    if (const std::uint64_t marks = closing & cellStarts & part;
+        (marks != 0) & ((hanging & Below(Ones(cellStarts & part))) != 0)) {
       for (std::uint64_t rest = marks; rest != 0; rest &= rest - 1) {
         const int mark = __builtin_ctzll(rest);
         if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) {

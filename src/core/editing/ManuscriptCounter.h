@@ -3,8 +3,8 @@
 // counted in one walk over its bytes, in parts that each go on where the one
 // before stopped, so that a long text or paragraph can be left between parts.
 //
-// Per 64 bytes, SSE2 compares classify the bytes (CharWalk.h finds where the
-// characters begin): line breaks, blanks and closing marks of one byte, and
+// Per 64 bytes, SSE2 compares classify the bytes (where the characters begin
+// follows from CharWalk.h's lead and trail classes): line breaks, blanks and closing marks of one byte, and
 // the characters of two or three bytes whose traits their lead byte (and for
 // kana its second byte) tells: plain full-width characters. Every other
 // character of several bytes has its traits looked up by its key. Rows then
@@ -15,7 +15,9 @@
 // UTF-8, a half-width character of several bytes) and a part's last bytes,
 // characters are placed one at a time (RowFiller), as LayOutParagraph places them.
 //
-// Cost: O(bytes); about a quarter of the per-character walk on Japanese text.
+// Cost: O(bytes); on Japanese text about half the time of the walk that
+// places each character, 0.8-1.0 ns a byte here. The classified steps need
+// POPCNT (every x86-64 processor since 2008): without it, every character is placed.
 #include <cstdint>
 #include <string_view>
 
