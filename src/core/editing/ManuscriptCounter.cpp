@@ -233,28 +233,33 @@ std::size_t ManuscriptCounter::CountIn(const Rules& rules, std::string_view text
 template <class Rules>
 std::size_t ManuscriptCounter::Walk(const Rules& rules, std::string_view text, std::size_t from, std::size_t to,
                                     ParagraphSink& sink) {
+  std::size_t pos = from;
+  while (pos < to) pos = Step(rules, text, pos, sink);
+  return pos;
+}
+
+// Places the character or counts the line break at `pos`; returns where the next begins.
+template <class Rules>
+std::size_t ManuscriptCounter::Step(const Rules& rules, std::string_view text, std::size_t at, ParagraphSink& sink) {
   const auto size = static_cast<ByteOffset>(text.size());
-  auto pos = static_cast<ByteOffset>(from);
-  while (pos < static_cast<ByteOffset>(to)) {
-    if (const unsigned char b = encoding::ByteOf(text, pos); IsBreak(b)) {
-      pos += b == '\r' && pos + 1 < size && text[pos + 1] == '\n' ? 2 : 1;
-      End(sink, static_cast<std::size_t>(pos));
-      continue;
-    }
-    const int length = rules.Length(text, pos, size);
-    const std::uint32_t key = rules.Key(text, pos, length);
-    if (key < Rules::kKeys) {
-      const std::uint8_t bits = keyTraits_[key];
-      Place(bits);
-      if (bits & kPairBit) Place(kHalfBit);
-    } else if (const CharCode code = rules.Code(text, pos, length); IsUndecodable(code)) {
-      for (int i = 0; i < length; ++i) Place(kHalfBit);
-    } else {
-      Place(code < 0x10000 ? CellTraitsTable()[code] : 0);
-    }
-    pos += length;
+  const auto pos = static_cast<ByteOffset>(at);
+  if (const unsigned char b = encoding::ByteOf(text, pos); IsBreak(b)) {
+    const std::size_t end = at + (b == '\r' && pos + 1 < size && text[at + 1] == '\n' ? 2 : 1);
+    End(sink, end);
+    return end;
   }
-  return static_cast<std::size_t>(pos);
+  const int length = rules.Length(text, pos, size);
+  const std::uint32_t key = rules.Key(text, pos, length);
+  if (key < Rules::kKeys) {
+    const std::uint8_t bits = keyTraits_[key];
+    Place(bits);
+    if (bits & kPairBit) Place(kHalfBit);
+  } else if (const CharCode code = rules.Code(text, pos, length); IsUndecodable(code)) {
+    for (int i = 0; i < length; ++i) Place(kHalfBit);
+  } else {
+    Place(code < 0x10000 ? CellTraitsTable()[code] : 0);
+  }
+  return at + static_cast<std::size_t>(length);
 }
 
 #if defined(__SSE2__)
@@ -289,11 +294,18 @@ __attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rul
     closing |= with(kClosingBit);
   }
   if (several != 0) return Walk(rules, text, pos, pos + encoding::walk::kStep, sink);
-  // Where cells begin: at full-width characters, and at every second
-  // half-width one of a run, the first of a run at the start pairing with a
-  // half-filled cell before.
-  const std::uint64_t halfStarts = encoding::walk::RunEvens(half) ^ (filler_.HalfOpen() ? half & ~(half + 1) : 0);
-  const std::uint64_t cellStarts = full | halfStarts;
+  // Where cells begin from the bit `from` on: at full-width characters, and
+  // at every second half-width one of a run, the first of a run at `from`
+  // pairing with a half-filled cell before.
+  std::uint64_t halfStarts = 0;
+  std::uint64_t cellStarts = 0;
+  const auto startCells = [&](int from) {
+    const std::uint64_t rest = half & ~Below(from);
+    halfStarts =
+        encoding::walk::RunEvens(rest) ^ (filler_.HalfOpen() ? rest & ~(rest + (std::uint64_t{1} << from)) : 0);
+    cellStarts = full | halfStarts;
+  };
+  startCells(0);
   const std::uint64_t units = full | half;
   // Adds the characters of the bits `part`, whose closing marks do not hang.
   // Without a branch: many parts are empty paragraphs.
@@ -313,15 +325,23 @@ __attribute__((target("popcnt"))) std::size_t ManuscriptCounter::Chunk(const Rul
     // The cells of the part at which a closing mark hangs, counted from its first.
     const int left = filler_.Left();
     const std::uint64_t hanging = (left < 64 ? everyRow_ << left : 0) & ~std::uint64_t{left == 0 && !filler_.Hangs()};
+    int hangs = -1;  // the bit of the first mark that hangs
     if (const std::uint64_t marks = closing & cellStarts & part;
         (marks != 0) & ((hanging & Below(Ones(cellStarts & part))) != 0)) {
-      for (std::uint64_t rest = marks; rest != 0; rest &= rest - 1) {
+      for (std::uint64_t rest = marks; rest != 0 && hangs < 0; rest &= rest - 1) {
         const int mark = __builtin_ctzll(rest);
-        if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) {
-          add(part & Below(mark));
-          return Walk(rules, text, pos + mark, pos + c.counted, sink);
-        }
+        if ((hanging >> Ones(cellStarts & part & Below(mark)) & 1) != 0) hangs = mark;
       }
+    }
+    if (hangs >= 0) {
+      // One character at a time while the row is full, then by the classes again.
+      add(part & Below(hangs));
+      std::size_t next = pos + static_cast<std::size_t>(hangs);
+      do next = Step(rules, text, next, sink);
+      while (filler_.Left() == 0 && next < pos + static_cast<std::size_t>(c.counted));
+      at = static_cast<int>(next - pos);
+      if (at < c.counted) startCells(at);
+      continue;
     }
     add(part);
     if (breaks == 0) break;

@@ -3,17 +3,18 @@
 // counted in one walk over its bytes, in parts that each go on where the one
 // before stopped, so that a long text or paragraph can be left between parts.
 //
-// Per 64 bytes, SSE2 compares classify the bytes (where the characters begin
-// follows from CharWalk.h's lead and trail classes): line breaks, blanks and closing marks of one byte, and
-// the characters of two or three bytes whose traits their lead byte (and for
-// kana its second byte) tells: plain full-width characters. Every other
-// character of several bytes has its traits looked up by its key. Rows then
-// follow from the cells begun (a full-width character, every second of a run
-// of half-width ones), without a step per character, up to a closing mark at
-// the end of a full row: from there, and for 64 bytes the classes do not
-// cover (EUC-JP kana and three-byte characters, four-byte or ill-formed
-// UTF-8, a half-width character of several bytes) and a part's last bytes,
-// characters are placed one at a time (RowFiller), as LayOutParagraph places them.
+// Per 64 bytes, SSE2 compares classify the bytes (where the characters
+// begin follows from CharWalk.h's lead and trail classes): line breaks,
+// blanks and closing marks of one byte, and the characters of two or three
+// bytes whose traits their lead byte (and for kana its second byte) tells:
+// plain full-width characters. Every other character of several bytes has
+// its traits looked up by its key. Rows then follow from the cells begun (a
+// full-width character, every second of a run of half-width ones), without a
+// step per character, but where a closing mark may hang past a full row:
+// while a row is full, for 64 bytes the classes do not cover (EUC-JP kana and
+// three-byte characters, four-byte or ill-formed UTF-8, a half-width
+// character of several bytes) and for a part's last bytes, characters are
+// placed one at a time (RowFiller), as LayOutParagraph places them.
 //
 // Cost: O(bytes); on Japanese text about half the time of the walk that
 // places each character, 0.8-1.0 ns a byte here. The classified steps need
@@ -57,6 +58,8 @@ class ManuscriptCounter {
   std::size_t CountIn(const Rules& rules, std::string_view text, std::size_t from, std::size_t to, ParagraphSink& sink);
   template <class Rules>
   std::size_t Walk(const Rules& rules, std::string_view text, std::size_t from, std::size_t to, ParagraphSink& sink);
+  template <class Rules>
+  std::size_t Step(const Rules& rules, std::string_view text, std::size_t at, ParagraphSink& sink);
   template <class Rules>
   std::size_t Chunk(const Rules& rules, std::string_view text, std::size_t pos, ParagraphSink& sink);
   void Place(std::uint8_t traits);
