@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -334,6 +335,33 @@ void BM_Rewrap(benchmark::State& state) {
   model.SetWrap(&kWidths, kWidth);
 }
 BENCHMARK(BM_Rewrap)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+
+// The same over the shared corpora of real text (../shared/bench's corpus
+// folder, TEKPAL_CORPUS or /tmp/h8-corpus): one core (taskset -c N) gives the wrap's loop alone.
+void BM_RewrapCorpus(benchmark::State& state) {
+  static const struct {
+    const char* file;
+    Encoding encoding;
+  } kFiles[] = {{"sjis-100m.txt", Encoding::kShiftJis},
+                {"eucjp-lf-100m.txt", Encoding::kEucJp},
+                {"utf8-lf-100m.txt", Encoding::kUtf8},
+                {"sjis-longline-20m.txt", Encoding::kShiftJis}};
+  const auto& [file, encoding] = kFiles[state.range(0)];
+  const char* folder = std::getenv("TEKPAL_CORPUS");
+  const std::string path = std::string(folder ? folder : "/tmp/h8-corpus") + "/" + file;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return state.SkipWithError(("no " + path).c_str());
+  EditModel model(Cp932LeadBytes());
+  model.SetText(ReadFile(path), encoding, LineBreak::kCrLf);
+  model.SetTextLimit(EditModel::kRaisedTextLimit);
+  Pixels width = kWidth;
+  for (auto _ : state) model.SetWrap(&kWidths, width ^= 16);
+  state.SetLabel(file);
+  state.counters["nsPerByte"] = benchmark::Counter(static_cast<double>(model.Length()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RewrapCorpus)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // A needle whose first byte (the hiragana lead byte) is everywhere but which
 // never matches, against a memchr scan for that byte over the same text.

@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "CharBoundaries.h"
 #include "CharClass.h"
+#include "CharStarts.h"
 #include "Cores.h"
 #include "HelperThread.h"
 #include "LargeText.h"
@@ -28,6 +30,83 @@ constexpr auto kBreaks = [] {
   for (int i = 0; i < 0x10000; ++i) table[i] = CanBreakBetween(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i));
   return table;
 }();
+
+// The keys of measures.keyed for the characters of `rules`.
+template <class Rules>
+constexpr std::uint32_t KeyCount(const Rules&) {
+  return encoding::CharKeys<Rules>::kKeys;
+}
+
+// A row being laid out from `start` at `width`: how far it reaches and its
+// last break opportunity.
+struct RowSoFar {
+  Pixels width;
+  ByteOffset start;
+  Pixels x = 0;
+  ByteOffset lastBreak = start;
+  std::uint8_t previous = 0;  // the traits of the character before
+  bool full = false;          // a character did not fit
+
+  // Whether the character at q, with its keyed entry, ends the row when it
+  // passes the right edge.
+  bool EndsAt(ByteOffset q, std::int32_t entry) const { return q > start && !(entry & CharTraits::kHangs); }
+  // Lays the character at q out; false (and full) when it does not fit: the
+  // row then ends at EndBefore(q).
+  bool Place(ByteOffset q, std::int32_t entry) {
+    const auto t = static_cast<std::uint8_t>(entry);
+    const Pixels w = entry >> 8;
+    lastBreak = kBreaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
+    if (x + w > width && EndsAt(q, entry)) return !(full = true);
+    x += w;
+    previous = t;
+    return true;
+  }
+  ByteOffset EndBefore(ByteOffset q) const { return lastBreak > start ? lastBreak : q; }
+};
+
+// Runs of characters whose entries are known, 64 bytes at a time (where
+// CharKeys has At): the common character costs the read of its two bytes, of
+// its entry and of the break table, with no branch that follows the text and
+// no character's bytes waiting on the one before; its break opportunity is a
+// bit, the last one taken where the run stops.
+template <class Rules>
+struct KnownRun {
+  const std::int32_t* keyed;
+  const unsigned char* p;  // the 64 bytes, at offset q of the text
+  ByteOffset q;
+  const encoding::CharStarts& block;
+
+  std::int32_t EntryAt(int i) const { return keyed[encoding::CharKeys<Rules>::At(p, i)]; }
+  static int Last(std::uint64_t chars) { return 63 - __builtin_clzll(chars); }  // chars is not 0
+
+  // Lays out the block's characters in turn while their entries are known:
+  // the offset from p of the first whose entry is not, or that does not fit
+  // (row.full), or block.next after them all.
+  int Place(RowSoFar& row) const {
+    Pixels x = row.x;
+    std::uint8_t previous = row.previous;
+    std::uint64_t breaks = 0;  // a bit per byte that begins a character with a break opportunity before it
+    std::uint64_t starts = block.starts;
+    for (; starts != 0; starts &= starts - 1) {
+      const int i = __builtin_ctzll(starts);  // starts is not 0
+      const std::int32_t entry = EntryAt(i);
+      if (entry < 0) break;
+      const auto t = static_cast<std::uint8_t>(entry);
+      const Pixels w = entry >> 8;
+      breaks |= std::uint64_t{kBreaks[previous << 8 | t]} << i;
+      if (x + w > row.width && row.EndsAt(q + i, entry)) [[unlikely]] {
+        row.full = true;
+        break;
+      }
+      x += w;
+      previous = t;
+    }
+    if (breaks != 0) row.lastBreak = q + Last(breaks);  // at q == start it changes nothing
+    row.x = x;
+    row.previous = previous;
+    return starts != 0 ? __builtin_ctzll(starts) : block.next;
+  }
+};
 
 // The row that the line break at q ends (text[q] is CR or LF): a CR LF ends
 // it after the LF. Whether a CR is one of a pair depends on the byte after it,
@@ -143,7 +222,7 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
 template <class Bytes>
 WrapLayout::Row WrapLayout::WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    return WrapRowBy(rules, measures_, KeyedFor(measures_, encoding, rules.kKeys), text, start);
+    return WrapRowBy(rules, measures_, KeyedFor(measures_, encoding, KeyCount(rules)), text, start);
   });
 }
 
@@ -158,9 +237,8 @@ std::int32_t WrapLayout::MeasureKeyed(Measures& measures, const Bytes& text, Byt
   constexpr Pixels kWidest = (1 << 23) - 1;
   const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(measures, code));
   const std::int32_t entry = w << 8 | TraitsOf(code);
-  const std::uint32_t key = b < 0x80 ? b : rules.Key(text, q, length);
-  if (key < Rules::kKeys && code != '\t') {
-    measures.keyed[key] = entry;
+  if (code != '\t') {
+    encoding::CharKeys<Rules>::ForEach(rules, text, q, text.Length(), [&](std::uint32_t key) { measures.keyed[key] = entry; });
     ++measures.learnt;
   }
   return entry;
@@ -178,36 +256,39 @@ WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, co
     }
     return {n, n + 1, false};
   }
-  // The hot loop of a load: the common character costs one read keyed by its
-  // bytes, a read of the break table and branches that rarely change their way.
-  const Pixels width = width_;
-  Pixels x = 0;
-  ByteOffset lastBreak = start;
-  std::uint8_t previous = 0;
-  for (ByteOffset q = start;;) {
+  using Keys = encoding::CharKeys<Rules>;
+  RowSoFar row{width_, start};
+  const auto full = [&](ByteOffset q) { return Row{row.EndBefore(q), q + Rules::kMaxLength, false}; };
+  for (ByteOffset q = start, walkTo = start;;) {
+    if constexpr (std::is_same_v<Bytes, ByteView> && requires { &Keys::At; }) {
+      // 64 bytes at a time, but for the line breaks and tabs that begin them
+      // (no such byte begins a row's next 64 bytes otherwise).
+      const unsigned char* p = text.bytes + (q - text.base);
+      if (q >= walkTo && q + encoding::kReads <= n && *p >= 0x20) {
+        const encoding::CharStarts block = encoding::CharStartsOf(rules, p);
+        if (block.next == 0) {
+          walkTo = q + encoding::walk::kStep;
+        } else {
+          const int at = KnownRun<Rules>{keyed, p, q, block}.Place(row);
+          q += at;
+          if (row.full) return full(q);
+          if (at == block.next) continue;
+        }
+      }
+    }
+    // One character, whose entry may be unknown yet.
     if (q >= n) return {n, n + 1, false};
     const unsigned char b = text[q];
-    std::uint32_t key = b;
-    int length = 1;
-    if (b >= 0x80) {  // ASCII is one character in every encoding
-      length = rules.Length(text, q, n);
-      key = rules.Key(text, q, length);
-    }
-    std::int32_t entry = key < Rules::kKeys ? keyed[key] : kUnmeasured;
-    if (entry < 0) [[unlikely]] {
+    const int length = b < 0x80 ? 1 : rules.Length(text, q, n);  // ASCII is one character in every encoding
+    const std::uint32_t key = Keys::Of(text, q, n, length);
+    std::int32_t entry = key < Keys::kKeys ? keyed[key] : kUnmeasured;
+    if (entry < 0) {
       // CR and LF are never in keyed_: a line break costs the common character no test.
       if (b == '\n' || b == '\r') return EndedByBreakAt(text, q);
-      entry = MeasureKeyed<Rules>(measures, text, q, length, x);
+      entry = MeasureKeyed<Rules>(measures, text, q, length, row.x);
       if (entry < 0) return {start, q, false};
     }
-    const auto t = static_cast<std::uint8_t>(entry);
-    const Pixels w = entry >> 8;
-    lastBreak = kBreaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
-    if (x + w > width) [[unlikely]] {  // one test for the common character, that fits
-      if (q > start && !(t & CharTraits::kHangs)) return {lastBreak > start ? lastBreak : q, q + Rules::kMaxLength, false};
-    }
-    x += w;
-    previous = t;
+    if (!row.Place(q, entry)) return full(q);
     q += length;
   }
 }
@@ -271,7 +352,7 @@ template <class Bytes, class Add>
 ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from,
                                        ByteOffset to, Add&& add) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, rules.kKeys) : nullptr;
+    const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, KeyCount(rules)) : nullptr;
     for (ByteOffset s = from;;) {
       const Row row = WrapRowBy(rules, measures, keyed, text, s);
       if (row.end == s) return s;  // not measured here

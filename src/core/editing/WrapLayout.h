@@ -176,8 +176,8 @@ class WrapLayout {
     std::vector<std::int32_t> advances;  // by BMP code point; -1 until measured, and always for a tab
     std::unordered_map<CharCode, std::int32_t> outerAdvances;  // other codes
     // The wrap loop's one read per character: advance << 8 | traits, by the
-    // character's key in keyedEncoding (CharRules.h); -1 until measured, and
-    // always for a tab.
+    // character's key in keyedEncoding (CharKeys, CharStarts.h); -1 until
+    // measured, and always for a tab.
     std::vector<std::int32_t> keyed;
     Encoding keyedEncoding = Encoding::kShiftJis;
     std::uint64_t learnt = 0;  // entries written into keyed
@@ -270,7 +270,7 @@ class WrapLayout {
   void FinishWorkers();
   // Gathers the rows after the start of the whole `text` into `run`.
   void GatherStarts(std::string_view text, Encoding encoding, Run& run);
-  // `keyed` is KeyedFor(measures, encoding, Rules::kKeys). A row holding a
+  // `keyed` is KeyedFor(measures, encoding, CharKeys<Rules>::kKeys). A row holding a
   // character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,

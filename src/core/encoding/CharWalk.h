@@ -47,14 +47,6 @@ constexpr int Ones(std::uint64_t bits) {
 }
 static_assert(Ones(0) == 0 && Ones(~0ull) == 64 && Ones(0x8000000000000001ull) == 2);
 
-// Of 64 bytes: the characters that begin in them, given that their first byte
-// begins one, with a bit per byte of the leads and of the bytes a lead takes;
-// less one, and `back` set, when the last byte is a lead whose partner lies
-// beyond.
-struct Step {
-  int begun;
-  int back;
-};
 // The bits at an even distance from the first of their run of set bits.
 constexpr std::uint64_t RunEvens(std::uint64_t bits) {
   const std::uint64_t runStarts = bits & ~(bits << 1);
@@ -71,9 +63,30 @@ constexpr Pairs PairsOf(std::uint64_t lead, std::uint64_t trail) {
   const std::uint64_t starting = RunEvens(lead);
   return {(starting << 1) & trail, static_cast<int>(starting >> 63)};
 }
-inline Step PairedStep(std::uint64_t lead, std::uint64_t trail) {
+
+// Of 64 bytes from a character start: a bit per byte that continues a
+// character begun before it in the 64, and `back`, the bytes at their end of a
+// character that runs past them (0 to 2); back < 0 where the step does not
+// apply. The characters begin at the other bytes.
+struct Layout {
+  std::uint64_t continued;
+  int back;
+};
+// With a bit per byte of the leads and of the bytes a lead takes.
+inline Layout PairedLayout(std::uint64_t lead, std::uint64_t trail) {
   const Pairs pairs = PairsOf(lead, trail);
-  return {kStep - Ones(pairs.taken) - pairs.back, pairs.back};
+  return {pairs.taken, pairs.back};
+}
+
+// Of 64 bytes: the characters that begin in them, less one, and `back` set,
+// when the last begins in them and runs past them.
+struct Step {
+  int begun;
+  int back;
+};
+inline Step StepOf(Layout layout) {
+  if (layout.back < 0) return {-1, 0};
+  return {kStep - Ones(layout.continued) - (layout.back > 0), layout.back};
 }
 
 #if defined(__SSE2__)
@@ -99,15 +112,15 @@ inline int Bits(__m128i mask) { return _mm_movemask_epi8(mask); }
 
 inline __m128i ShiftJisLeads(__m128i v) { return InRange(_mm_xor_si128(v, Splat(0x20)), 0xA1, 0xDC); }
 
-// Each returns the step of p[0, 64), or begun < 0 where it does not apply.
-inline Step StepOf(const ShiftJisRules&, const unsigned char* p) {
+// Each returns the layout of p[0, 64).
+inline Layout LayoutOf(const ShiftJisRules&, const unsigned char* p) {
   const auto [lead, trail] = Classify<2>(p, [](__m128i v) {
     return std::array{Bits(ShiftJisLeads(v)), Bits(_mm_andnot_si128(_mm_cmpeq_epi8(v, Splat(0x7F)), InRange(v, 0x40, 0xFC)))};
   });
-  return PairedStep(lead, trail);
+  return PairedLayout(lead, trail);
 }
-inline Step StepOf(const CountedRules& rules, const unsigned char* p) {
-  if (rules.ranges.count < 0) return {-1, 0};
+inline Layout LayoutOf(const CountedRules& rules, const unsigned char* p) {
+  if (rules.ranges.count < 0) return {0, -1};
   const auto [lead, zero] = Classify<2>(p, [&rules](__m128i v) {
     __m128i lead = _mm_setzero_si128();
     for (int r = 0; r < rules.ranges.count; ++r) {
@@ -115,23 +128,23 @@ inline Step StepOf(const CountedRules& rules, const unsigned char* p) {
     }
     return std::array{Bits(lead), Bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()))};
   });
-  return PairedStep(lead, ~zero);
+  return PairedLayout(lead, ~zero);
 }
-inline Step StepOf(const EucJpRules&, const unsigned char* p) {
+inline Layout LayoutOf(const EucJpRules&, const unsigned char* p) {
   const auto [pairs, singles] =
       Classify<2>(p, [](__m128i v) { return std::array{Bits(InRange(v, 0xA1, 0xFE)), Bits(InRange(v, 0x8E, 0x8F))}; });
-  if (singles != 0) return {-1, 0};
-  return PairedStep(pairs, pairs);
+  if (singles != 0) return {0, -1};
+  return PairedLayout(pairs, pairs);
 }
-inline Step StepOf(const Utf8Rules&, const unsigned char* p) {
+inline Layout LayoutOf(const Utf8Rules&, const unsigned char* p) {
   const auto [continuation, two, three, high] = Classify<4>(p, [](__m128i v) {
     return std::array{Bits(InRange(v, 0x80, 0xBF)), Bits(InRange(v, 0xC2, 0xDF)),
                       Bits(_mm_or_si128(InRange(v, 0xE1, 0xEC), InRange(v, 0xEE, 0xEF))), Bits(InRange(v, 0xC0, 0xFF))};
   });
-  if ((high & ~(two | three)) != 0 || ((two | three) << 1 | three << 2) != continuation) return {-1, 0};
+  if ((high & ~(two | three)) != 0 || ((two | three) << 1 | three << 2) != continuation) return {0, -1};
   // A lead whose continuation bytes run past the 64 is begun by the next step.
   const int back = (three >> 62 & 1) != 0 ? 2 : (two | three) >> 63 != 0 ? 1 : 0;
-  return {kStep - Ones(continuation) - (back > 0), back};
+  return {continuation, back};
 }
 #endif
 
@@ -147,7 +160,7 @@ CharIndex CountCharsFrom(const Rules& rules, const Bytes& text, ByteOffset p, By
 #if defined(__SSE2__)
   if constexpr (std::is_pointer_v<Bytes>) {
     while (p + walk::kStep <= limit) {
-      const walk::Step step = walk::StepOf(rules, text + p);
+      const walk::Step step = walk::StepOf(walk::LayoutOf(rules, text + p));
       if (step.begun >= 0) {
         count += step.begun;
         p += walk::kStep - step.back;
