@@ -37,6 +37,10 @@ constexpr std::uint32_t KeyCount(const Rules&) {
   return encoding::CharKeys<Rules>::kKeys;
 }
 
+// Whether `Rules` has runs of known characters laid out 64 bytes at a time.
+template <class Rules>
+constexpr bool kInRuns = requires { &encoding::CharKeys<Rules>::At; };
+
 // A row being laid out from `start` at `width`: how far it reaches and its
 // last break opportunity.
 struct RowSoFar {
@@ -55,7 +59,9 @@ struct RowSoFar {
   bool Place(ByteOffset q, std::int32_t entry) {
     const auto t = static_cast<std::uint8_t>(entry);
     const Pixels w = entry >> 8;
-    lastBreak = kBreaks[previous << 8 | t] ? q : lastBreak;  // at q == start it changes nothing
+    // At q == start it changes nothing. A mask, not a select that the
+    // compiler may make a branch that follows the text.
+    lastBreak += (q - lastBreak) & -ByteOffset{kBreaks[previous << 8 | t]};
     if (x + w > width && EndsAt(q, entry)) return !(full = true);
     x += w;
     previous = t;
@@ -75,6 +81,7 @@ struct KnownRun {
   const unsigned char* p;  // the 64 bytes, at offset q of the text
   ByteOffset q;
   const encoding::CharStarts& block;
+  int from;  // the offset of the first character to lay out
 
   std::int32_t EntryAt(int i) const { return keyed[encoding::CharKeys<Rules>::At(p, i)]; }
   static int Last(std::uint64_t chars) { return 63 - __builtin_clzll(chars); }  // chars is not 0
@@ -86,7 +93,7 @@ struct KnownRun {
     Pixels x = row.x;
     std::uint8_t previous = row.previous;
     std::uint64_t breaks = 0;  // a bit per byte that begins a character with a break opportunity before it
-    std::uint64_t starts = block.starts;
+    std::uint64_t starts = block.starts & (~std::uint64_t{0} << from);
     for (; starts != 0; starts &= starts - 1) {
       const int i = __builtin_ctzll(starts);  // starts is not 0
       const std::int32_t entry = EntryAt(i);
@@ -247,48 +254,85 @@ std::int32_t WrapLayout::MeasureKeyed(Measures& measures, const Bytes& text, Byt
 template <class Rules, class Bytes>
 WrapLayout::Row WrapLayout::WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed,
                                       const Bytes& text, ByteOffset start) const {
+  Row first{};
+  LayRowsBy(rules, measures, keyed, text, start, [&](ByteOffset, const Row& row) {
+    first = row;
+    return false;
+  });
+  return first;
+}
+
+template <class Rules, class Bytes, class OnRow>
+void WrapLayout::LayRowsBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
+                           ByteOffset start, OnRow&& onRow) const {
   const ByteOffset n = text.Length();
   if (!measurer_) {
     // CR and LF are never part of a longer character, so a byte scan finds the
     // same line break as a walk by characters.
-    for (ByteOffset q = start; q < n; ++q) {
-      if (text[q] <= '\r' && (text[q] == '\n' || text[q] == '\r')) return EndedByBreakAt(text, q);
+    for (ByteOffset q = start;; ++q) {
+      if (q >= n) return void(onRow(start, Row{n, n + 1, false}));
+      if (text[q] > '\r' || (text[q] != '\n' && text[q] != '\r')) continue;
+      const Row row = EndedByBreakAt(text, q);
+      if (!onRow(start, row)) return;
+      start = row.end;
+      q = start - 1;
     }
-    return {n, n + 1, false};
   }
   using Keys = encoding::CharKeys<Rules>;
   RowSoFar row{width_, start};
-  const auto full = [&](ByteOffset q) { return Row{row.EndBefore(q), q + Rules::kMaxLength, false}; };
+  // Ends the row, and begins the next where it ends: false when onRow stops.
+  const auto next = [&](const Row& ended) {
+    if (!onRow(row.start, ended)) return false;
+    row = RowSoFar{width_, ended.end};
+    return true;
+  };
+  const auto full = [&](ByteOffset q) { return next(Row{row.EndBefore(q), q + Rules::kMaxLength, false}); };
+  // The last 64 bytes classified, at q0: rows that begin in them go on with them.
+  ByteOffset q0 = 0;
+  encoding::CharStarts block{0, 0};
   for (ByteOffset q = start, walkTo = start;;) {
-    if constexpr (std::is_same_v<Bytes, ByteView> && requires { &Keys::At; }) {
+    if constexpr (std::is_same_v<Bytes, ByteView> && kInRuns<Rules>) {
       // 64 bytes at a time, but for the line breaks and tabs that begin them
       // (no such byte begins a row's next 64 bytes otherwise).
       const unsigned char* p = text.bytes + (q - text.base);
-      if (q >= walkTo && q + encoding::kReads <= n && *p >= 0x20) {
-        const encoding::CharStarts block = encoding::CharStartsOf(rules, p);
-        if (block.next == 0) {
-          walkTo = q + encoding::walk::kStep;
-        } else {
-          const int at = KnownRun<Rules>{keyed, p, q, block}.Place(row);
-          q += at;
-          if (row.full) return full(q);
-          if (at == block.next) continue;
+      if ((q < q0 || q >= q0 + block.next) && q >= walkTo && q + encoding::kReads <= n && *p >= 0x20) {
+        q0 = q;
+        block = encoding::CharStartsOf(rules, p);
+        if (block.next == 0) walkTo = q + encoding::walk::kStep;
+      }
+      if (q >= q0 && q < q0 + block.next) {
+        const int at = KnownRun<Rules>{keyed, p - (q - q0), q0, block, static_cast<int>(q - q0)}.Place(row);
+        q = q0 + at;
+        if (row.full) {
+          if (!full(q)) return;
+          q = row.start;
+          continue;
         }
+        if (at == block.next) continue;
       }
     }
     // One character, whose entry may be unknown yet.
-    if (q >= n) return {n, n + 1, false};
+    if (q >= n) return void(onRow(row.start, Row{n, n + 1, false}));
     const unsigned char b = text[q];
     const int length = b < 0x80 ? 1 : rules.Length(text, q, n);  // ASCII is one character in every encoding
     const std::uint32_t key = Keys::Of(text, q, n, length);
     std::int32_t entry = key < Keys::kKeys ? keyed[key] : kUnmeasured;
-    if (entry < 0) {
+    if (entry < 0) [[unlikely]] {
       // CR and LF are never in keyed_: a line break costs the common character no test.
-      if (b == '\n' || b == '\r') return EndedByBreakAt(text, q);
+      if (b == '\n' || b == '\r') {
+        const Row ended = EndedByBreakAt(text, q);
+        if (!next(ended)) return;
+        q = ended.end;
+        continue;
+      }
       entry = MeasureKeyed<Rules>(measures, text, q, length, row.x);
-      if (entry < 0) return {start, q, false};
+      if (entry < 0) return void(onRow(row.start, Row{row.start, q, false}));
     }
-    if (!row.Place(q, entry)) return full(q);
+    if (!row.Place(q, entry)) {
+      if (!full(q)) return;
+      q = row.start;
+      continue;
+    }
     q += length;
   }
 }
@@ -353,14 +397,17 @@ ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, En
                                        ByteOffset to, Add&& add) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
     const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, KeyCount(rules)) : nullptr;
-    for (ByteOffset s = from;;) {
-      const Row row = WrapRowBy(rules, measures, keyed, text, s);
-      if (row.end == s) return s;  // not measured here
-      if (row.end >= text.Length() && !row.paragraphEnd) return to;
+    ByteOffset stop = to;
+    LayRowsBy(rules, measures, keyed, text, from, [&](ByteOffset s, const Row& row) {
+      if (row.end == s) {  // not measured here
+        stop = s;
+        return false;
+      }
+      if (row.end >= text.Length() && !row.paragraphEnd) return false;
       add(row.end);
-      if (row.end >= to) return to;  // a paragraph's start ends a row
-      s = row.end;
-    }
+      return row.end < to;  // a paragraph's start ends a row
+    });
+    return stop;
   });
 }
 

@@ -275,6 +275,12 @@ class WrapLayout {
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
                 ByteOffset start) const;
+  // WrapRowBy's rows from `start` in turn, each given to onRow(its start,
+  // the row) while it returns true (and the row is not one that holds a
+  // character not measured, or the last).
+  template <class Rules, class Bytes, class OnRow>
+  [[gnu::flatten]] void LayRowsBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
+                 ByteOffset start, OnRow&& onRow) const;
   // The entry of measures.keyed for the character at q (of `length` bytes) at x,
   // cached unless it is a tab, whose advance depends on x; kUnmeasured
   // without a measurer, but for a tab. Out of line: the wrap loop keeps its

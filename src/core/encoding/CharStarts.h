@@ -96,6 +96,7 @@ struct CharKeys<Utf8Rules> {
   static constexpr std::uint32_t kKeys = Utf8Rules::kKeys;
   template <class Bytes>
   static std::uint32_t Of(const Bytes& text, ByteOffset pos, ByteOffset, int length) {
+    if (const unsigned char b = ByteOf(text, pos); b < 0x80) return b;
     return Utf8Rules{}.Key(text, pos, length);
   }
   template <class Bytes, class F>
