@@ -245,7 +245,8 @@ std::int32_t WrapLayout::MeasureKeyed(Measures& measures, const Bytes& text, Byt
   const Pixels w = std::min(kWidest, code == '\t' ? NextTabStop(x) - x : Advance(measures, code));
   const std::int32_t entry = w << 8 | TraitsOf(code);
   if (code != '\t') {
-    encoding::CharKeys<Rules>::ForEach(rules, text, q, text.Length(), [&](std::uint32_t key) { measures.keyed[key] = entry; });
+    encoding::CharKeys<Rules>::ForEach(rules, text, q, text.Length(),
+                                       [&](std::uint32_t key) { measures.keyed[key] = entry; });
     ++measures.learnt;
   }
   return entry;

@@ -270,8 +270,8 @@ class WrapLayout {
   void FinishWorkers();
   // Gathers the rows after the start of the whole `text` into `run`.
   void GatherStarts(std::string_view text, Encoding encoding, Run& run);
-  // `keyed` is KeyedFor(measures, encoding, CharKeys<Rules>::kKeys). A row holding a
-  // character that `measures` cannot measure comes back as {start, ...}.
+  // `keyed` is KeyedFor(measures, encoding, CharKeys<Rules>::kKeys). A row
+  // holding a character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
                 ByteOffset start) const;
@@ -280,7 +280,7 @@ class WrapLayout {
   // character not measured, or the last).
   template <class Rules, class Bytes, class OnRow>
   [[gnu::flatten]] void LayRowsBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
-                 ByteOffset start, OnRow&& onRow) const;
+                                  ByteOffset start, OnRow&& onRow) const;
   // The entry of measures.keyed for the character at q (of `length` bytes) at x,
   // cached unless it is a tab, whose advance depends on x; kUnmeasured
   // without a measurer, but for a tab. Out of line: the wrap loop keeps its

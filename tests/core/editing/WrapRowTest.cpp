@@ -69,14 +69,16 @@ WrapLayout::Row ReferenceRow(std::string_view text, Encoding encoding, ByteOffse
 std::vector<std::string> Pieces(Encoding encoding) {
   std::vector<std::string> pieces = {"a", "b", "W", " ", "\t", "\r", "\n", "\r\n", "(", ")", ".", std::string(1, '\0')};
   const std::vector<std::string> own =
-      encoding == Encoding::kShiftJis ? std::vector<std::string>{"\x82\xA0", "\x82\xC1", "\x81\x42", "\x81\x75", "\x81\x76",
-                                                                 "\x88\x9F", "\x81\x40", "\xB1", "\x88", "\x9F", "\xE0",
-                                                                 "\xFC", "\x40", "\x7F", "\xA0", "\xFD", "\x80", "\x85\x40"}
+      encoding == Encoding::kShiftJis
+          ? std::vector<std::string>{"\x82\xA0", "\x82\xC1", "\x81\x42", "\x81\x75", "\x81\x76", "\x88\x9F",
+                                     "\x81\x40", "\xB1",     "\x88",     "\x9F",     "\xE0",     "\xFC",
+                                     "\x40",     "\x7F",     "\xA0",     "\xFD",     "\x80",     "\x85\x40"}
       : encoding == Encoding::kEucJp
-          ? std::vector<std::string>{"\xA4\xA2", "\xA4\xC3", "\xA1\xA3", "\xA1\xD6", "\xA1\xD7", "\xB0\xA1", "\xA1\xA1",
-                                     "\x8E\xB1", "\x8E", "\x8F", "\x8F\xB0\xA1", "\xA1", "\xFE", "\xFF", "\x80", "\xA0"}
-          : std::vector<std::string>{"あ", "っ", "。", "「", "」", "亜", "\u3000", "ｱ", "😀", "é", "\xE3", "\x81",
-                                     "\x80", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90"};
+          ? std::vector<std::string>{"\xA4\xA2", "\xA4\xC3", "\xA1\xA3", "\xA1\xD6", "\xA1\xD7",     "\xB0\xA1",
+                                     "\xA1\xA1", "\x8E\xB1", "\x8E",     "\x8F",     "\x8F\xB0\xA1", "\xA1",
+                                     "\xFE",     "\xFF",     "\x80",     "\xA0"}
+          : std::vector<std::string>{"あ", "っ", "。",   "「",   "」",   "亜",           "\u3000",   "ｱ",
+                                     "😀",  "é",  "\xE3", "\x81", "\x80", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90"};
   pieces.insert(pieces.end(), own.begin(), own.end());
   return pieces;
 }
@@ -146,7 +148,9 @@ TEST(WrapRowTest, RowsOfRandomBytesAreTheRulesInEveryEncoding) {
 // break at each position of a run of 64-byte steps.
 TEST(WrapRowTest, LeadRunsAndLineBreaksAtEveryPosition) {
   for (const Encoding encoding : testing::kEncodings) {
-    const std::string lead = encoding == Encoding::kShiftJis ? "\x88" : encoding == Encoding::kEucJp ? "\xA4" : "\xE3\x81\x82";
+    const std::string lead = encoding == Encoding::kShiftJis ? "\x88"
+                             : encoding == Encoding::kEucJp  ? "\xA4"
+                                                             : "\xE3\x81\x82";
     for (std::size_t at = 0; at < 200; ++at) {
       std::string text;
       for (std::size_t i = 0; i < 300; ++i) text += i == at ? "\n" : i == at + 1 ? "\r" : lead;
