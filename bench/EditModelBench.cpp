@@ -336,8 +336,9 @@ void BM_Rewrap(benchmark::State& state) {
 }
 BENCHMARK(BM_Rewrap)->Args({100, 0})->Args({100, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
 
-// The same over the shared corpora of real text (../shared/bench's corpus
-// folder, TEKPAL_CORPUS or /tmp/h8-corpus): one core (taskset -c N) gives the wrap's loop alone.
+// The same over real text: the files of TEKPAL_CORPUS, the folder that
+// shared/bench/make-corpus.sh fills. On one core (taskset -c N) the wrap is not
+// shared: the loop alone.
 void BM_RewrapCorpus(benchmark::State& state) {
   static const struct {
     const char* file;
@@ -348,9 +349,9 @@ void BM_RewrapCorpus(benchmark::State& state) {
                 {"sjis-longline-20m.txt", Encoding::kShiftJis}};
   const auto& [file, encoding] = kFiles[state.range(0)];
   const char* folder = std::getenv("TEKPAL_CORPUS");
-  const std::string path = std::string(folder ? folder : "/tmp/h8-corpus") + "/" + file;
+  const std::string path = std::string(folder ? folder : "") + "/" + file;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return state.SkipWithError(("no " + path).c_str());
+  if (!folder || ::stat(path.c_str(), &st) != 0) return state.SkipWithError(("no " + path).c_str());
   EditModel model(Cp932LeadBytes());
   model.SetText(ReadFile(path), encoding, LineBreak::kCrLf);
   model.SetTextLimit(EditModel::kRaisedTextLimit);
