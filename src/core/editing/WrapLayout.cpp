@@ -789,7 +789,7 @@ void WrapLayout::LayOut(const TextBuffer& text, SpanRows& rows, std::ptrdiff_t s
   if (rows.count > 1) {
     WithBytes(text, from, [&](const auto& bytes) {
       encoding::WithRules(text.TextEncoding(), [&](const auto& rules) {
-        const std::int32_t* keyed = measurer_ ? KeyedFor(measures_, text.TextEncoding(), rules.kKeys) : nullptr;
+        const std::int32_t* keyed = measurer_ ? KeyedFor(measures_, text.TextEncoding(), KeyCount(rules)) : nullptr;
         for (ByteOffset s = from; std::ssize(rows.starts) < rows.count;) {
           const Row row = measurer_ ? WrapRowBy(rules, measures_, keyed, bytes, s) : ParagraphRow(bytes, s, stop);
           if (!inSpan(row, s)) break;
