@@ -462,12 +462,14 @@ void WrapLayout::Share(Measures& measures, Then&& then) {
   }
 }
 
-bool WrapLayout::StartSharing(std::string_view tail, Encoding encoding, ByteOffset from) {
+bool WrapLayout::StartSharing(std::string_view tail, Encoding encoding, ByteOffset from, unsigned busy) {
   const ByteView bytes = ViewOf(tail, from);
   std::vector<ByteOffset> ends = StretchEnds(bytes, from, bytes.Length(), kStretch);
   if (ends.size() == 1) return false;
   if (!helper_) helper_ = std::make_unique<Helper>();
-  const std::size_t workers = std::min<std::size_t>({std::max(1u, UsableCores()) - 1, kMostHelpers, ends.size() - 1});
+  const unsigned others = std::max(1u, UsableCores()) - 1;  // cores besides this thread's
+  const unsigned spare = others > busy ? others - busy : std::min(others, 1u);
+  const std::size_t workers = std::min<std::size_t>({spare, kMostHelpers, ends.size() - 1});
   Shared& shared = helper_->shared;
   shared.bytes = bytes;
   shared.encoding = encoding;
@@ -556,7 +558,7 @@ void WrapLayout::BeginAppend(const TextBuffer& text, ByteOffset added) {
   // The rows from the first whose layout read the old end are wrapped again.
   const RowAt at = RestartRow(text, text.Length() - added);
   const std::optional<std::string_view> tail = measurer_ ? text.Tail(at.start) : std::nullopt;
-  const bool shared = tail && StartSharing(*tail, text.TextEncoding(), at.start);
+  const bool shared = tail && StartSharing(*tail, text.TextEncoding(), at.start, 1);
   begun_ = Begun{at, shared};
 }
 
@@ -591,7 +593,7 @@ void WrapLayout::GatherStarts(std::string_view whole, Encoding encoding, Run& ru
   const ByteOffset sampled = measurer_ ? ParagraphAfter(text, std::min(n, kSampleBytes), n) : n;
   ForEachRowStart(measures_, text, encoding, 0, sampled, add);
   if (sampled < n) {
-    if (StartSharing(whole.substr(static_cast<std::size_t>(sampled)), encoding, sampled)) {
+    if (StartSharing(whole.substr(static_cast<std::size_t>(sampled)), encoding, sampled, 0)) {
       JoinSharing(add);
     } else {
       ForEachRowStart(measures_, text, encoding, sampled, n, add);

@@ -68,7 +68,9 @@
 // Shared wraps: text that spans two stretches (kStretch) between line breaks
 // is wrapped by this thread and helpers (HelperThread.h), one fewer than the
 // usable cores (Cores.h) up to kMostHelpers and one fewer than the
-// stretches, taking stretches in turn. A helper asks no measurer (a font
+// stretches, taking stretches in turn; an append leaves one more core, at
+// least one helper, to the thread that reads what comes next (a load's: on
+// eight cores, its open is a tenth quicker so). A helper asks no measurer (a font
 // belongs to the thread that uses it): it lays rows out with a copy of the
 // advances this thread has learnt (copied again when it learnt more), and
 // leaves a paragraph from the first row holding a character it does not know
@@ -254,9 +256,9 @@ class WrapLayout {
   void BeginAppend(const TextBuffer& text, ByteOffset added);
   void FinishAppend(const TextBuffer& text);
   // Starts the helpers on the rows after `from` (a row's start) to the end of
-  // the text, whose bytes from `from` on are `tail`, cut into stretches;
-  // false when there are not two, or no thread.
-  bool StartSharing(std::string_view tail, Encoding encoding, ByteOffset from);
+  // the text, whose bytes from `from` on are `tail`, cut into stretches,
+  // leaving `busy` cores to other threads; false when there are not two, or no thread.
+  bool StartSharing(std::string_view tail, Encoding encoding, ByteOffset from, unsigned busy);
   // Takes stretches beside the helpers until none is left, then waits for them;
   // calls add(start) for every start in order.
   template <class Add>
