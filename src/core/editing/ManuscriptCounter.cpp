@@ -74,6 +74,15 @@ std::array<std::uint64_t, kClasses> ClassifyPairs(const unsigned char* p, Test t
   });
 }
 
+// The characters of a two-byte encoding's 64 bytes laid out as `layout`
+// says, those whose two bytes are in `plain` (a bit at the second) plain.
+void TakePairs(encoding::walk::Layout layout, std::uint64_t plain, Classes& c) {
+  c.counted = 64 - layout.back;
+  c.starts = ~layout.continued & Below(c.counted);
+  c.multi = layout.continued >> 1;
+  c.plain = (layout.continued & plain) >> 1;
+}
+
 // Shift_JIS: kanji of the leads 0x89-0x97, 0x99-0x9F and 0xE0-0xE9, and
 // hiragana and katakana, are plain (a class of their second bytes).
 bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& c) {
@@ -91,11 +100,7 @@ bool ClassesOf(const encoding::ShiftJisRules&, const unsigned char* p, Classes& 
                       ascii[1],
                       ascii[2]};
   });
-  const encoding::walk::Pairs pairs = encoding::walk::PairsOf(lead, trail);
-  c.counted = 64 - pairs.back;
-  c.starts = ~pairs.taken & Below(c.counted);
-  c.multi = pairs.taken >> 1;
-  c.plain = (pairs.taken & plain) >> 1;
+  TakePairs(encoding::walk::PairedLayout(lead, trail), plain, c);
   c.closing = closing;
   c.blank = blank;
   c.breaks = breaks;
@@ -121,11 +126,7 @@ bool ClassesOf(const encoding::EucJpRules&, const unsigned char* p, Classes& c) 
                           ascii[2]};
       });
   if (singles != 0) return false;
-  const encoding::walk::Pairs taken = encoding::walk::PairsOf(pairs, pairs);
-  c.counted = 64 - taken.back;
-  c.starts = ~taken.taken & Below(c.counted);
-  c.multi = taken.taken >> 1;
-  c.plain = (taken.taken & plain) >> 1;
+  TakePairs(encoding::walk::PairedLayout(pairs, pairs), plain, c);
   c.wide = wide;
   c.closing = closing;
   c.blank = blank;

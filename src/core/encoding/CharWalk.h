@@ -54,16 +54,6 @@ constexpr std::uint64_t RunEvens(std::uint64_t bits) {
   return ((bits & ~oddRuns) & ~kOddBits) | (oddRuns & kOddBits);
 }
 static_assert(RunEvens(0b1110111) == 0b1010101 && RunEvens(0b110) == 0b010);
-// The bytes that leads take, and `back` as for Step.
-struct Pairs {
-  std::uint64_t taken;
-  int back;
-};
-constexpr Pairs PairsOf(std::uint64_t lead, std::uint64_t trail) {
-  const std::uint64_t starting = RunEvens(lead);
-  return {(starting << 1) & trail, static_cast<int>(starting >> 63)};
-}
-
 // Of 64 bytes from a character start: a bit per byte that continues a
 // character begun before it in the 64, and `back`, the bytes at their end of a
 // character that runs past them (0 to 2); back < 0 where the step does not
@@ -73,9 +63,9 @@ struct Layout {
   int back;
 };
 // With a bit per byte of the leads and of the bytes a lead takes.
-inline Layout PairedLayout(std::uint64_t lead, std::uint64_t trail) {
-  const Pairs pairs = PairsOf(lead, trail);
-  return {pairs.taken, pairs.back};
+constexpr Layout PairedLayout(std::uint64_t lead, std::uint64_t trail) {
+  const std::uint64_t starting = RunEvens(lead);
+  return {(starting << 1) & trail, static_cast<int>(starting >> 63)};
 }
 
 // Of 64 bytes: the characters that begin in them, less one, and `back` set,
