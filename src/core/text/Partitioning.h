@@ -48,7 +48,10 @@ class Partitioning {
 
   T Start(Index partition) const {
     const T start = starts_[partition];
-    return partition > stepPartition_ ? start + stepLength_ : start;
+    if (partition <= stepPartition_) return start;
+    // A start held below the pending shift wrapped around in narrow storage.
+    if constexpr (sizeof(Stored) < sizeof(T)) return static_cast<Stored>(start + stepLength_);
+    return start + stepLength_;
   }
 
   // The last partition whose start is <= pos (0 when none; the last

@@ -72,6 +72,22 @@ TEST(PartitioningTest, CompactStartsMatchPlainStartsAcrossTheirWidening) {
   ExpectLazyShiftMatchesPlainStarts(CompactStarts<std::uint8_t>(std::vector(narrow)), {0, 3, 3, 250});
 }
 
+// A pending shift stepped back over starts smaller than itself leaves them
+// held below zero: narrow ones wrap around, and read back modulo their range
+// they are right.
+TEST(PartitioningTest, NarrowStartsStayRightWhenALargerShiftIsSteppedBackOverThem) {
+  std::vector<std::uint32_t> starts;
+  for (std::uint32_t i = 0; i <= 30; ++i) starts.push_back(10 * i);
+  Partitioning<std::int64_t, std::uint32_t> narrow(std::move(starts));
+  narrow.Shift(20, 1000);
+  narrow.Shift(18, -5);  // steps the shift back over partitions 19 and 20
+  EXPECT_EQ(narrow.Start(18), 180);
+  EXPECT_EQ(narrow.Start(19), 185);
+  EXPECT_EQ(narrow.Start(20), 195);
+  EXPECT_EQ(narrow.Start(21), 1205);
+  EXPECT_NO_THROW(narrow.Check());
+}
+
 // Adopted starts, empty partitions among them, behave as ones built step by step.
 TEST(PartitioningTest, AdoptedStartsMatchPlainStarts) {
   const std::vector<std::int64_t> starts{0, 3, 3, 7, 12, 12};
