@@ -31,12 +31,6 @@ constexpr auto kBreaks = [] {
   return table;
 }();
 
-// The keys of measures.keyed for the characters of `rules`.
-template <class Rules>
-constexpr std::uint32_t KeyCount(const Rules&) {
-  return encoding::CharKeys<Rules>::kKeys;
-}
-
 // Whether `Rules` has runs of known characters laid out 64 bytes at a time.
 template <class Rules>
 constexpr bool kInRuns = requires { &encoding::CharKeys<Rules>::At; };
@@ -197,7 +191,9 @@ void WrapLayout::SetMeasurer(const WidthMeasurer* measurer, Pixels width) {
   Forget();
 }
 
-std::int32_t* WrapLayout::KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys) {
+template <class Rules>
+std::int32_t* WrapLayout::KeyedFor(Measures& measures, Encoding encoding, const Rules&) {
+  constexpr std::uint32_t keys = encoding::CharKeys<Rules>::kKeys;
   if (measures.keyedEncoding != encoding || measures.keyed.size() != keys) {
     measures.keyed.assign(keys, kUnmeasured);
     measures.keyedEncoding = encoding;
@@ -229,7 +225,7 @@ WrapLayout::Row WrapLayout::WrapRow(const TextBuffer& text, ByteOffset start) co
 template <class Bytes>
 WrapLayout::Row WrapLayout::WrapRowIn(Encoding encoding, const Bytes& text, ByteOffset start) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    return WrapRowBy(rules, measures_, KeyedFor(measures_, encoding, KeyCount(rules)), text, start);
+    return WrapRowBy(rules, measures_, KeyedFor(measures_, encoding, rules), text, start);
   });
 }
 
@@ -397,7 +393,7 @@ template <class Bytes, class Add>
 ByteOffset WrapLayout::ForEachRowStart(Measures& measures, const Bytes& text, Encoding encoding, ByteOffset from,
                                        ByteOffset to, Add&& add) const {
   return encoding::WithRules(encoding, [&](const auto& rules) {
-    const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, KeyCount(rules)) : nullptr;
+    const std::int32_t* keyed = measurer_ ? KeyedFor(measures, encoding, rules) : nullptr;
     ByteOffset stop = to;
     LayRowsBy(rules, measures, keyed, text, from, [&](ByteOffset s, const Row& row) {
       if (row.end == s) {  // not measured here
@@ -791,7 +787,7 @@ void WrapLayout::LayOut(const TextBuffer& text, SpanRows& rows, std::ptrdiff_t s
   if (rows.count > 1) {
     WithBytes(text, from, [&](const auto& bytes) {
       encoding::WithRules(text.TextEncoding(), [&](const auto& rules) {
-        const std::int32_t* keyed = measurer_ ? KeyedFor(measures_, text.TextEncoding(), KeyCount(rules)) : nullptr;
+        const std::int32_t* keyed = measurer_ ? KeyedFor(measures_, text.TextEncoding(), rules) : nullptr;
         for (ByteOffset s = from; std::ssize(rows.starts) < rows.count;) {
           const Row row = measurer_ ? WrapRowBy(rules, measures_, keyed, bytes, s) : ParagraphRow(bytes, s, stop);
           if (!inSpan(row, s)) break;

@@ -272,7 +272,7 @@ class WrapLayout {
   void FinishWorkers();
   // Gathers the rows after the start of the whole `text` into `run`.
   void GatherStarts(std::string_view text, Encoding encoding, Run& run);
-  // `keyed` is KeyedFor(measures, encoding, CharKeys<Rules>::kKeys). A row
+  // `keyed` is KeyedFor(measures, encoding, rules). A row
   // holding a character that `measures` cannot measure comes back as {start, ...}.
   template <class Rules, class Bytes>
   Row WrapRowBy(const Rules& rules, Measures& measures, const std::int32_t* keyed, const Bytes& text,
@@ -290,9 +290,10 @@ class WrapLayout {
   template <class Rules, class Bytes>
   [[gnu::noinline]] std::int32_t MeasureKeyed(Measures& measures, const Bytes& text, ByteOffset q, int length,
                                               Pixels x) const;
-  // measures.keyed, made ready for `keys` keys of `encoding`: O(keys) when
-  // the encoding changes, O(1) otherwise.
-  static std::int32_t* KeyedFor(Measures& measures, Encoding encoding, std::uint32_t keys);
+  // measures.keyed, made ready for the keys of `rules` (CharKeys) in
+  // `encoding`: O(keys) when the encoding changes, O(1) otherwise.
+  template <class Rules>
+  static std::int32_t* KeyedFor(Measures& measures, Encoding encoding, const Rules& rules);
 
   static Pixels Advance(Measures& measures, CharCode code);
   // A RowWalker over `row` of `text`, with this layout's advances.
